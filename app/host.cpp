@@ -1,0 +1,1 @@
+// The hosts (desktop window, headless runner) live beside main.cpp.

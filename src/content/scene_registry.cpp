@@ -1,0 +1,1 @@
+// Scene builders are registered here as the game grows.

@@ -1,0 +1,60 @@
+#include "platform/transform.h"
+
+#include "platform/object.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vec2 Transform::transformPoint(Vec2 local) const {
+    const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
+    const Vec2 inParent = rotateDegrees(scaled, localRotationDegrees_) + localPosition_.xy();
+    const Transform* p = parent();
+    return p ? p->transformPoint(inParent) : inParent;
+}
+
+Vec2 Transform::inverseTransformPoint(Vec2 world) const {
+    const Transform* p = parent();
+    const Vec2 inParent = p ? p->inverseTransformPoint(world) : world;
+    const Vec2 unrotated = rotateDegrees(inParent - localPosition_.xy(), -localRotationDegrees_);
+    return {localScale_.x != 0 ? unrotated.x / localScale_.x : 0, localScale_.y != 0 ? unrotated.y / localScale_.y : 0};
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    if (!p) return localPosition_;
+    const Vec2 xy = p->transformPoint(localPosition_.xy());
+    return {xy.x, xy.y, p->position().z + localPosition_.z};
+}
+
+void Transform::setPosition(Vec3 world) {
+    const Transform* p = parent();
+    if (!p) {
+        localPosition_ = world;
+        return;
+    }
+    const Vec2 xy = p->inverseTransformPoint(world.xy());
+    localPosition_ = {xy.x, xy.y, world.z - p->position().z};
+}
+
+float Transform::rotation() const {
+    const Transform* p = parent();
+    return (p ? p->rotation() : 0.0f) + localRotationDegrees_;
+}
+
+void Transform::setRotation(float worldDegrees) {
+    const Transform* p = parent();
+    localRotationDegrees_ = worldDegrees - (p ? p->rotation() : 0.0f);
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    if (!p) return localScale_;
+    const Vec3 ps = p->lossyScale();
+    return {ps.x * localScale_.x, ps.y * localScale_.y, ps.z * localScale_.z};
+}
+
+}  // namespace engine

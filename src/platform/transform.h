@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/math.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Placement of a GameObject: local position, rotation about the view axis (degrees,
+/// counter-clockwise) and scale, relative to the parent. World values are derived on read.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    float localRotation() const { return localRotationDegrees_; }
+    void setLocalRotation(float degrees) { localRotationDegrees_ = degrees; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void setPosition(Vec3 worldPosition);
+    /// World rotation about the view axis in degrees (not normalised).
+    float rotation() const;
+    void setRotation(float worldDegrees);
+    /// Product of the scales up the chain (rotation is ignored, as in a 2D scene graph).
+    Vec3 lossyScale() const;
+
+    /// World point of a local point, and back.
+    Vec2 transformPoint(Vec2 local) const;
+    Vec2 inverseTransformPoint(Vec2 world) const;
+
+private:
+    GameObject* owner_;
+    Vec3 localPosition_{};
+    float localRotationDegrees_ = 0;
+    Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace engine
