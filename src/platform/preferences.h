@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+/// One stored value: a 32-bit integer or a string.
+using PreferenceValue = std::variant<int, std::string>;
+
+/// The key-value store behind the player's data. Every write is durable when it returns.
+/// A key holds one value; writing an integer over a string (or back) replaces it.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual std::optional<int> getInt(const std::string& key) const = 0;
+    virtual std::optional<std::string> getString(const std::string& key) const = 0;
+    virtual void setInt(const std::string& key, int value) = 0;
+    virtual void setString(const std::string& key, const std::string& value) = 0;
+    virtual bool hasKey(const std::string& key) const = 0;
+    virtual void deleteKey(const std::string& key) = 0;
+    virtual void deleteAll() = 0;
+    /// Every key with its value, sorted by key (the state file lists them).
+    virtual std::vector<std::pair<std::string, PreferenceValue>> all() const = 0;
+};
+
+/// A store kept in memory only (tests).
+std::unique_ptr<PreferenceStore> makeMemoryPreferenceStore();
+
+/// A store in one SQLite file (WAL journal). A file that is damaged, locked or unreadable is
+/// moved aside (its name gains ".broken-<n>"), one clear error line is logged, and the store
+/// starts empty; if even that fails it falls back to memory. Never throws, never crashes.
+/// *recoveredFromDamage (when given) tells whether the file had to be moved aside.
+std::unique_ptr<PreferenceStore> openFilePreferenceStore(const std::string& path, bool* recoveredFromDamage = nullptr);
+
+/// What happened while a preference file was opened (the long form of recoveredFromDamage).
+struct PreferenceStoreOpenReport {
+    /// The file (with its -wal/-shm) was moved aside to movedAsideTo and a fresh file started.
+    bool movedAside = false;
+    std::string movedAsideTo;
+    /// No file could be used: the values live in memory for this run only. A file that another
+    /// process holds locked ends here too and is left untouched, so its data is there next time.
+    bool memoryOnly = false;
+    /// Why the file could not be used as it was; empty when it opened cleanly.
+    std::string reason;
+};
+
+/// As above, filling *report; never null.
+std::unique_ptr<PreferenceStore> openFilePreferenceStore(const std::string& path, PreferenceStoreOpenReport& report);
+
+/// The store the game uses; an in-memory store until the host installs another.
+class Preferences {
+public:
+    static PreferenceStore& store();
+    /// Takes ownership; a null store installs a fresh in-memory one.
+    static void install(std::unique_ptr<PreferenceStore> store);
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetInt(const std::string& key, int value);
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+};
+
+}  // namespace engine
