@@ -115,8 +115,8 @@ public:
     /// color's alpha and the group alpha.
     std::vector<Color32> characterColors;
 
-    /// Width and height the text needs unwrapped (wrapped to the rect width when wrap is on),
-    /// in canvas units. Empty text measures 0 x 0.
+    /// The width the text needs on unwrapped lines, and the height it needs (wrapped to the
+    /// rect's width when wrap is on), in canvas units. Empty text measures 0 x 0.
     float preferredWidth() const;
     float preferredHeight() const;
 
