@@ -1,1 +1,22 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "headless_host.h"
+#include "window_host.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = parseCliOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "ringblade: %s\n%s", error.c_str(), cliUsage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s", cliUsage().c_str());
+        return 0;
+    }
+    return options->headless ? runHeadless(*options) : runInWindow(*options);
+}

@@ -1,0 +1,131 @@
+#include "cli_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+bool parseUnsigned(const std::string& text, unsigned long long& out) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last && !text.empty();
+}
+
+bool parseScreenshot(const std::string& text, CliOptions::Screenshot& out) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+    if (!parseDouble(text.substr(0, colon), out.gameTimeSeconds) || out.gameTimeSeconds < 0) return false;
+    out.path = text.substr(colon + 1);
+    return true;
+}
+
+bool parseWindowSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    unsigned long long a = 0, b = 0;
+    if (x == std::string::npos || !parseUnsigned(text.substr(0, x), a) || !parseUnsigned(text.substr(x + 1), b)) return false;
+    if (a < 90 || b < 160 || a > 8192 || b > 8192) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+}  // namespace
+
+std::string cliUsage() {
+    return "usage: ringblade [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--step S]\n"
+           "                 [--run-for S] [--script FILE] [--state-out FILE] [--screenshot T:FILE]...\n"
+           "                 [--autoplay] [--window WxH] [--export-sounds DIR]\n"
+           "  --headless         run without a window at a fixed step, as fast as possible\n"
+           "  --scene NAME       first scene (default: the game's first scene)\n"
+           "  --data-dir DIR     where the player's data lives (default: $XDG_DATA_HOME/ringblade)\n"
+           "  --seed N           seed of the game's random draws\n"
+           "  --step S           fixed time step in seconds (default 1/60)\n"
+           "  --run-for S        stop after S game seconds\n"
+           "  --script FILE      scripted input: '<time> tap [x y]', '<time> back', '<time> click <path>'\n"
+           "  --state-out FILE   write the final state as JSON\n"
+           "  --screenshot T:F   write a PNG of the frame at game time T (repeatable)\n"
+           "  --autoplay         the game taps by itself\n"
+           "  --window WxH       window size in pixels (default 540x960)\n"
+           "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n";
+}
+
+std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, std::string& error) {
+    CliOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "missing value after " + flag;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--autoplay") {
+            options.autoplay = true;
+        } else if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--scene") {
+            if (!value(options.scene)) return std::nullopt;
+        } else if (flag == "--data-dir") {
+            if (!value(options.dataDir)) return std::nullopt;
+        } else if (flag == "--script") {
+            if (!value(options.scriptPath)) return std::nullopt;
+        } else if (flag == "--state-out") {
+            if (!value(options.stateOutPath)) return std::nullopt;
+        } else if (flag == "--export-sounds") {
+            if (!value(options.exportSoundsDir)) return std::nullopt;
+        } else if (flag == "--seed") {
+            if (!value(v)) return std::nullopt;
+            unsigned long long seed = 0;
+            if (!parseUnsigned(v, seed)) {
+                error = "--seed needs a non-negative integer, got '" + v + "'";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (flag == "--step") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, options.stepSeconds) || options.stepSeconds <= 0 || options.stepSeconds > 1) {
+                error = "--step needs seconds between 0 and 1, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--run-for") {
+            if (!value(v)) return std::nullopt;
+            double seconds = 0;
+            if (!parseDouble(v, seconds) || seconds < 0) {
+                error = "--run-for needs non-negative seconds, got '" + v + "'";
+                return std::nullopt;
+            }
+            options.runForSeconds = seconds;
+        } else if (flag == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            CliOptions::Screenshot shot;
+            if (!parseScreenshot(v, shot)) {
+                error = "--screenshot needs TIME:FILE (for example 1.5:a.png), got '" + v + "'";
+                return std::nullopt;
+            }
+            options.screenshots.push_back(shot);
+        } else if (flag == "--window") {
+            if (!value(v)) return std::nullopt;
+            if (!parseWindowSize(v, options.windowWidth, options.windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT (for example 540x960), got '" + v + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown flag '" + flag + "'";
+            return std::nullopt;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,53 @@
+#include "game_session.h"
+
+#include <chrono>
+
+#include "content/scene_registry.h"
+#include "platform/app_services.h"
+#include "platform/data_paths.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+
+namespace {
+
+void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
+    const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));
+    if (!folder.ready && !dataDirOverride.empty()) {
+        // A folder the player named explicitly must work; the default one falls back to memory.
+        error = folder.error;
+        return;
+    }
+    bool recovered = false;
+    engine::Preferences::install(engine::openPlayerPreferenceStore(folder, &recovered));
+    if (recovered) content::notePlayerDataWasReset();
+}
+
+uint64_t clockSeed() {
+    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+std::string GameSession::defaultFirstScene() { return content::firstSceneName(); }
+
+GameSession::GameSession(const CliOptions& options) {
+    content::registerScenes();
+    const std::string scene = options.scene.empty() ? defaultFirstScene() : options.scene;
+    if (!engine::Engine::isSceneRegistered(scene)) {
+        error_ = "unknown scene '" + scene + "'; known scenes:";
+        for (const auto& name : engine::Engine::registeredScenes()) error_ += " " + name;
+        return;
+    }
+    openPlayerStore(options.dataDir, error_);
+    if (!error_.empty()) return;
+    engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
+    engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
+    engine_->loadScene(scene);
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::frame() { engine_->step(); }
+
+bool GameSession::quitRequested() const { return engine::AppServices::quitRequested(); }

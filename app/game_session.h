@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "cli_options.h"
+#include "platform/engine.h"
+
+/// One run of the game, shared by the window and the headless host: the engine, the player's
+/// store, the seeded randomness and the first scene. The host calls frame() once per frame.
+class GameSession {
+public:
+    /// Sets everything up; on failure ok() is false and error() says why.
+    explicit GameSession(const CliOptions& options);
+    ~GameSession();
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    engine::Engine& engine() { return *engine_; }
+
+    /// Runs one frame of the game.
+    void frame();
+    /// True once the game asked to quit.
+    bool quitRequested() const;
+
+    /// The scene a run starts in when --scene is not given.
+    static std::string defaultFirstScene();
+
+private:
+    std::unique_ptr<engine::Engine> engine_;
+    std::string error_;
+};

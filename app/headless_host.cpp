@@ -1,0 +1,82 @@
+#include "headless_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game_session.h"
+#include "input_script.h"
+#include "platform/log.h"
+#include "run_summary.h"
+#include "screenshots.h"
+#include "state_file.h"
+
+namespace {
+
+// Without --run-for a scripted run ends one second after its last command, a plain one after 10 s.
+constexpr double kDefaultRunSeconds = 10.0;
+constexpr double kAfterScriptSeconds = 1.0;
+
+bool loadScript(const std::string& path, std::vector<ScriptCommand>& commands) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "ringblade: cannot read the script file '%s'\n", path.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto parsed = parseInputScript(text.str(), path, error);
+    if (!parsed) {
+        std::fprintf(stderr, "ringblade: %s\n", error.c_str());
+        return false;
+    }
+    commands = std::move(*parsed);
+    return true;
+}
+
+double runSeconds(const CliOptions& options, const std::vector<ScriptCommand>& commands) {
+    if (options.runForSeconds) return *options.runForSeconds;
+    double latest = kDefaultRunSeconds;
+    if (!commands.empty()) latest = commands.back().gameTimeSeconds + kAfterScriptSeconds;
+    for (const auto& shot : options.screenshots) latest = std::max(latest, shot.gameTimeSeconds + kAfterScriptSeconds);
+    return latest;
+}
+
+}  // namespace
+
+int runHeadless(const CliOptions& options) {
+    std::vector<ScriptCommand> commands;
+    if (!options.scriptPath.empty() && !loadScript(options.scriptPath, commands)) return 2;
+
+    GameSession session(options);
+    if (!session.ok()) {
+        std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
+        return 2;
+    }
+    engine::Engine& engine = session.engine();
+    ScreenshotQueue screenshots(options.screenshots);
+    if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
+    if (options.autoplay) enableAutoplay(engine);
+
+    const int64_t frameLimit = std::llround(runSeconds(options, commands) / options.stepSeconds);
+    ScriptPlayer script(std::move(commands));
+    int status = 0;
+    for (int64_t f = 0; f < frameLimit; ++f) {
+        script.feed(engine);
+        session.frame();
+        if (!screenshots.captureDue(engine)) status = 1;
+        if (session.quitRequested()) break;
+    }
+    if (!options.stateOutPath.empty()) {
+        std::string error;
+        if (!writeRunState(collectRunState(engine), options.stateOutPath, error)) {
+            std::fprintf(stderr, "ringblade: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (options.autoplay) std::printf("%s\n", runSummaryLine(engine).c_str());
+    return status;
+}

@@ -1,1 +1,0 @@
-// The hosts (desktop window, headless runner) live beside main.cpp.

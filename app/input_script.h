@@ -1,0 +1,43 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+/// Scripted input for headless runs: one command a line,
+///   <game time> tap [x y]        press and release (next frame) at x y screen pixels
+///   <game time> back             the back key
+///   <game time> click <path>     press and release on that UI object's centre
+/// Blank lines and lines starting with '#' are skipped.
+struct ScriptCommand {
+    enum class Kind { Tap, Back, Click };
+    double gameTimeSeconds = 0;
+    Kind kind = Kind::Tap;
+    std::optional<engine::Vec2> position;
+    std::string objectPath;
+    int lineNumber = 0;
+};
+
+/// Parses a whole script. On a malformed line returns nullopt and sets error to
+/// "<file>:<line>: <what is wrong>".
+std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& text, const std::string& fileName,
+                                                           std::string& error);
+
+/// Feeds due commands into the engine before each frame.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands);
+    /// Call before Engine::step(); feeds every command due at the coming frame's time.
+    void feed(engine::Engine& engine);
+    bool finished() const { return next_ >= commands_.size() && !releasePending_; }
+
+    /// Where a tap without coordinates lands: low in the middle, clear of the HUD buttons.
+    static engine::Vec2 defaultTapPosition(engine::Vec2 screenPixels);
+
+private:
+    std::vector<ScriptCommand> commands_;
+    size_t next_ = 0;
+    bool releasePending_ = false;
+    engine::Vec2 releaseAt_{};
+};

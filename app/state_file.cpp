@@ -1,0 +1,88 @@
+#include "state_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <variant>
+
+#include "foundation/game_manager.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "run_state_sources.h"
+
+namespace {
+
+nlohmann::json preferencesJson() {
+    nlohmann::json prefs = nlohmann::json::object();
+    for (const auto& [key, value] : engine::Preferences::store().all()) {
+        if (const int* i = std::get_if<int>(&value))
+            prefs[key] = *i;
+        else
+            prefs[key] = std::get<std::string>(value);
+    }
+    return prefs;
+}
+
+nlohmann::json logJson() {
+    nlohmann::json lines = nlohmann::json::array();
+    for (const auto& line : engine::DebugLog::lines()) lines.push_back(line.isError ? "ERROR: " + line.text : line.text);
+    return lines;
+}
+
+void collectObjects(engine::Scene& scene, nlohmann::json& objects, nlohmann::json& texts) {
+    std::vector<engine::GameObject*> stack(scene.roots().rbegin(), scene.roots().rend());
+    while (!stack.empty()) {
+        engine::GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        const std::string path = o->path();
+        objects.push_back(path);
+        if (auto text = shownTextOf(*o)) texts[path] = *text;
+        const auto& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+}  // namespace
+
+nlohmann::json collectRunState(engine::Engine& engine) {
+    nlohmann::json state;
+    state["scene"] = engine.activeScene().name();
+    state["time"] = double(engine.frameCount()) * engine.deltaTime();  // game seconds elapsed
+    state["frames"] = engine.frameCount();
+    state["stage"] = GameManager::Stage();
+    state["isGameOver"] = GameManager::isGameOver;
+    state["prefs"] = preferencesJson();
+    state["log"] = logJson();
+    state["analytics"] = analyticsEventsJson();
+    nlohmann::json objects = nlohmann::json::array();
+    nlohmann::json texts = nlohmann::json::object();
+    collectObjects(engine.persistentScene(), objects, texts);
+    collectObjects(engine.activeScene(), objects, texts);
+    state["objects"] = std::move(objects);
+    state["texts"] = std::move(texts);
+    return state;
+}
+
+bool writeRunState(const nlohmann::json& state, const std::string& path, std::string& error) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write the state file '" + path + "'";
+            return false;
+        }
+        out << state.dump(2) << '\n';
+        out.flush();
+        if (!out) {
+            error = "writing the state file '" + path + "' failed (disk full?)";
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot replace the state file '" + path + "'";
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

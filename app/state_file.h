@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+
+/// The end-of-run state of a headless run: scene, time, frames, stage, isGameOver, every
+/// preference, the debug log, the analytics events, the active objects and the shown texts.
+nlohmann::json collectRunState(engine::Engine& engine);
+
+/// Writes the state as JSON to path (atomically: a temporary file renamed over it). Returns
+/// false and sets error when the file cannot be written.
+bool writeRunState(const nlohmann::json& state, const std::string& path, std::string& error);

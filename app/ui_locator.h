@@ -1,0 +1,9 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+/// The screen-pixel centre of the active UI object at path (searched in the active scene, then
+/// the persistent one), or nullopt when there is none.
+std::optional<engine::Vec2> uiObjectScreenCentre(const std::string& path);

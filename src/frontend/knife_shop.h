@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/object.h"
+
+/// The weapon shop overlay; the game scene opens it from the result screen.
+class KnifeShop : public engine::Component {
+public:
+    static engine::Ref<KnifeShop> instance;
+    void ShowShop();
+};

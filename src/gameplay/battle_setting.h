@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/object.h"
+
+/// Settings kept alive across scene loads: the first one stays, later ones remove themselves.
+class BattleSetting : public engine::Component {
+public:
+    static engine::Ref<BattleSetting> instance;
+    void onCreated() override;
+};
