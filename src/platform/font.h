@@ -31,7 +31,7 @@ struct PlacedGlyph {
     char32_t codepoint = 0;
     int charIndex = 0;      // index of the code point in the whole text (for per-character colours)
     int line = 0;
-    float penX = 0;         // pen position from the left of the text box
+    float penX = 0;         // pen position from the start of its line (lines are laid out flush left)
     float baselineY = 0;    // baseline from the top of the text box, y down
     float advance = 0;
 };

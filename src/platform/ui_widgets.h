@@ -120,8 +120,9 @@ public:
     float preferredWidth() const;
     float preferredHeight() const;
 
-    /// The text laid out in the label's rect: glyph pen positions in the label's local space
-    /// (pivot origin, y up), aligned as set. Sizes are canvas units.
+    /// The text laid out in the label's rect, aligned as set. A glyph's pen sits at
+    /// lines[g.line].baselineStart + (g.penX, 0) in the label's local space (pivot origin, y up);
+    /// sizes are canvas units, so the renderer rasterizes at fontSize × the canvas scale.
     struct PlacedLine {
         Vec2 baselineStart;  // local point where the line's pen starts on the baseline
         int firstGlyph = 0, glyphCount = 0;
