@@ -1,0 +1,3 @@
+#include "foundation/game_config.h"
+
+void GameConfig::onCreated() { instance = this; }

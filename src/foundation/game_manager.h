@@ -1,0 +1,136 @@
+#pragma once
+// The player-data store: every persistent value is read from and written straight to the
+// preference store (no copy is kept), plus the run state that lives until the program ends.
+#include <functional>
+#include <string>
+
+#include "foundation/game_object_template.h"
+#include "foundation/local_time.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+/// Static access to the player's progress and settings, and to the state of the current run.
+/// Main thread only. Setters store values unchanged: callers decide what is allowed.
+class GameManager {
+public:
+    // ---- Preference keys (stored forms: integers; booleans as 1 / 0; the gift time a string) ----
+    static constexpr const char* CoinKey = "Player's Coin";
+    static constexpr const char* HighScoreKey = "Player's HighScore";
+    static constexpr const char* HighStageKey = "Player's HighStage";
+    static constexpr const char* SelectedKnifeIndexKey = "SelectedKnifeIndex";
+    static constexpr const char* SelectedMeleeWeaponIndexKey = "SelectedMeleeWeaponIndex";
+    static constexpr const char* SoundKey = "GameSound";
+    static constexpr const char* VibrationKey = "GameVibration";
+    static constexpr const char* AgreementConfirmKey = "AgreementConfirm";
+    static constexpr const char* LastBonusTimeKey = "LastBonusTime";
+    static constexpr const char* KnifeUnlockPrefix = "KnifeUnlock_";
+    static constexpr const char* MeleeLevelPrefix = "MeleeLevel_";
+
+    /// "KnifeUnlock_" followed by the index in decimal (index >= 0).
+    static std::string KnifeUnlockKey(int knifeIndex);
+    /// "MeleeLevel_" followed by the index in decimal (index >= 0).
+    static std::string MeleeLevelKey(int longswordIndex);
+
+    // ---- Persistent values ----
+    /// Coin balance; 0 when never written.
+    static int Coin();
+    /// Stores the balance, then sets the coin label of the front-end object (when it exists) to
+    /// the balance read back from the store.
+    static void SetCoin(int coins);
+    /// Best score of the test scenes; 0 when never written.
+    static int HighScore();
+    static void SetHighScore(int score);
+    /// Best stage reached; 0 when never written.
+    static int HighStage();
+    /// Stores the best stage, then has the home screen (when it exists) refresh its text.
+    static void SetHighStage(int stage);
+    /// Equipped knife, an index into the knife catalogue; 0 when never written.
+    static int SelectedKnifeIndex();
+    static void SetSelectedKnifeIndex(int knifeIndex);
+    /// Equipped longsword, an index into the longsword catalogue; 0 when never written.
+    static int SelectedMeleeWeaponIndex();
+    static void SetSelectedMeleeWeaponIndex(int longswordIndex);
+    /// The stored level of the equipped longsword; 0 (locked) when its key was never written.
+    static int SelectedMeleeWeaponLevel();
+    /// Sound effects switch; on when never written, on only for a stored 1.
+    static bool Sound();
+    static void SetSound(bool on);
+    /// Vibration switch; on when never written, on only for a stored 1.
+    static bool Vibration();
+    static void SetVibration(bool on);
+    /// Terms and privacy accepted; not given when never written, given only for a stored 1.
+    static bool AgreementConfirm();
+    static void SetAgreementConfirm(bool given);
+
+    /// Knife index is unlocked (stored 1). Knife 0 is always unlocked; its key is never read.
+    static bool IsKnifeUnlocked(int knifeIndex);
+    static void SetKnifeUnlocked(int knifeIndex, bool unlocked);
+    /// Level of a longsword; 0 (locked) when never written.
+    static int MeleeLevel(int longswordIndex);
+    static void SetMeleeLevel(int longswordIndex, int level);
+
+    // ---- The gift timer ----
+    /// Minutes from the first read of NextGiftTime to the first gift (the home screen's
+    /// timeForNextGift).
+    static inline int timeForNextGift = 480;
+    /// When the next free gift becomes available, local time. The first read (or a read of a
+    /// stored value that is not a file time) stores and returns now + timeForNextGift minutes.
+    static LocalDateTime NextGiftTime();
+    /// Stores the moment as a file time under "LastBonusTime".
+    static void SetNextGiftTime(LocalDateTime nextGift);
+    /// NextGiftTime minus the current local time; negative once the gift is due. Recomputed
+    /// from the store and the clock at every read.
+    static TimeSpan RemendingTimeSpanForGift();
+    /// The remaining time is zero or less.
+    static bool GiftAvalible();
+
+    // ---- Run state (never stored; starts at zero with the program, survives scene loads) ----
+    /// The current run has ended: throws and hit handling stop while it is set.
+    static inline bool isGameOver = false;
+    /// The knife template the gameplay controller clones for each throw; empty until the shop
+    /// sets it.
+    static inline GameObjectTemplate selectedKnifePrefab;
+    /// Current stage number, 1 from the start of a run.
+    static int Stage();
+    /// Stores the stage, then has the gameplay controller (when it exists) refresh its label.
+    static void SetStage(int stage);
+    /// Score of the current run in the test scenes.
+    static int score();
+    static void Setscore(int score);
+    /// Game overs since the program started.
+    static int GameOverCount();
+    static void SetGameOverCount(int count);
+    /// Puts every run-state member back to its start value (as at program start; for tests).
+    static void ResetRunState();
+
+    // ---- Screen ----
+    /// Visible height in world units: twice the main camera's orthographic half-height; 0
+    /// without a main camera.
+    static float ScreenHeight();
+    /// Visible width in world units, by the screen's aspect; 0 without a main camera (or on a
+    /// screen with no height).
+    static float ScreenWidth();
+
+    // ---- Label refreshes of the higher layers ----
+    /// The objects whose labels follow a stored value: GeneralFunction (coin label, after
+    /// SetCoin), MainMenu (best-stage text, after SetHighStage), GamePlayManager (stage label,
+    /// after SetStage).
+    enum class LabelOwner { GeneralFunction, MainMenu, GamePlayManager };
+    /// Called with the value just stored (the coin balance as read back from the store).
+    using LabelRefresh = std::function<void(int storedValue)>;
+    /// Registers the refresh of one owner, replacing an earlier one. The owner calls this when
+    /// it is created; the refresh is skipped from the moment the owner is destroyed, even if it
+    /// never unregisters.
+    static void SetLabelRefresh(LabelOwner role, engine::Component& owner, LabelRefresh refresh);
+    /// Unregisters the refresh of role if owner is the one registered (a newer owner stays).
+    static void ClearLabelRefresh(LabelOwner role, const engine::Component& owner);
+
+private:
+    static void refreshLabel(LabelOwner role, int storedValue);
+    static bool readFlag(const char* key, bool whenAbsent);
+    static void writeFlag(const char* key, bool on);
+
+    static inline int stage_ = 0;
+    static inline int score_ = 0;
+    static inline int gameOverCount_ = 0;
+};
