@@ -33,6 +33,8 @@ std::unique_ptr<PreferenceStore> makeMemoryPreferenceStore();
 /// moved aside (its name gains ".broken-<n>"), one clear error line is logged, and the store
 /// starts empty; if even that fails it falls back to memory. Never throws, never crashes.
 /// *recoveredFromDamage (when given) tells whether the file had to be moved aside.
+/// Exception: a file held locked by another process is in use, not damaged; it is left as it is
+/// and this run keeps its values in memory (see PreferenceStoreOpenReport).
 std::unique_ptr<PreferenceStore> openFilePreferenceStore(const std::string& path, bool* recoveredFromDamage = nullptr);
 
 /// What happened while a preference file was opened (the long form of recoveredFromDamage).
