@@ -24,7 +24,7 @@ class BackgroundTest;
 /// A longsword swing event that lands a blow, and the angle of its hit effect.
 struct LongSwordHitEventInfo {
     std::string EventName;
-    float EffectAngle = 0;
+    float Deg = 0;  // angle of the hit effect about the view axis
 };
 
 /// The controller of the game scene: stages, the knife supply, taps, hits, the boss fight, game
