@@ -51,14 +51,25 @@ bool Engine::exists() { return gCurrentEngine != nullptr; }
 void Engine::addSystem(std::type_index type, FramePhase phase, std::unique_ptr<FrameSystem> system) {
     FrameSystem* raw = system.get();
     systems_.emplace(type, std::move(system));
-    systemOrder_.emplace_back(phase, raw);
+    // A system created while others tick joins the order once that tick is over.
+    pendingSystems_.emplace_back(phase, raw);
+    if (!tickingSystems_) mergePendingSystems();
+}
+
+void Engine::mergePendingSystems() {
+    if (pendingSystems_.empty()) return;
+    systemOrder_.insert(systemOrder_.end(), pendingSystems_.begin(), pendingSystems_.end());
+    pendingSystems_.clear();
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void Engine::tickPhase(FramePhase phase) {
+    tickingSystems_ = true;
     for (size_t i = 0; i < systemOrder_.size(); ++i)
         if (systemOrder_[i].first == phase) systemOrder_[i].second->tick(step_);
+    tickingSystems_ = false;
+    mergePendingSystems();
 }
 
 void Engine::step() {

@@ -98,6 +98,7 @@ public:
 
 private:
     void addSystem(std::type_index type, FramePhase phase, std::unique_ptr<FrameSystem> system);
+    void mergePendingSystems();
     void performSceneLoad(const std::string& name);
     void advanceAsyncLoad();
 
@@ -113,6 +114,8 @@ private:
     Input input_;
     std::map<std::type_index, std::unique_ptr<FrameSystem>> systems_;
     std::vector<std::pair<FramePhase, FrameSystem*>> systemOrder_;
+    std::vector<std::pair<FramePhase, FrameSystem*>> pendingSystems_;
+    bool tickingSystems_ = false;
 };
 
 /// Creates an object in the scene of parent, or in the active scene for a root.
