@@ -3,19 +3,46 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/render_system.h"
+
+namespace {
+// Headless screenshots are drawn at half the canvas resolution: sharp enough to judge the look,
+// four times cheaper than full size.
+constexpr int kShotWidth = 540;
+constexpr int kShotHeight = 960;
+
+std::unique_ptr<engine::RenderTarget>& offscreenTarget() {
+    static std::unique_ptr<engine::RenderTarget> target;
+    return target;
+}
+}  // namespace
+
 ScreenshotQueue::ScreenshotQueue(std::vector<CliOptions::Screenshot> shots) : shots_(std::move(shots)) {
     std::stable_sort(shots_.begin(), shots_.end(),
                      [](const auto& a, const auto& b) { return a.gameTimeSeconds < b.gameTimeSeconds; });
 }
 
-bool ScreenshotQueue::prepare(engine::Engine&) { return true; }
+bool ScreenshotQueue::prepare(engine::Engine&) {
+    offscreenTarget() = engine::RenderTarget::createSoftwareTarget(kShotWidth, kShotHeight);
+    if (!offscreenTarget()) {
+        std::fprintf(stderr, "ringblade: cannot create an offscreen surface for screenshots\n");
+        return false;
+    }
+    return true;
+}
 
 bool ScreenshotQueue::captureDue(engine::Engine& engine) {
     bool ok = true;
     while (next_ < shots_.size() && shots_[next_].gameTimeSeconds <= engine.time() + 1e-7) {
-        std::fprintf(stderr, "ringblade: screenshot %s skipped: drawing is not wired in yet\n", shots_[next_].path.c_str());
+        // The target is attached only while a shot is taken, so the other frames cost nothing.
+        auto& renderer = engine.system<engine::RenderSystem>();
+        renderer.attachTarget(std::move(offscreenTarget()));
+        if (!renderer.captureScreenshot(shots_[next_].path)) {
+            std::fprintf(stderr, "ringblade: could not write the screenshot '%s'\n", shots_[next_].path.c_str());
+            ok = false;
+        }
+        offscreenTarget() = renderer.detachTarget();
         ++next_;
-        ok = false;
     }
     return ok;
 }

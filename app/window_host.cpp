@@ -1,8 +1,123 @@
 #include "window_host.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
-int runInWindow(const CliOptions&) {
-    std::fprintf(stderr, "ringblade: the window is not built yet; run with --headless\n");
-    return 1;
+#include "game_session.h"
+#include "platform/app_services.h"
+#include "platform/render_system.h"
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// After a stall (a dragged window, a breakpoint) the game catches up at most this many frames
+// instead of racing through the lost time.
+constexpr int kMaxCatchUpFrames = 5;
+
+struct SdlVideo {
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    ~SdlVideo() {
+        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+};
+
+/// Window points (mouse coordinates) to drawable pixels, which differ on high-density screens.
+engine::Vec2 toDrawablePixels(SDL_Window* window, int x, int y) {
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window, &pointsW, &pointsH);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &pixelsW, &pixelsH);
+    const float sx = pointsW > 0 ? float(pixelsW) / float(pointsW) : 1.0f;
+    const float sy = pointsH > 0 ? float(pixelsH) / float(pointsH) : 1.0f;
+    return {float(x) * sx, float(y) * sy};
+}
+
+void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+    if (w <= 0 || h <= 0) return;
+    engine.input().setScreenSize({float(w), float(h)});
+    engine::AppServices::setScreenSize(w, h, engine::AppServices::screenDpi());
+}
+
+/// Feeds one SDL event to the game. Returns false when the window was closed.
+bool handleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& engine) {
+    switch (event.type) {
+        case SDL_QUIT: return false;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                engine.input().feedPress(toDrawablePixels(window, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                engine.input().feedRelease(toDrawablePixels(window, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION: engine.input().feedMove(toDrawablePixels(window, event.motion.x, event.motion.y)); break;
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) engine.input().feedBackReleased();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize(window, engine);
+            break;
+        default: break;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runInWindow(const CliOptions& options) {
+    SdlVideo video;
+    if (!video.ok) {
+        std::fprintf(stderr, "ringblade: no display available (%s); to run without a window use --headless\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("Ringblade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+                                          options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "ringblade: cannot open a window (%s); to run without a window use --headless\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    engine::AppServices::installBackend(engine::makeDesktopAppBackend());
+
+    GameSession session(options);
+    if (!session.ok()) {
+        std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
+        SDL_DestroyWindow(window);
+        return 2;
+    }
+    engine::Engine& engine = session.engine();
+    auto target = engine::RenderTarget::createWindowTarget(window, /*vsync=*/false);
+    if (!target) {
+        std::fprintf(stderr, "ringblade: cannot draw into the window (%s)\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return 1;
+    }
+    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
+    updateScreenSize(window, engine);
+
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    const double frameTicks = kFrameSeconds * double(ticksPerSecond);
+    double nextFrameAt = double(SDL_GetPerformanceCounter());
+    bool running = true;
+    while (running && !session.quitRequested()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (!handleEvent(event, window, engine)) running = false;
+        if (!running) break;
+        const double now = double(SDL_GetPerformanceCounter());
+        if (now < nextFrameAt) {
+            // The limiter sleeps rather than spinning a core.
+            const double waitMs = (nextFrameAt - now) * 1000.0 / double(ticksPerSecond);
+            if (waitMs > 1.0) SDL_Delay(Uint32(waitMs - 0.5));
+            continue;
+        }
+        session.frame();
+        nextFrameAt += frameTicks;
+        if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
+    }
+    engine.system<engine::RenderSystem>().detachTarget();
+    SDL_DestroyWindow(window);
+    return 0;
 }
