@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+
+namespace engine {
+
+/// Where frames are drawn: an SDL renderer on a window (hardware when it can) or on an
+/// off-screen surface (software, for headless screenshots). The SDL objects stay behind this
+/// opaque type so that game code never sees SDL. Owned by whoever attaches it to the
+/// RenderSystem; the window itself stays the host's.
+class RenderTarget {
+public:
+    struct Backend;  // render_backend.h, for the platform's own sources
+
+    /// A renderer on an existing SDL_Window (passed as void* so that callers need no SDL
+    /// header). Returns nullptr and logs one line when no renderer can be made.
+    static std::unique_ptr<RenderTarget> createWindowTarget(void* sdlWindow, bool vsync = true);
+    /// An off-screen RGBA surface of this size in pixels, drawn by SDL's software renderer.
+    /// Returns nullptr and logs one line on failure (or a size that is not positive).
+    static std::unique_ptr<RenderTarget> createSoftwareTarget(int widthPixels, int heightPixels);
+
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    /// Output size in pixels (follows the window when it is resized).
+    int width() const;
+    int height() const;
+    bool isSoftware() const;
+
+    Backend& backend() { return *backend_; }
+
+private:
+    explicit RenderTarget(std::unique_ptr<Backend> backend);
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace engine

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render_components.h"
+#include "platform/render_particles.h"
+#include "platform/render_system.h"
+
+using namespace engine;
+
+namespace {
+// Keeps every triangle handed over, in target pixels, so tests can measure what was drawn.
+struct RecordingSink : GeometrySink {
+    struct Triangle {
+        CanvasVertex v[3];
+        const TextureData* texture;
+    };
+    std::vector<Triangle> triangles;
+    std::vector<Color> clears;
+
+    void drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
+                       std::span<const int> indices) override {
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+            triangles.push_back({{vertices[size_t(indices[i])], vertices[size_t(indices[i + 1])],
+                                  vertices[size_t(indices[i + 2])]},
+                                 texture});
+    }
+    void clear(Color c) override { clears.push_back(c); }
+
+    static float area(const Triangle& t) {
+        const Vec2 a = t.v[0].position, b = t.v[1].position, c = t.v[2].position;
+        return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    // Area covered by triangles whose corners are all opaque (the fill, not the fringe).
+    float solidArea() const {
+        float sum = 0;
+        for (const Triangle& t : triangles)
+            if (t.v[0].color.a > 0 && t.v[1].color.a > 0 && t.v[2].color.a > 0) sum += area(t);
+        return sum;
+    }
+};
+
+Camera& makeCamera(float orthographicSize, Vec2 position = {}) {
+    GameObject& o = createObject("Main Camera");
+    o.setTag("MainCamera");
+    o.transform().setLocalPosition({position.x, position.y, -10});
+    Camera& cam = o.addComponent<Camera>();
+    cam.orthographicSize = orthographicSize;
+    return cam;
+}
+}  // namespace
+
+// ---- view ----
+
+TEST(RenderView, LetterboxKeepsNineBySixteenCentred) {
+    struct Case {
+        Vec2 target;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, {0, 0, 1080, 1920}},   // exact
+        {{540, 960}, {0, 0, 540, 960}},       // exact, half size
+        {{1920, 1080}, {656.25f, 0, 607.5f, 1080}},  // landscape: bars left and right
+        {{720, 1600}, {0, 160, 720, 1280}},   // taller phone: bars above and below
+        {{1000, 1000}, {218.75f, 0, 562.5f, 1000}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = letterboxViewport(c.target);
+        EXPECT_FLOAT_EQ(r.x, c.expected.x) << c.target.x << "x" << c.target.y;
+        EXPECT_FLOAT_EQ(r.y, c.expected.y) << c.target.x << "x" << c.target.y;
+        EXPECT_FLOAT_EQ(r.width, c.expected.width) << c.target.x << "x" << c.target.y;
+        EXPECT_FLOAT_EQ(r.height, c.expected.height) << c.target.x << "x" << c.target.y;
+    }
+}
+
+TEST(RenderView, WorldMapsThroughTheCameraIntoTheViewport) {
+    Engine e;
+    Camera& cam = makeCamera(5, {1, 2});
+    // A landscape target: the 9:16 view is 607.5 x 1080 starting at x = 656.25; 108 px per unit.
+    const Rect vp = letterboxViewport({1920, 1080});
+    const Affine2 m = RenderSystem::worldToTarget(cam, vp);
+    struct Case {
+        Vec2 world, pixels;
+    };
+    const Case cases[] = {
+        {{1, 2}, {960, 540}},          // the camera's eye is the viewport centre
+        {{1, 7}, {960, 0}},            // orthographicSize above it is the top edge
+        {{1, -3}, {960, 1080}},        // and below it the bottom edge
+        {{2, 2}, {960 + 108, 540}},    // x to the right
+    };
+    for (const Case& c : cases) {
+        const Vec2 p = m.apply(c.world);
+        EXPECT_NEAR(p.x, c.pixels.x, 1e-3) << c.world.x << "," << c.world.y;
+        EXPECT_NEAR(p.y, c.pixels.y, 1e-3) << c.world.x << "," << c.world.y;
+        // Within the viewport this is the camera's own screen mapping, shifted.
+        const Vec2 s = cam.worldToScreen(c.world, {vp.width, vp.height});
+        EXPECT_NEAR(p.x, s.x + vp.x, 1e-3);
+        EXPECT_NEAR(p.y, s.y + vp.y, 1e-3);
+    }
+}
+
+TEST(RenderView, CanvasMapsLikeThePointerDoes) {
+    const Vec2 window{1920, 1080};
+    const Affine2 m = RenderSystem::canvasToTarget(letterboxViewport(window));
+    for (Vec2 p : {Vec2{0, 0}, Vec2{1080, 1920}, Vec2{540, 960}, Vec2{100, 1700}}) {
+        const Vec2 drawn = m.apply(p), pointer = canvasToScreen(p, window);
+        EXPECT_NEAR(drawn.x, pointer.x, 1e-3);
+        EXPECT_NEAR(drawn.y, pointer.y, 1e-3);
+    }
+}
+
+TEST(RenderView, WorldMatrixAgreesWithTransformPoint) {
+    Engine e;
+    GameObject& parent = createObject("parent");
+    parent.transform().setLocalPosition({1, -2, 0});
+    parent.transform().setLocalRotation(30);
+    parent.transform().setLocalScale({2, 0.5f, 1});
+    GameObject& child = createObject("child", &parent);
+    child.transform().setLocalPosition({0.5f, 3, 0});
+    child.transform().setLocalRotation(-75);
+    child.transform().setLocalScale({1.5f, 1.5f, 1});
+    const Affine2 m = worldMatrix(child.transform());
+    for (Vec2 p : {Vec2{0, 0}, Vec2{1, 0}, Vec2{-2, 3.5f}}) {
+        const Vec2 expected = child.transform().transformPoint(p), got = m.apply(p);
+        EXPECT_NEAR(got.x, expected.x, 1e-4);
+        EXPECT_NEAR(got.y, expected.y, 1e-4);
+    }
+}
+
+// ---- sorting ----
+
+TEST(RenderSorting, LayerThenOrderThenDepthThenCreation) {
+    Engine e;
+    struct Spec {
+        const char* name;
+        int layer, order;
+        float z;
+    };
+    // Listed in creation order.
+    const Spec specs[] = {
+        {"front-layer", 2, -5, 0},   // highest layer wins over any order
+        {"far", 0, 0, 5},            // same layer and order: farther (greater z) first
+        {"near", 0, 0, -1},
+        {"first-made", 0, 0, 0},     // same everything: creation order
+        {"second-made", 0, 0, 0},
+        {"higher-order", 0, 3, 100},
+        {"back-layer", -1, 99, -50},
+    };
+    for (const Spec& s : specs) {
+        GameObject& o = createObject(s.name);
+        o.transform().setLocalPosition({0, 0, s.z});
+        auto& r = o.addComponent<ShapeRenderer>();
+        r.sortingLayer = s.layer;
+        r.orderInLayer = s.order;
+    }
+    std::vector<std::string> names;
+    for (Renderer* r : Engine::current().system<RenderSystem>().drawOrder()) names.push_back(r->gameObject().name());
+    EXPECT_EQ(names, (std::vector<std::string>{"back-layer", "far", "first-made", "second-made", "near",
+                                               "higher-order", "front-layer"}));
+}
+
+TEST(RenderSorting, HiddenAndDisabledRenderersAreLeftOut) {
+    Engine e;
+    auto& shown = createObject("shown").addComponent<ShapeRenderer>();
+    auto& disabled = createObject("disabled").addComponent<ShapeRenderer>();
+    GameObject& hidden = createObject("hidden");
+    hidden.addComponent<ShapeRenderer>();
+    disabled.setEnabled(false);
+    hidden.setActive(false);
+    GameObject& destroyed = createObject("destroyed");
+    destroyed.addComponent<ShapeRenderer>();
+    destroyImmediate(&destroyed);
+    const auto order = Engine::current().system<RenderSystem>().drawOrder();
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order[0], &shown);
+}
+
+// ---- colour maths ----
+
+TEST(RenderPaint, GradientColoursAlongTheirAxis) {
+    const Color red = Color::hex(0xff0000ff), blue = Color::hex(0x0000ff00);
+    const Paint linear = Paint::linear(red, {0, 0}, blue, {0, 2});
+    const Paint radial = Paint::radial(red, {1, 1}, blue, 2);
+    struct Case {
+        const Paint* paint;
+        Vec2 at;
+        float t;  // expected gradient parameter
+    };
+    const Case cases[] = {
+        {&linear, {0, 0}, 0},     {&linear, {5, 1}, 0.5f},  // sideways does not matter
+        {&linear, {0, 2}, 1},     {&linear, {0, 9}, 1},     // clamped past the end
+        {&linear, {0, -3}, 0},    {&radial, {1, 1}, 0},
+        {&radial, {2, 1}, 0.5f},  {&radial, {1, -1}, 1},     {&radial, {9, 9}, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(c.paint->parameterAt(c.at), c.t) << c.at.x << "," << c.at.y;
+        const Color col = c.paint->colorAt(c.at);
+        EXPECT_FLOAT_EQ(col.r, 1 - c.t);
+        EXPECT_FLOAT_EQ(col.b, c.t);
+        EXPECT_FLOAT_EQ(col.a, 1 - c.t);
+    }
+    EXPECT_EQ(Paint::solid(red).colorAt({7, 7}), red);
+}
+
+TEST(RenderPaint, HexRoundTripsAndTintMultiplies) {
+    for (uint32_t hex : {0x00000000u, 0xffffffffu, 0x12345678u, 0xff8000c0u}) EXPECT_EQ(Color::hex(hex).toHex(), hex);
+    const Color c = Color::hex(0xff804020) * Color{0.5f, 0.5f, 1, 2};
+    EXPECT_EQ(c.toHex(), 0x80404040u);
+}
+
+// ---- tessellation ----
+
+TEST(RenderShapes, FilledAreasMatchTheirGeometry) {
+    struct Case {
+        const char* name;
+        Shape shape;
+        float expectedArea;   // in pixels at 10 pixels per unit
+        float tolerance;
+    };
+    // An L: concave, so it needs ear clipping rather than a fan.
+    const std::vector<Vec2> ell{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}};
+    const Case cases[] = {
+        {"concave polygon", Shape::polygon(ell, Paint::solid(Color::white())), 500, 0.01f},
+        {"circle", Shape::circle({0, 0}, 2, Paint::solid(Color::white())), 400 * kPi, 0.01f},
+        {"ring", Shape::ring({0, 0}, 2, 0.5f, Paint::solid(Color::white())), (400 - 225) * kPi, 0.01f},
+        {"half ring", Shape::arc({0, 0}, 2, 0.5f, 0, 180, Paint::solid(Color::white())), (400 - 225) * kPi / 2, 0.01f},
+        {"pie quarter", Shape::arc({0, 0}, 2, 5, 90, 180, Paint::solid(Color::white())), 400 * kPi / 4, 0.01f},
+        {"rounded rect", Shape::roundedRect({0, 0}, {4, 2}, 0.5f, Paint::solid(Color::white())),
+         800 - (4 - kPi) * 25, 0.01f},
+        {"line", Shape::line({0, 0}, {3, 4}, 0.2f, Paint::solid(Color::white())), 50 * 2, 0.01f},
+        {"radial circle", Shape::circle({1, 1}, 2, Paint::radial(Color::white(), {1, 1}, Color::white(), 2)),
+         400 * kPi, 0.01f},
+    };
+    for (const Case& c : cases) {
+        RecordingSink sink;
+        {
+            ShapeCanvas canvas(sink);
+            canvas.setAntialiasing(false);
+            canvas.setTransform(Affine2::scale({10, 10}));
+            canvas.draw(c.shape);
+        }
+        EXPECT_NEAR(sink.solidArea(), c.expectedArea, c.expectedArea * c.tolerance) << c.name;
+    }
+}
+
+TEST(RenderShapes, AntialiasingAddsAFringeThatFadesOut) {
+    RecordingSink sink;
+    {
+        ShapeCanvas canvas(sink);
+        canvas.setTransform(Affine2::scale({10, 10}));
+        canvas.circle({0, 0}, 2, Paint::solid(Color::hex(0xff0000ff)));
+    }
+    float maxRadius = 0, maxOpaqueRadius = 0;
+    for (const auto& t : sink.triangles)
+        for (const CanvasVertex& v : t.v) {
+            maxRadius = std::max(maxRadius, v.position.length());
+            if (v.color.a > 0) maxOpaqueRadius = std::max(maxOpaqueRadius, v.position.length());
+        }
+    // The shape's own edge (corners pushed out a little so the polygon has the circle's area),
+    // then one pixel further out, transparent.
+    EXPECT_GE(maxOpaqueRadius, 20);
+    EXPECT_LE(maxOpaqueRadius, 20.25f);
+    EXPECT_NEAR(maxRadius - maxOpaqueRadius, 1, 0.05);
+}
+
+TEST(RenderShapes, RadialGradientColoursTheRimAndTheCentre) {
+    RecordingSink sink;
+    {
+        ShapeCanvas canvas(sink);
+        canvas.setAntialiasing(false);
+        canvas.circle({0, 0}, 1, Paint::radial(Color::white(), {0, 0}, Color::black(), 1));
+    }
+    ASSERT_FALSE(sink.triangles.empty());
+    for (const auto& t : sink.triangles)
+        for (const CanvasVertex& v : t.v) EXPECT_NEAR(v.color.r, 1 - std::min(1.0f, v.position.length()), 1e-3);
+}
+
+TEST(RenderShapes, TintStackMultiplies) {
+    RecordingSink sink;
+    {
+        ShapeCanvas canvas(sink);
+        canvas.setAntialiasing(false);
+        canvas.pushTint(Color{1, 0.5f, 1, 0.5f});
+        canvas.pushTint(Color{1, 1, 0.5f, 0.5f});
+        canvas.roundedRect({0, 0}, {1, 1}, 0, Paint::solid(Color::white()));
+        canvas.popTint();
+        canvas.popTint();
+        canvas.roundedRect({0, 0}, {1, 1}, 0, Paint::solid(Color::white()));
+    }
+    ASSERT_EQ(sink.triangles.size(), 4u);
+    EXPECT_EQ(sink.triangles[0].v[0].color, (Color{1, 0.5f, 0.5f, 0.25f}));
+    EXPECT_EQ(sink.triangles[3].v[0].color, Color::white());
+}
+
+TEST(RenderShapes, RepeatingImageIsSplitAtTheSeams) {
+    RecordingSink sink;
+    const Texture tex = RenderSystem::createTexture(2, 2, std::vector<uint8_t>(16, 255));
+    {
+        ShapeCanvas canvas(sink);
+        // A 4 x 2 quad scrolled by a quarter image across: seams at u = 1, so two cells.
+        canvas.image(tex, {0, 0}, {4, 0}, {4, 2}, {0, 2}, {0.25f, 0, 1.25f, 1}, Color::white());
+    }
+    ASSERT_EQ(sink.triangles.size(), 4u);
+    float area = 0;
+    for (const auto& t : sink.triangles) {
+        EXPECT_EQ(t.texture, tex.data());
+        area += RecordingSink::area(t);
+        for (const CanvasVertex& v : t.v) {
+            EXPECT_GE(v.uv.x, 0);
+            EXPECT_LE(v.uv.x, 1);
+        }
+    }
+    EXPECT_NEAR(area, 8, 1e-4);
+    // The seam sits three quarters of the way across (u = 1 at x = 3).
+    bool seamFound = false;
+    for (const auto& t : sink.triangles)
+        for (const CanvasVertex& v : t.v)
+            if (std::fabs(v.position.x - 3) < 1e-4) seamFound = true;
+    EXPECT_TRUE(seamFound);
+}
+
+// ---- particles ----
+
+namespace {
+ParticleEmitter& makeBurst(const char* name, uint64_t seed) {
+    auto& p = createObject(name).addComponent<ParticleEmitter>();
+    p.seed = seed;
+    p.bursts = {{0, 12}, {0.5, 6}};
+    p.lifetimeSeconds = {0.3f, 0.9f};
+    return p;
+}
+}  // namespace
+
+TEST(RenderParticles, SameSeedSameParticles) {
+    Engine e;
+    ParticleEmitter& a = makeBurst("a", 7);
+    ParticleEmitter& b = makeBurst("b", 7);
+    ParticleEmitter& c = makeBurst("c", 8);
+    for (int i = 0; i < 20; ++i) e.step();
+    ASSERT_EQ(a.particles().size(), b.particles().size());
+    ASSERT_FALSE(a.particles().empty());
+    for (size_t i = 0; i < a.particles().size(); ++i) EXPECT_EQ(a.particles()[i].position, b.particles()[i].position);
+    EXPECT_NE(a.particles()[0].position, c.particles()[0].position);
+}
+
+TEST(RenderParticles, BurstsFireOnTheirFrameAndTheEmitterRemovesItself) {
+    Engine e;
+    auto& p = createObject("sparks").addComponent<ParticleEmitter>();
+    p.bursts = {{0, 10}, {0.5, 4}};
+    p.lifetimeSeconds = {0.26f, 0.26f};  // gone on the 16th step after birth (15.6 steps)
+    p.durationSeconds = 1;
+    const Ref<GameObject> object(&p.gameObject());
+    std::vector<size_t> alive;
+    for (int frame = 0; frame < 70; ++frame) {
+        e.step();
+        if (object) alive.push_back(object->getComponent<ParticleEmitter>()->particles().size());
+    }
+    // Born at frame 0 and at frame 29 (game time 0.5 is reached by that frame's step).
+    ASSERT_GE(alive.size(), 46u);
+    EXPECT_EQ(alive[0], 10u);
+    EXPECT_EQ(alive[15], 10u);
+    EXPECT_EQ(alive[16], 0u);
+    EXPECT_EQ(alive[28], 0u);
+    EXPECT_EQ(alive[29], 4u);
+    EXPECT_EQ(alive[44], 4u);
+    EXPECT_EQ(alive[45], 0u);
+    // The one-second cycle ends with frame 59's step, nothing is alive, and the object is gone
+    // at the end of that frame.
+    EXPECT_EQ(alive.size(), 59u);
+    EXPECT_FALSE(object);
+}
+
+TEST(RenderParticles, GravityAndColourOverLife) {
+    Engine e;
+    auto& p = createObject("dust").addComponent<ParticleEmitter>();
+    p.bursts = {{0, 1}};
+    p.speed = {0, 0};
+    p.gravity = {0, -6};
+    p.lifetimeSeconds = {2, 2};
+    p.colorOverLife = {{0, Color::hex(0xff0000ff)}, {0.5f, Color::hex(0x00ff00ff)}, {1, Color::hex(0x0000ffff)}};
+    // Born in the first step, then one second (60 steps) of semi-implicit Euler.
+    for (int i = 0; i < 61; ++i) e.step();
+    ASSERT_EQ(p.particles().size(), 1u);
+    EXPECT_NEAR(p.particles()[0].velocity.y, -6, 1e-4);
+    EXPECT_NEAR(p.particles()[0].position.y, -6.0 * 61 / 120, 1e-3);  // sum of (k/60) 6 (1/60), k = 1..60
+    EXPECT_EQ(p.colorAt(0.25f).toHex(), 0x808000ffu);
+    EXPECT_EQ(p.colorAt(1).toHex(), 0x0000ffffu);
+}
+
+// ---- software target ----
+
+TEST(RenderTarget, NoTargetMeansNoRendering) {
+    Engine e;
+    makeCamera(5);
+    createObject("dot").addComponent<ShapeRenderer>().add(Shape::circle({0, 0}, 1, Paint::solid(Color::white())));
+    RenderSystem& rs = e.system<RenderSystem>();
+    for (int i = 0; i < 3; ++i) e.step();
+    EXPECT_EQ(rs.framesRendered(), 0);
+    DebugLog::clear();
+    EXPECT_FALSE(rs.captureScreenshot("never.png"));
+    ASSERT_EQ(DebugLog::lines().size(), 1u);
+    EXPECT_TRUE(DebugLog::lines()[0].isError);
+    EXPECT_FALSE(std::filesystem::exists("never.png"));
+}
+
+TEST(RenderTarget, SoftwareFrameShowsARedCircleInTheMiddle) {
+    Engine e;
+    makeCamera(5);
+    createObject("dot").addComponent<ShapeRenderer>().add(Shape::circle({0, 0}, 1, Paint::solid(Color::hex(0xff0000ff))));
+    RenderSystem& rs = e.system<RenderSystem>();
+    rs.attachTarget(RenderTarget::createSoftwareTarget(540, 1000));  // 20 px bars above and below
+    ASSERT_TRUE(rs.hasTarget());
+    e.step();
+    EXPECT_EQ(rs.framesRendered(), 1);
+
+    const FramePixels frame = rs.captureFrame();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 1000);
+    EXPECT_EQ(frame.at(270, 500), 0xff0000ffu);                  // the circle
+    EXPECT_EQ(frame.at(0, 0), rs.barColor.toHex());              // a bar
+    EXPECT_EQ(frame.at(5, 30), Color::hex(0x101018ff).toHex());  // the camera's background
+
+    const std::string path = testing::TempDir() + "render_smoke.png";
+    std::remove(path.c_str());
+    ASSERT_TRUE(rs.captureScreenshot(path));
+    std::ifstream file(path, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+TEST(RenderTarget, UnwritablePathFailsWithOneLine) {
+    Engine e;
+    RenderSystem& rs = e.system<RenderSystem>();
+    rs.attachTarget(RenderTarget::createSoftwareTarget(90, 160));
+    DebugLog::clear();
+    EXPECT_FALSE(rs.captureScreenshot("/nonexistent-dir/shot.png"));
+    ASSERT_EQ(DebugLog::lines().size(), 1u);
+    EXPECT_EQ(DebugLog::lines()[0].text,
+              "Screenshot '/nonexistent-dir/shot.png' couldn't be written: the file couldn't be created");
+}
