@@ -6,27 +6,38 @@
 
 /// One turn of a rotation pattern.
 struct RotationVariation {
-    float time = 1;              // seconds
-    float z = 0;                 // degrees, relative to where the turn starts; positive is counter-clockwise
-    engine::AnimationCurve curve;  // elapsed fraction -> fraction of the angle covered
+    float time = 1;  // seconds
+    float z = 0;     // degrees, relative to where the turn starts; positive is counter-clockwise
+    /// Elapsed fraction (0 … 1) -> fraction of the angle covered; may overshoot. Linear unless
+    /// the template draws another.
+    engine::AnimationCurve curve = engine::AnimationCurve::linear();
 };
 
-/// Turns its child ring by a pattern of relative turns, one after another, for ever.
+/// Turns its child ring by a pattern of relative turns, one after another, for ever: entry 1,
+/// 2, …, n − 1, 0, 1, … Each turn starts from wherever the last one left the ring and goes the
+/// shortest way (a turn of 270 degrees goes -90; +180 goes -180 and -180 goes +180). Stopped from
+/// outside by killing every tween of this object; ApplyRotation resumes with the next entry.
 class RandomProtectRotation : public engine::Component {
 public:
     std::vector<RotationVariation> RandomRotation;
-    int No = 0;
-    int currentRotationIndex = 0;
+    int No = 0;                    // pattern number, reported in the game-over balance code
+    int currentRotationIndex = 0;  // the turn in progress
+
+    /// Test aid timings: turn this long, then stand this long.
+    static constexpr double kPauseTestTurnSeconds = 5.0;
+    static constexpr double kPauseTestStandSeconds = 5.0;
 
     void onStarted() override;
 
-    /// Starts the next turn of the pattern; each completed turn calls it again.
+    /// Starts the next turn of the pattern; each completed turn calls it again. Does nothing for
+    /// an empty pattern.
     void ApplyRotation();
     /// Test aid: turns 5 s, stands 5 s, and so on.
     void RotationPauseTest();
 };
 
-/// Keeps an object's on-screen orientation while its parents turn.
+/// Keeps an object's on-screen orientation while its parents turn: after all movement of every
+/// frame its world rotation is set back to the one it had when created.
 class FixRotation : public engine::Component {
 public:
     float rotation = 0;  // world rotation captured when created, degrees
