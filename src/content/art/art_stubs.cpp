@@ -1,0 +1,176 @@
+// Placeholder bodies of the art API while the families are being drawn; each family file
+// replaces its part of this one.
+#include "content/art/art.h"
+
+#include "platform/object.h"
+#include "platform/render_components.h"
+#include "platform/skeleton_animation.h"
+
+namespace art {
+namespace {
+engine::SkeletonAnimation* placeholderSkeleton(engine::GameObject& o, const std::string& name,
+                                               const std::vector<std::pair<std::string, double>>& animations) {
+    engine::SkeletonDataBuilder b(name);
+    for (const auto& [n, d] : animations) b.animation(n, d);
+    auto& s = o.addComponent<engine::SkeletonAnimation>(b.build());
+    return &s;
+}
+EffectArt effect(engine::GameObject& o, const std::string& anim, double seconds) {
+    EffectArt e;
+    e.skeleton = placeholderSkeleton(o, anim, {{anim, seconds}});
+    e.animationName = anim;
+    e.durationSeconds = seconds;
+    return e;
+}
+}  // namespace
+
+int normalFaceCount() { return 4; }
+int bossFaceCount() { return 3; }
+std::string faceName(int faceIndex, bool boss) { return (boss ? "Boss " : "Face ") + std::to_string(faceIndex); }
+FaceArt attachFaceArt(engine::GameObject& face, int faceIndex, bool boss) {
+    FaceArt f;
+    f.Name = faceName(faceIndex, boss);
+    f.skeleton = placeholderSkeleton(face, "Face", {{"idle", 2}, {"hit_left", 0.4}, {"hit_right", 0.4}, {"break", 0.6}});
+    return f;
+}
+EffectArt attachShardOverlay(engine::GameObject& o) { return effect(o, "shards", 0.5); }
+
+int segmentMaterialCount() { return int(SegmentMaterial::Count); }
+const char* segmentMaterialName(SegmentMaterial) { return "Wood"; }
+void attachSegmentArt(engine::GameObject& s, SegmentMaterial, float innerRadius, float outerRadius, float startDeg,
+                      float sweepDeg, engine::Vec2 c) {
+    s.addComponent<engine::ShapeRenderer>().add(engine::Shape::arc(c, outerRadius, outerRadius - innerRadius, startDeg,
+                                                                  startDeg + sweepDeg,
+                                                                  engine::Paint::solid(palette::kGoldDark)));
+}
+void attachEmptySlotArt(engine::GameObject&, float, float, float, float, engine::Vec2) {}
+void attachCoinArt(engine::GameObject& c) {
+    c.addComponent<engine::ShapeRenderer>().add(engine::Shape::circle({}, kCoinDiameter / 2, engine::Paint::solid(palette::kGold)));
+}
+void attachBuiltInKnifeArt(engine::GameObject& k, int i) { attachKnifeArt(k, i); }
+void attachMarbleArt(engine::GameObject& on, engine::GameObject& off) {
+    on.addComponent<engine::ShapeRenderer>().add(engine::Shape::circle({}, kMarbleRadius, engine::Paint::solid(palette::kCyan)));
+    off.addComponent<engine::ShapeRenderer>().add(engine::Shape::circle({}, kMarbleRadius, engine::Paint::solid(palette::kInk)));
+}
+
+int knifeCount() { return 24; }
+KnifeLook knifeLook(int index) {
+    KnifeLook k;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "Dagger_%03d", index + 1);
+    k.name = buf;
+    k.skinName = buf;
+    return k;
+}
+std::vector<std::string> knifeSkinNames() {
+    std::vector<std::string> out;
+    for (int i = 0; i < knifeCount(); ++i) out.push_back(knifeLook(i).skinName);
+    return out;
+}
+float knifeArtHeight() { return 1.0f; }
+float knifeArtWidth() { return 0.4f; }
+float knifeBladeWidth() { return 0.25f; }
+void attachKnifeArt(engine::GameObject& k, int) {
+    k.addComponent<engine::ShapeRenderer>().add(engine::Shape::rect({}, {0.25f, 1.0f}, engine::Paint::solid(palette::kWhite)));
+}
+void drawKnife(engine::ShapeCanvas&, int, engine::Vec2, float, float) {}
+HandArt attachHandArt(engine::GameObject& hand) {
+    HandArt h;
+    engine::SkeletonDataBuilder b("Hand");
+    for (const auto& s : knifeSkinNames()) b.skin(s);
+    b.animation("001_Idle", 1.2).animation("002_Throwing", 0.3);
+    h.skeleton = &hand.addComponent<engine::SkeletonAnimation>(b.build());
+    return h;
+}
+
+int longswordCount() { return 8; }
+LongswordLook longswordLook(int index) {
+    LongswordLook l;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "Sword_%03d", index + 1);
+    l.name = buf;
+    l.skinName = buf;
+    return l;
+}
+std::vector<std::string> longswordSkinNames() {
+    std::vector<std::string> out;
+    for (int i = 0; i < longswordCount(); ++i) out.push_back(longswordLook(i).skinName);
+    return out;
+}
+std::vector<SwingInfo> longswordSwings() {
+    return {{"Swing_01", "hit_01", 0.15, 0.45, -30}, {"Swing_02", "hit_02", 0.15, 0.45, 30}, {"Swing_03", "hit_03", 0.18, 0.5, 90}};
+}
+engine::SkeletonAnimation* attachLongswordArt(engine::GameObject& o) {
+    engine::SkeletonDataBuilder b("Longsword");
+    for (const auto& s : longswordSkinNames()) b.skin(s);
+    b.animation("Idle", 1.6);
+    for (const auto& s : longswordSwings()) b.animation(s.animationName, s.durationSeconds, {{.timeSeconds = s.eventSeconds, .eventName = s.eventName}});
+    return &o.addComponent<engine::SkeletonAnimation>(b.build());
+}
+EffectArt attachLongswordHitEffectArt(engine::GameObject& o) { return effect(o, "Hit", 0.35); }
+void drawLongsword(engine::ShapeCanvas&, int, engine::Vec2, float, float) {}
+
+EffectArt attachDamageFlashArt(engine::GameObject& o) { return effect(o, "damage", 0.3); }
+EffectArt attachProtectorHitArt(engine::GameObject& o) { return effect(o, "hit", 0.35); }
+EffectArt attachMarbleHitArt(engine::GameObject& o) { return effect(o, "burst", 0.4); }
+PraiseArt attachPraiseArt(engine::GameObject& o) {
+    PraiseArt p;
+    p.skeleton = placeholderSkeleton(o, "Praise", {{"NinChar", 0.8}, {"NotPerfect", 0.8}});
+    return p;
+}
+EffectArt attachGameOverArt(engine::GameObject& o) { return effect(o, "crack", 0.9); }
+EffectArt attachInnerHitArt(engine::GameObject& o) { return effect(o, "inner_hit", 0.45); }
+EffectArt attachBossIntroArt(engine::GameObject& o) { return effect(o, "boss_intro", 2.0); }
+EffectArt attachBossDefeatArt(engine::GameObject& o) {
+    EffectArt e;
+    engine::SkeletonDataBuilder b("BossDefeat");
+    b.animation("boss_defeat", 2.4, {{.timeSeconds = kSwitchBackgroundSeconds, .eventName = kSwitchBackgroundEvent}});
+    e.skeleton = &o.addComponent<engine::SkeletonGraphic>(b.build());
+    e.animationName = "boss_defeat";
+    e.durationSeconds = 2.4;
+    return e;
+}
+EffectArt attachCoinBurstArt(engine::GameObject& o) { return effect(o, "coin_burst", 1.2); }
+EffectArt attachCountdownArt(engine::GameObject& o) { return effect(o, "countdown", 5.0); }
+EffectArt attachFlyingCoinArt(engine::GameObject& o) { return effect(o, "animation", 0.4); }
+EffectArt attachCoinArrivalArt(engine::GameObject& o) { return effect(o, "animation", 0.35); }
+
+void attachTimingOuterRingArt(engine::GameObject& o) { o.addComponent<engine::SpriteRenderer>(); }
+void attachTimingOutlineArt(engine::GameObject& o) { o.addComponent<engine::SpriteRenderer>(); }
+void attachTimingInnerCircleArt(engine::GameObject& o) { o.addComponent<engine::SpriteRenderer>(); }
+void attachTimingInnerMarkArt(engine::GameObject& o) { o.addComponent<engine::SpriteRenderer>(); }
+
+int seasonCount() { return 4; }
+std::string seasonName(int s) {
+    static const char* names[] = {"Spring", "Summer", "Autumn", "Winter"};
+    return names[((s % 4) + 4) % 4];
+}
+std::string seasonSkinName(int s) {
+    static const char* names[] = {"spring", "summer", "autumn", "winter"};
+    return names[((s % 4) + 4) % 4];
+}
+engine::Texture seasonBackgroundTexture(int) { return {}; }
+std::string seasonBackgroundSpriteName(int s) { return "bg_" + seasonSkinName(s); }
+engine::SkeletonAnimation* attachSceneryArt(engine::GameObject& o) {
+    engine::SkeletonDataBuilder b("Scenery");
+    for (int i = 0; i < seasonCount(); ++i) b.skin(seasonSkinName(i));
+    b.animation(kSeasonAnimationName, 6);
+    return &o.addComponent<engine::SkeletonAnimation>(b.build());
+}
+
+int buttonLookId(ButtonRole) { return 0; }
+int panelLookId() { return 0; }
+int hpBarBackLookId() { return 0; }
+int hpBarPortionLookId() { return 0; }
+int hpBarInnerLookId() { return 0; }
+int hpBarCapLookId() { return 0; }
+int stageIconLookId(StageIcon) { return 0; }
+int knifeCounterIconLookId(bool) { return 0; }
+int coinIconLookId() { return 0; }
+int knifeIconLookId(int) { return 0; }
+int longswordIconLookId(int) { return 0; }
+void drawKnifeIcon(engine::ShapeCanvas&, const engine::Rect&, int, engine::Color) {}
+void drawLongswordIcon(engine::ShapeCanvas&, const engine::Rect&, int, engine::Color) {}
+void registerArtSprites() {}
+
+}  // namespace art
