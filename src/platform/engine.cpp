@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "platform/log.h"
+#include "platform/skeleton_animation.h"
+#include "platform/tween.h"
 
 namespace engine {
 namespace {
@@ -27,6 +29,10 @@ Engine::Engine(double stepSeconds)
     assert(!gCurrentEngine && "only one engine exists at a time");
     gCurrentEngine = this;
     scheduler_.setClock(0, 0);
+    // Tweens and skeletons exist from the start, so that the first one created late in a frame
+    // (after its phase) still starts on the same frame rule as every later one.
+    system<TweenSystem>();
+    system<AnimationSystem>();
 }
 
 Engine::~Engine() {

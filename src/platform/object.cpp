@@ -76,6 +76,12 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+bool GameObject::isDestroyQueued() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->destroyQueued_ || o->destroyed_) return true;
+    return false;
+}
+
 void GameObject::attachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->attach(this);

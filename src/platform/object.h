@@ -100,6 +100,8 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
     bool isDestroyed() const { return destroyed_; }
+    /// Destroyed, or queued to be destroyed at the end of this frame (it or an ancestor).
+    bool isDestroyQueued() const;
 
     /// Constructs and attaches a component; onCreated (and onEnabled) run at once when the object
     /// is active in the hierarchy.
@@ -163,6 +165,7 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    bool destroyQueued_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

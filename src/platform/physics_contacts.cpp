@@ -22,7 +22,7 @@ Vec2 overlapCentre(const b2Fixture& a, const b2Fixture& b) {
 // A collider can still hear a contact: not destroyed, enabled, its object active.
 bool canHear(const Ref<Collider2D>& collider) {
     const Collider2D* c = collider.get();
-    return c && c->isActiveAndEnabled();
+    return c && c->isActiveAndEnabled() && !c->gameObject().isDestroyQueued();
 }
 
 // Calls the contact hook of every enabled component of object. False as soon as either side

@@ -87,7 +87,10 @@ void Scene::runLateUpdates() {
     }
 }
 
-void Scene::queueDestroy(GameObject* object) { destroyQueue_.emplace_back(object); }
+void Scene::queueDestroy(GameObject* object) {
+    object->destroyQueued_ = true;
+    destroyQueue_.emplace_back(object);
+}
 void Scene::queueDestroy(Component* component) { componentDestroyQueue_.emplace_back(component); }
 
 void Scene::flushQueued() {

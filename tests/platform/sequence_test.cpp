@@ -25,8 +25,8 @@ Sequence waitThenMark(double s, std::vector<int64_t>& marks) {
 }  // namespace
 
 TEST(Sequence, ChainedWaitsLandOnExactFrames) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs into it
     Engine e;
-    std::vector<std::string> log;
     auto& probe = createObject("a").addComponent<Probe>(log);
     std::vector<int64_t> marks;
     probe.startSequence(waitThenMark(0.3, marks));
@@ -35,9 +35,9 @@ TEST(Sequence, ChainedWaitsLandOnExactFrames) {
 }
 
 TEST(Sequence, StopsWithItsOwner) {
+    std::vector<std::string> log;
     Engine e;
     auto& obj = createObject("a");
-    std::vector<std::string> log;
     auto& probe = obj.addComponent<Probe>(log);
     std::vector<int64_t> marks;
     probe.startSequence(waitThenMark(0.1, marks));
@@ -48,9 +48,9 @@ TEST(Sequence, StopsWithItsOwner) {
 }
 
 TEST(Objects, HooksRunInOrder) {
+    std::vector<std::string> log;
     Engine e;
     auto& obj = createObject("a");
-    std::vector<std::string> log;
     Ref<Probe> ref(&obj.addComponent<Probe>(log));
     e.step();
     destroy(&obj);
