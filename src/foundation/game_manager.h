@@ -1,11 +1,14 @@
 #pragma once
 // The player-data store: every persistent value is read from and written straight to the
 // preference store (no copy is kept), plus the run state that lives until the program ends.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/game_object_template.h"
 #include "foundation/local_time.h"
+#include "platform/analytics_sdk.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 
@@ -124,6 +127,51 @@ public:
     static void SetLabelRefresh(LabelOwner role, engine::Component& owner, LabelRefresh refresh);
     /// Unregisters the refresh of role if owner is the one registered (a newer owner stays).
     static void ClearLabelRefresh(LabelOwner role, const engine::Component& owner);
+
+    // ---- analytics funnel (implemented in services/game_manager_analytics.cpp) ----
+    /// The funnel events; a value's name, exactly as written, is the event name sent and the
+    /// suffix of its marker key ("Log_" + name). none is never sent.
+    enum class LogEventType : int32_t {
+        none = 0,
+        splash_mireva = 1,
+        main_entry = 2,
+        gameplay_button_click = 3,
+        load_start = 4,
+        load_end = 5,
+        game_entry = 6,
+        stage_1 = 7,
+        stage_2 = 8,
+        stage_3 = 9,
+        stage_4 = 10,
+        first_boss_start = 11,
+        first_boss_fail = 12,
+        first_boss_clear = 13,
+        stage_6 = 14,
+        stage_7 = 15,
+        stage_8 = 16,
+        stage_9 = 17,
+        sec_boss_start = 18,
+        sec_boss_fail = 19,
+        sec_boss_clear = 20,
+        game_first_fail = 21,
+        fail_continue = 22,
+        fail_game_end = 23,
+    };
+    /// Prefix of the marker keys of sent events.
+    static constexpr const char* LogMarkerPrefix = "Log_";
+    /// The event name of a value ("main_entry"); "none" for none or a value outside the list.
+    static const char* LogEventName(LogEventType eventType);
+    /// "Log_" followed by the event name.
+    static std::string LogMarkerKey(LogEventType eventType);
+    /// Sends a funnel event through the analytics SDK. Nothing at all when already marked.
+    /// Otherwise writes the debug line "LogFirebaseEvent(<name>)" and sends it: with a non-empty
+    /// parameter list as given (and leaves no marker, so it is sent again next time), without
+    /// parameters by name alone, then marks it sent for good (once per installation).
+    static void LogFirebaseEvent(LogEventType eventType, const std::vector<engine::AnalyticsParameter>& parameters = {});
+    /// The event's marker reads 1.
+    static bool IsLogged(LogEventType eventType);
+    /// Stores 1 under the event's marker key.
+    static void SetLogged(LogEventType eventType);
 
 private:
     static void refreshLabel(LabelOwner role, int storedValue);

@@ -1,0 +1,44 @@
+#pragma once
+// The game's sounds: every effect clip of the sound manager, the combo steps and the three music
+// tracks, all synthesised by our own recipes when the program starts.
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+
+class SoundManager;
+class Music;
+
+/// Every clip of the game. Members are named like the sound manager's fields they fill; each
+/// clip's name is the same word ("KnifeThrowSfx"), so the mixer counts plays under it.
+struct SoundBank {
+    engine::AudioClipPtr btnSfx, timeSfx, CoinSmallSfx, CoinBigSfx, KnifeThrowSfx, KnifeProtectorHitSfx,
+        KnifeObstacleHitSfx, KnifeMaskHitSfx, DestroyMaskSfx, BossFightStartSfx, KnifeMarbleHitSfx, SwordHitSfx,
+        SwordCoreHitSfx, UncoverProtectorSfx, RecoverProtectorSfx, CoreBeatSound, BossStageClearSfx,
+        NextThemaStartSfx, CoinHitSfx, PreGameOverSfx, DoorCloseSfx, GetWeaponSfx;
+    /// One clip per combo step, the first for the first combo ("ComboSfx1" …).
+    std::vector<engine::AudioClipPtr> ComboSfxs;
+    /// Indexed by the value of Music::Type: entry 0 (None) is empty, then "MainMusic",
+    /// "NormalBattle", "BossBattle".
+    std::vector<engine::AudioClipPtr> musicClips;
+
+    /// Every clip in a fixed order: effects, combo steps, music.
+    std::vector<engine::AudioClipPtr> allClips() const;
+};
+
+/// Synthesises the whole bank, the recipes spread over workerThreads threads (0: one per core;
+/// the recipes share nothing). Takes a few tens of milliseconds in an optimised build.
+SoundBank synthesizeSoundBank(unsigned workerThreads = 0);
+
+/// The bank of this program run: synthesised by the first call (thread-safe), then shared.
+const SoundBank& sharedSoundBank();
+
+/// Gives a sound manager every effect clip and the combo steps of the bank.
+void assignSoundBank(SoundManager& manager, const SoundBank& bank = sharedSoundBank());
+/// Gives a music player its four track entries.
+void assignMusicClips(Music& music, const SoundBank& bank = sharedSoundBank());
+
+/// Writes every clip of the shared bank as DIR/<clip name>.wav (16-bit mono, 44100 Hz), creating
+/// DIR if needed, and prints one line per clip with its length, peak and RMS level to standard
+/// output. False when the folder or a file could not be written.
+bool exportSoundBank(const std::string& dir);
