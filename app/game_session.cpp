@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "content/scene_registry.h"
+#include "platform/analytics_sdk.h"
 #include "platform/app_services.h"
 #include "platform/data_paths.h"
 #include "platform/log.h"
@@ -20,6 +21,7 @@ void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
     }
     bool recovered = false;
     engine::Preferences::install(engine::openPlayerPreferenceStore(folder, &recovered));
+    if (folder.ready) engine::AnalyticsSdk::setDataFolder(folder.path);
     if (recovered) content::notePlayerDataWasReset();
 }
 

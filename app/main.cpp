@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "content/sound_bank.h"
 #include "headless_host.h"
 #include "window_host.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
         std::printf("%s", cliUsage().c_str());
         return 0;
     }
+    if (!options->exportSoundsDir.empty()) return exportSoundBank(options->exportSoundsDir) ? 0 : 1;
     return options->headless ? runHeadless(*options) : runInWindow(*options);
 }

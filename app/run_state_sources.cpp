@@ -1,5 +1,8 @@
 #include "run_state_sources.h"
 
+#include <variant>
+
+#include "platform/analytics_sdk.h"
 #include "platform/ui_widgets.h"
 
 std::optional<std::string> shownTextOf(const engine::GameObject& object) {
@@ -7,4 +10,17 @@ std::optional<std::string> shownTextOf(const engine::GameObject& object) {
     return std::nullopt;
 }
 
-nlohmann::json analyticsEventsJson() { return nlohmann::json::array(); }
+nlohmann::json analyticsEventsJson() {
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& event : engine::AnalyticsSdk::events()) {
+        nlohmann::json params = nlohmann::json::object();
+        for (const auto& p : event.parameters) {
+            if (const auto* i = std::get_if<int64_t>(&p.value))
+                params[p.name] = *i;
+            else
+                params[p.name] = std::get<std::string>(p.value);
+        }
+        events.push_back({{"name", event.name}, {"params", std::move(params)}});
+    }
+    return events;
+}

@@ -6,6 +6,8 @@
 
 #include "game_session.h"
 #include "platform/app_services.h"
+#include "platform/audio.h"
+#include "services/game_master.h"
 #include "platform/render_system.h"
 
 namespace {
@@ -58,6 +60,11 @@ bool handleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& eng
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize(window, engine);
+            // Losing and regaining focus is the desktop's going to the background and back.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && GameMaster::instance)
+                GameMaster::instance->OnApplicationPause(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && GameMaster::instance)
+                GameMaster::instance->OnApplicationPause(false);
             break;
         default: break;
     }
@@ -96,6 +103,8 @@ int runInWindow(const CliOptions& options) {
     }
     engine.system<engine::RenderSystem>().attachTarget(std::move(target));
     updateScreenSize(window, engine);
+    // Without a sound device the game plays on silently; the mixer has logged why.
+    engine.system<engine::AudioMixer>().openDevice();
 
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     const double frameTicks = kFrameSeconds * double(ticksPerSecond);
@@ -117,6 +126,7 @@ int runInWindow(const CliOptions& options) {
         nextFrameAt += frameTicks;
         if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
     }
+    engine.system<engine::AudioMixer>().closeDevice();
     engine.system<engine::RenderSystem>().detachTarget();
     SDL_DestroyWindow(window);
     return 0;
