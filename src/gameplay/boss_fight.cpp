@@ -12,3 +12,6 @@ void GamePlayManager::CheckSecondBattleRemainTime() {}
 void GamePlayManager::ReturnToFirstBossBattle() {}
 void GamePlayManager::DisplaySecondTargetTouch(bool) {}
 void GamePlayManager::LogBossFail() {}
+void GamePlayManager::SwingLongSword() {}
+void GamePlayManager::LongSwordAnimationState_Event(engine::TrackEntry&, const engine::Event&) {}
+void GamePlayManager::BossDefeatAnimationState_Event(engine::TrackEntry&, const engine::Event&) {}

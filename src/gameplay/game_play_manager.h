@@ -7,7 +7,10 @@
 #include "platform/object.h"
 
 namespace engine {
+class SkeletonComponent;
 class SkeletonAnimation;
+class TrackEntry;
+struct Event;
 class SkeletonGraphic;
 class AnimationState;
 class Skeleton;
@@ -48,6 +51,23 @@ public:
     };
 
     static engine::Ref<GamePlayManager> instance;
+
+    // ---- timings, seconds (and world units) ----
+    /// From a cleared normal stage to the set-up of the next one.
+    static constexpr double kNextStageDelaySeconds = 0.3;
+    /// The target's travel from the spawn point to its place, then its punch.
+    static constexpr double kTargetArriveSeconds = 0.7;
+    static constexpr double kTargetPunchSeconds = 0.3;
+    static constexpr float kTargetPunchHeight = 0.05f;
+    /// How far below the spawn point a new knife appears, and how long it takes to rise onto it.
+    static constexpr float kKnifeRiseDistance = 2.0f;
+    static constexpr double kKnifeRiseSeconds = 0.1;
+    /// No throw until this long after a second battle ran out.
+    static constexpr double kThrowLockAfterSecondBattleSeconds = 1.5;
+    /// The continue offer cannot be declined during its first seconds.
+    static constexpr double kNoThanksDelaySeconds = 3.0;
+    /// How long the share toast stays up.
+    static constexpr double kShareToastSeconds = 7.0;
 
     // ---- stage loop ----
     engine::Ref<engine::GameObject> circleSpawnPoint;
@@ -146,6 +166,9 @@ public:
     void update() override;
     void onDestroyed() override;
 
+    /// A stage whose number is divisible by 5.
+    static bool IsBossStage(int stage) { return stage % 5 == 0; }
+
     // stage_loop.cpp
     void StartGame();
     void SetupGame();
@@ -158,6 +181,11 @@ public:
     bool KnifeThrowable() const;
     void NextLevel();
     void UpdateLable();
+    /// The hand's idle animation name and its throw.
+    static constexpr const char* kHandIdleAniName = "001_Idle";
+    static constexpr const char* kHandThrowAniName = "002_Throwing";
+    /// The hand skin when HandKnifeSkinNames is empty.
+    static constexpr const char* kDefaultHandSkin = "Dagger_001";
 
     // hits.cpp
     void OnNormalHit(int hitCount);
@@ -167,6 +195,10 @@ public:
     void ProcessDamageEffect();
     int GetLongswordDamage() const;
     void ShowCoinAni(int Coin);
+    /// The shape of every effect: shows effect's object, plays animationName once on track 0 and
+    /// hides the object when it completes. A missing effect or animation does nothing (the
+    /// animation state logs a missing name). Returns the entry played, or nullptr.
+    static engine::TrackEntry* PlayEffectOnce(engine::SkeletonComponent* effect, const std::string& animationName);
 
     // boss_fight.cpp
     void OnBossFightStart();
@@ -178,6 +210,12 @@ public:
     void ReturnToFirstBossBattle();
     void DisplaySecondTargetTouch(bool show);
     void LogBossFail();
+    /// A tap during the second battle: the longsword swing (OnTouch calls it while SecondBattle).
+    void SwingLongSword();
+    /// Every event of the longsword's animations (subscribed by StartGame).
+    void LongSwordAnimationState_Event(engine::TrackEntry& entry, const engine::Event& e);
+    /// Every event of the boss defeat animation (subscribed by StartGame).
+    void BossDefeatAnimationState_Event(engine::TrackEntry& entry, const engine::Event& e);
 
     // game_over.cpp
     void GameOver();
@@ -203,12 +241,20 @@ public:
     // presentation.cpp
     void SetupBackground();
     void SetupBackgroundScrollSpeed();
+
+private:
+    engine::Sequence GenerateKnifeSequence();
+    /// Moves the new target to its place, then punches it; clears TargetMoving at the end.
+    void BringTargetIn(engine::GameObject& targetRoot);
 };
 
-/// The game scene's controller: the common start-up of scene controllers, then the persistent
-/// BattleSetting.
+/// The game scene's controller: the common start-up of scene controllers (the persistent
+/// social-SDK object), then the persistent BattleSetting.
 class GameController : public engine::Component {
 public:
+    /// The social-SDK initializer (GameMaster), created when none exists yet.
+    GameObjectTemplate gameMaster;
+    /// Created when no BattleSetting exists yet.
     GameObjectTemplate battleSetting;
     void onCreated() override;
 };
