@@ -35,12 +35,18 @@ private:
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;
         int64_t lastUsedFrame = 0;
+        bool opaque = false;  // every pixel has full alpha
     };
-    SDL_Texture* upload(const TextureData& data);
+    const Upload* upload(const TextureData& data);
+    /// Draws triangles [first, last) of the converted batch, blending or not.
+    void drawRun(SDL_Texture* texture, std::span<const int> indices, size_t first, size_t last, bool blend,
+                 bool wholeBatch);
 
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> sdlVertices_;
     std::vector<uint8_t> snapVertex_;
+    std::vector<SDL_Vertex> runVertices_;
+    std::vector<int> runIndices_, runRemap_;
     int64_t frame_ = 0;
 };
 

@@ -72,6 +72,7 @@ public:
     void arc(Vec2 centre, float outerRadius, float thickness, float startDegrees, float endDegrees,
              const Paint& paint);
     void roundedRect(Vec2 centre, Vec2 size, float cornerRadius, const Paint& paint);
+    void rect(Vec2 centre, Vec2 size, const Paint& paint) { roundedRect(centre, size, 0, paint); }
     void line(Vec2 start, Vec2 end, float width, const Paint& paint, LineCap cap = LineCap::Butt);
     /// A polyline or closed outline of the given width (local units), centred on the path.
     void stroke(std::span<const Vec2> points, bool closed, float width, Color color);

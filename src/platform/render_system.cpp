@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 
 #include "platform/camera.h"
 #include "platform/render_backend.h"
 #include "platform/render_components.h"
+#include "platform/render_glyph_atlas.h"
+#include "platform/render_skeleton.h"
+#include "platform/skeleton_animation.h"
 
 namespace engine {
 
@@ -107,15 +111,66 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
     canvas.flush();
 }
 
+namespace {
+// One thing to draw in the world: a renderer, or a skeleton that has no renderer of its own.
+struct WorldItem {
+    int layer = 0, order = 0;
+    float z = 0;
+    uint64_t serial = 0;
+    Renderer* renderer = nullptr;
+    const SkeletonAnimation* skeleton = nullptr;
+};
+
+// Same rule as Renderer::drawsBefore; bare skeletons come after the renderers they tie with.
+bool itemDrawsBefore(const WorldItem& a, const WorldItem& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.z != b.z) return a.z > b.z;
+    return a.serial < b.serial;
+}
+
+void collectBareSkeletons(const Scene& scene, std::vector<WorldItem>& out) {
+    scene.forEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& c : object.components()) {
+            const auto* skeleton = dynamic_cast<const SkeletonAnimation*>(c.get());
+            if (!skeleton || !skeleton->drawer || !skeleton->isActiveAndEnabled()) continue;
+            if (object.getComponent<SkeletonRenderer>()) continue;  // drawn by its renderer
+            WorldItem item;
+            item.z = object.transform().position().z;
+            item.serial = UINT64_MAX / 2 + out.size();
+            item.skeleton = skeleton;
+            out.push_back(item);
+        }
+    });
+}
+}  // namespace
+
 void RenderSystem::drawWorld(ShapeCanvas& canvas, Rect vp) {
     const Camera* camera = Camera::main();
     if (!camera || camera->orthographicSize <= 0) return;
     const Affine2 toTarget = worldToTarget(*camera, vp);
-    for (Renderer* r : drawOrder()) {
-        canvas.setTransform(toTarget * worldMatrix(r->transform()));
-        canvas.pushTint(r->color);
-        r->draw(canvas);
-        canvas.popTint();
+    std::vector<WorldItem> items;
+    items.reserve(renderers_.size());
+    for (Renderer* r : renderers_) {
+        if (!r->isActiveAndEnabled()) continue;
+        items.push_back({r->sortingLayer, r->orderInLayer, r->transform().position().z, r->creationSerial(), r, nullptr});
+    }
+    if (Engine::exists()) {
+        collectBareSkeletons(Engine::current().persistentScene(), items);
+        collectBareSkeletons(Engine::current().activeScene(), items);
+    }
+    std::sort(items.begin(), items.end(), itemDrawsBefore);
+    for (const WorldItem& item : items) {
+        if (item.renderer) {
+            canvas.setTransform(toTarget * worldMatrix(item.renderer->transform()));
+            canvas.pushTint(item.renderer->color);
+            item.renderer->draw(canvas);
+            canvas.popTint();
+        } else {
+            canvas.setTransform(toTarget * worldMatrix(item.skeleton->transform()));
+            drawSkeleton(*item.skeleton, canvas, false);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,10 @@
 namespace engine {
 
 class Camera;
+class GlyphAtlas;
+class Image;
 class Renderer;
+class Text;
 
 /// A copy of a drawn frame: RGBA bytes, top row first.
 struct FramePixels {
@@ -29,6 +33,15 @@ struct FramePixels {
         const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
         return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     }
+};
+
+/// What a procedural UI image draw is given (see Image::drawCallbackId).
+struct UiImageDraw {
+    const Image& image;
+    /// The image's rect in its local space: canvas units, pivot at the origin, y up.
+    Rect rect;
+    /// The colour to draw with: the image's colour with its button tint and group alpha.
+    Color color;
 };
 
 /// Draws the frame at the end of each engine step: dark bars around a 9:16 viewport, the world
@@ -78,10 +91,24 @@ public:
     /// An image from RGBA bytes (width * height * 4, R first, top row first). Needs no target.
     static Texture createTexture(int width, int height, std::vector<uint8_t> rgbaPixels);
 
+    /// Images name their sprite; the content registers each by name once for the program.
+    static void registerSprite(const std::string& name, Texture texture);
+    /// The sprite of that name, or an empty texture.
+    static Texture findSprite(const std::string& name);
+    /// A procedural UI image draw, drawn in the image's local space (canvas units); returns the
+    /// id to put in Image::drawCallbackId (always > 0). Lives for the program.
+    using UiDrawCallback = std::function<void(ShapeCanvas&, const UiImageDraw&)>;
+    static int registerUiDrawCallback(UiDrawCallback callback);
+    static void unregisterUiDrawCallback(int id);
+    /// Multiplies a button's graphic while the pointer holds it down (its normal and disabled
+    /// colours come from the button itself).
+    Color pressedTint{0.78f, 0.78f, 0.78f, 1};
+
     /// Renderers register themselves while active and enabled.
     void registerRenderer(Renderer* renderer);
     void unregisterRenderer(Renderer* renderer);
-    /// Active renderers in drawing order.
+    /// Active renderers in drawing order (skeletons without a SkeletonRenderer are drawn after
+    /// the renderers they tie with and are not listed).
     std::vector<Renderer*> drawOrder() const;
 
     /// Extra passes drawn after the world and before the UI, in target pixels (debug overlays).
@@ -94,11 +121,18 @@ public:
 
 private:
     void drawWorld(ShapeCanvas& canvas, Rect viewport);
-    void drawUi(ShapeCanvas& canvas, Rect viewport);  // render_ui.cpp
+    // The UI pass (render_ui.cpp, render_text.cpp).
+    void drawUi(ShapeCanvas& canvas, Rect viewport);
+    void drawUiObject(GameObject& object, ShapeCanvas& canvas, const Affine2& canvasToPixels);
+    void drawImage(const Image& image, ShapeCanvas& canvas, Color color);
+    void drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint);
+    void reportOnce(const std::string& line);
 
     std::unique_ptr<RenderTarget> target_;
     std::vector<Renderer*> renderers_;
     OverlayPass overlay_;
+    std::unique_ptr<GlyphAtlas> glyphAtlas_;
+    std::set<std::string> reported_;
     int64_t framesRendered_ = 0;
 };
 

@@ -79,10 +79,10 @@ int RenderTarget::Backend::height() const {
     return h;
 }
 
-SDL_Texture* RenderTarget::Backend::upload(const TextureData& data) {
+const RenderTarget::Backend::Upload* RenderTarget::Backend::upload(const TextureData& data) {
     Upload& up = uploads_[data.id];
     up.lastUsedFrame = frame_;
-    if (up.texture && up.version == data.version) return up.texture;
+    if (up.texture && up.version == data.version) return &up;
     if (!up.texture) {
         up.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, data.width, data.height);
         if (!up.texture) {
@@ -96,16 +96,25 @@ SDL_Texture* RenderTarget::Backend::upload(const TextureData& data) {
     SDL_SetTextureScaleMode(up.texture, data.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_UpdateTexture(up.texture, nullptr, data.rgbaPixels.data(), data.width * 4);
     up.version = data.version;
-    return up.texture;
+    up.opaque = true;
+    for (size_t i = 3; i < data.rgbaPixels.size(); i += 4)
+        if (data.rgbaPixels[i] != 255) {
+            up.opaque = false;
+            break;
+        }
+    return &up;
 }
 
 void RenderTarget::Backend::drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
                                           std::span<const int> indices) {
     SDL_Texture* sdlTexture = nullptr;
+    bool textureOpaque = true;
     if (texture) {
         if (texture->width <= 0 || texture->height <= 0) return;
-        sdlTexture = upload(*texture);
-        if (!sdlTexture) return;
+        const Upload* up = upload(*texture);
+        if (!up) return;
+        sdlTexture = up->texture;
+        textureOpaque = up->opaque;
     }
     // SDL's software renderer draws two triangles that form an axis-aligned rectangle as a
     // rectangle whose origin and size it truncates to whole pixels separately, which opens
@@ -131,8 +140,56 @@ void RenderTarget::Backend::drawTriangles(const TextureData* texture, std::span<
                            // SDL refuses a whole batch over one coordinate a rounding error outside 0..1.
                            {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
     }
-    SDL_RenderGeometry(renderer, sdlTexture, sdlVertices_.data(), int(sdlVertices_.size()), indices.data(),
-                       int(indices.size()));
+    if (!surface) {  // a GPU blends for free
+        drawRun(sdlTexture, indices, 0, indices.size() / 3, true, true);
+        return;
+    }
+    // The software renderer is several times faster without blending, so opaque runs of
+    // triangles (most fills) go without it and only the translucent ones (fringes, fades) blend.
+    auto opaque = [&](size_t tri) {
+        if (!textureOpaque) return false;
+        for (size_t k = 0; k < 3; ++k)
+            if (sdlVertices_[size_t(indices[tri * 3 + k])].color.a != 255) return false;
+        return true;
+    };
+    const size_t triangles = indices.size() / 3;
+    size_t first = 0;
+    while (first < triangles) {
+        const bool runOpaque = opaque(first);
+        size_t last = first + 1;
+        while (last < triangles && opaque(last) == runOpaque) ++last;
+        drawRun(sdlTexture, indices, first, last, !runOpaque, first == 0 && last == triangles);
+        first = last;
+    }
+}
+
+void RenderTarget::Backend::drawRun(SDL_Texture* texture, std::span<const int> indices, size_t first, size_t last,
+                                    bool blend, bool wholeBatch) {
+    const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer, mode);
+    if (wholeBatch) {
+        SDL_RenderGeometry(renderer, texture, sdlVertices_.data(), int(sdlVertices_.size()), indices.data(),
+                           int(indices.size()));
+        return;
+    }
+    // SDL looks at every vertex it is given, so a run gets only its own.
+    runVertices_.clear();
+    runIndices_.clear();
+    if (runRemap_.size() < sdlVertices_.size()) runRemap_.resize(sdlVertices_.size(), -1);
+    for (size_t i = first * 3; i < last * 3; ++i) {
+        int& slot = runRemap_[size_t(indices[i])];
+        if (slot < 0) {
+            slot = int(runVertices_.size());
+            runVertices_.push_back(sdlVertices_[size_t(indices[i])]);
+        }
+        runIndices_.push_back(slot);
+    }
+    for (size_t i = first * 3; i < last * 3; ++i) runRemap_[size_t(indices[i])] = -1;  // ready for the next run
+    SDL_RenderGeometry(renderer, texture, runVertices_.data(), int(runVertices_.size()), runIndices_.data(),
+                       int(runIndices_.size()));
 }
 
 void RenderTarget::Backend::clear(Color color) {

@@ -91,6 +91,29 @@ void earClip(std::span<const Vec2> p, std::vector<int>& triangles) {
     if (ring.size() == 3) triangles.insert(triangles.end(), {ring[0], ring[1], ring[2]});
 }
 
+// Triangles of a convex outline as a strip walking down both sides from the top vertex, so each
+// triangle spans the shape's width over a short height. A fan from one corner would give long
+// slivers, and a software rasteriser pays for each triangle's whole bounding box.
+void convexStrip(std::span<const Vec2> p, std::vector<int>& triangles) {
+    const int n = int(p.size());
+    int top = 0;
+    for (int i = 1; i < n; ++i)
+        if (p[size_t(i)].y < p[size_t(top)].y) top = i;
+    int left = (top + n - 1) % n, right = (top + 1) % n;
+    triangles.insert(triangles.end(), {top, right, left});
+    for (;;) {  // take the higher of the two next vertices until the sides meet
+        const int nextLeft = (left + n - 1) % n, nextRight = (right + 1) % n;
+        if (nextLeft == right) break;
+        if (p[size_t(nextLeft)].y <= p[size_t(nextRight)].y) {
+            triangles.insert(triangles.end(), {left, right, nextLeft});
+            left = nextLeft;
+        } else {
+            triangles.insert(triangles.end(), {left, right, nextRight});
+            right = nextRight;
+        }
+    }
+}
+
 // Offset direction at each vertex of a path, scaled so that offsetting by d moves every edge by
 // d (miter), with the miter capped. Closed paths wrap; open ones use the end edges' normals.
 void vertexNormals(std::span<const Vec2> p, bool closed, std::vector<Vec2>& out) {
@@ -169,12 +192,15 @@ void ShapeCanvas::fillPixels(std::span<const Vec2> px, std::span<const Color> co
     const int n = int(px.size());
     const int base = beginVertices(nullptr, n);
     for (int i = 0; i < n; ++i) addVertex(px[size_t(i)], colors[size_t(i)]);
-    if (knownConvex) {
+    if (knownConvex && n <= 4) {  // a quad: two triangles either way
         for (int i = 1; i + 1 < n; ++i) addTriangle(base, base + i, base + i + 1);
         return;
     }
     std::vector<int> tris;
-    earClip(px, tris);
+    if (knownConvex)
+        convexStrip(px, tris);
+    else
+        earClip(px, tris);
     for (size_t i = 0; i + 2 < tris.size(); i += 3) addTriangle(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
 }
 

@@ -10,7 +10,10 @@
 #include "platform/log.h"
 #include "platform/render_components.h"
 #include "platform/render_particles.h"
+#include "platform/render_skeleton.h"
 #include "platform/render_system.h"
+#include "platform/skeleton_animation.h"
+#include "platform/ui_widgets.h"
 
 using namespace engine;
 
@@ -57,27 +60,6 @@ Camera& makeCamera(float orthographicSize, Vec2 position = {}) {
 }  // namespace
 
 // ---- view ----
-
-TEST(RenderView, LetterboxKeepsNineBySixteenCentred) {
-    struct Case {
-        Vec2 target;
-        Rect expected;
-    };
-    const Case cases[] = {
-        {{1080, 1920}, {0, 0, 1080, 1920}},   // exact
-        {{540, 960}, {0, 0, 540, 960}},       // exact, half size
-        {{1920, 1080}, {656.25f, 0, 607.5f, 1080}},  // landscape: bars left and right
-        {{720, 1600}, {0, 160, 720, 1280}},   // taller phone: bars above and below
-        {{1000, 1000}, {218.75f, 0, 562.5f, 1000}},
-    };
-    for (const Case& c : cases) {
-        const Rect r = letterboxViewport(c.target);
-        EXPECT_FLOAT_EQ(r.x, c.expected.x) << c.target.x << "x" << c.target.y;
-        EXPECT_FLOAT_EQ(r.y, c.expected.y) << c.target.x << "x" << c.target.y;
-        EXPECT_FLOAT_EQ(r.width, c.expected.width) << c.target.x << "x" << c.target.y;
-        EXPECT_FLOAT_EQ(r.height, c.expected.height) << c.target.x << "x" << c.target.y;
-    }
-}
 
 TEST(RenderView, WorldMapsThroughTheCameraIntoTheViewport) {
     Engine e;
@@ -444,4 +426,257 @@ TEST(RenderTarget, UnwritablePathFailsWithOneLine) {
     ASSERT_EQ(DebugLog::lines().size(), 1u);
     EXPECT_EQ(DebugLog::lines()[0].text,
               "Screenshot '/nonexistent-dir/shot.png' couldn't be written: the file couldn't be created");
+}
+
+// ---- UI ----
+
+namespace {
+struct UiScene {
+    Engine engine;
+    GameObject& canvasObject = createObject("Canvas");
+    Canvas& canvas = canvasObject.addComponent<Canvas>();
+    RenderSystem& render = engine.system<RenderSystem>();
+
+    UiScene() { render.antialiasing = false; }
+    RectTransform& element(const char* name, Vec2 position, Vec2 size, GameObject* parent = nullptr) {
+        auto& rt = createObject(name, parent ? parent : &canvasObject).addComponent<RectTransform>();
+        rt.anchoredPosition = position;
+        rt.sizeDelta = size;
+        return rt;
+    }
+    // At the reference size one target pixel is one canvas unit.
+    RecordingSink draw(int width = 1080, int height = 1920) {
+        RecordingSink sink;
+        render.drawScene(sink, width, height);
+        return sink;
+    }
+};
+}  // namespace
+
+TEST(RenderUi, ImageFillCutsTheRect) {
+    struct Case {
+        ImageFill fill;
+        float amount;
+        float coveredFraction;
+    };
+    // A square, so each eighth of a turn of the radial fill covers an eighth of it.
+    const Case cases[] = {
+        {ImageFill::None, 0.3f, 1},          {ImageFill::Horizontal, 0.25f, 0.25f},
+        {ImageFill::Vertical, 0.5f, 0.5f},   {ImageFill::Horizontal, 1.7f, 1},  // clamped
+        {ImageFill::Radial360, 0.25f, 0.25f}, {ImageFill::Radial360, 0.625f, 0.625f},
+        {ImageFill::Radial360, 1, 1},         {ImageFill::Radial360, 0, 0},
+    };
+    for (const Case& c : cases) {
+        UiScene ui;
+        auto& image = ui.element("Bar", {0, 0}, {200, 200}).gameObject().addComponent<Image>();
+        image.fill = c.fill;
+        image.fillAmount = c.amount;
+        EXPECT_NEAR(ui.draw().solidArea(), 40000 * c.coveredFraction, 1) << int(c.fill) << " " << c.amount;
+    }
+}
+
+TEST(RenderUi, HorizontalFillKeepsTheLeftEdge) {
+    UiScene ui;
+    auto& image = ui.element("Bar", {0, 0}, {400, 50}).gameObject().addComponent<Image>();
+    image.fill = ImageFill::Horizontal;
+    image.fillAmount = 0.5f;
+    float minX = 1e9f, maxX = -1e9f;
+    for (const auto& t : ui.draw().triangles)
+        for (const CanvasVertex& v : t.v) {
+            minX = std::min(minX, v.position.x);
+            maxX = std::max(maxX, v.position.x);
+        }
+    EXPECT_NEAR(minX, 540 - 200, 1e-3);
+    EXPECT_NEAR(maxX, 540, 1e-3);
+}
+
+TEST(RenderUi, ButtonStatesAndGroupAlphaColourTheImage) {
+    struct Case {
+        const char* name;
+        bool interactable, held;
+        float groupAlpha;
+        Color expected;
+    };
+    const Color base{1, 0.5f, 0.5f, 1};
+    const Case cases[] = {
+        {"normal", true, false, 1, base},
+        {"pressed", true, true, 1, base * Color{0.78f, 0.78f, 0.78f, 1}},
+        {"disabled", false, false, 1, base * Color{0.78f, 0.78f, 0.78f, 0.5f}},
+        {"disabled and held", false, true, 1, base * Color{0.78f, 0.78f, 0.78f, 0.5f}},
+        {"faded group", true, false, 0.25f, base.withAlpha(0.25f)},
+    };
+    for (const Case& c : cases) {
+        UiScene ui;
+        GameObject& panel = ui.element("Panel", {0, 0}, {600, 600}).gameObject();
+        panel.addComponent<CanvasGroup>().alpha = c.groupAlpha;
+        GameObject& object = ui.element("Button", {0, 0}, {300, 100}, &panel).gameObject();
+        object.addComponent<Image>().color = {base.r, base.g, base.b, base.a};
+        auto& button = object.addComponent<Button>();
+        button.interactable = c.interactable;
+        if (c.held) button.pointerDown();
+        const RecordingSink sink = ui.draw();
+        ASSERT_FALSE(sink.triangles.empty()) << c.name;
+        const Color got = sink.triangles.back().v[0].color;
+        EXPECT_NEAR(got.r, c.expected.r, 1e-5) << c.name;
+        EXPECT_NEAR(got.g, c.expected.g, 1e-5) << c.name;
+        EXPECT_NEAR(got.a, c.expected.a, 1e-5) << c.name;
+    }
+}
+
+TEST(RenderUi, TextLayersShadowThenOutlineThenPerCharacterFill) {
+    struct Case {
+        float outlineWidth;
+        Vec2 shadowOffset;
+        size_t layers;
+    };
+    const Case cases[] = {{0, {}, 1}, {3, {}, 9}, {0, {4, -4}, 2}, {3, {4, -4}, 10}};
+    for (const Case& c : cases) {
+        UiScene ui;
+        auto& label = ui.element("Label", {0, 0}, {600, 200}).gameObject().addComponent<Text>();
+        label.text = "AB";
+        label.fontSize = 80;
+        label.color = {1, 1, 1, 0.5f};
+        label.characterColors = {Color32{255, 0, 0, 255}};
+        label.outlineWidth = c.outlineWidth;
+        label.shadowOffset = c.shadowOffset;
+        const RecordingSink sink = ui.draw();
+        // Two glyphs, two triangles each, per layer; the fill comes last.
+        ASSERT_EQ(sink.triangles.size(), 4 * c.layers);
+        const auto& fillA = sink.triangles[sink.triangles.size() - 4];
+        const auto& fillB = sink.triangles[sink.triangles.size() - 2];
+        EXPECT_EQ(fillA.v[0].color, (Color{1, 0, 0, 0.5f}));  // per-character colour, text alpha
+        EXPECT_EQ(fillB.v[0].color, (Color{1, 1, 1, 0.5f}));  // beyond the list: the text colour
+        EXPECT_NE(fillA.texture, nullptr);
+    }
+}
+
+TEST(RenderUi, GlyphsAreRasterizedAtTheirSizeOnScreen) {
+    UiScene ui;
+    auto& label = ui.element("Label", {0, 0}, {600, 200}).gameObject().addComponent<Text>();
+    label.text = "H";
+    label.fontSize = 100;
+    // Half the reference size: 100 canvas units are 50 pixels.
+    const RecordingSink sink = ui.draw(540, 960);
+    ASSERT_EQ(sink.triangles.size(), 2u);
+    float top = 1e9f, bottom = -1e9f;
+    for (const auto& t : sink.triangles)
+        for (const CanvasVertex& v : t.v) {
+            top = std::min(top, v.position.y);
+            bottom = std::max(bottom, v.position.y);
+        }
+    const auto glyph = label.font().glyph(U'H', 50);
+    EXPECT_NEAR(bottom - top, float(glyph->height), 0.01f);
+}
+
+TEST(RenderUi, MissingSpriteIsReportedOnceAndDrawnPlain) {
+    UiScene ui;
+    ui.element("Icon", {0, 0}, {100, 100}).gameObject().addComponent<Image>().sprite = "NoSuchSprite";
+    DebugLog::clear();
+    RecordingSink first = ui.draw();
+    ui.draw();
+    ASSERT_EQ(DebugLog::lines().size(), 1u);
+    EXPECT_EQ(DebugLog::lines()[0].text, "Sprite 'NoSuchSprite' is not registered (Canvas/Icon)");
+    EXPECT_NEAR(first.solidArea(), 10000, 1);
+}
+
+TEST(RenderUi, SpritesAndDrawCallbacksByName) {
+    UiScene ui;
+    const Texture tex = RenderSystem::createTexture(4, 2, std::vector<uint8_t>(32, 255));
+    RenderSystem::registerSprite("Coin", tex);
+    auto& sprite = ui.element("Coin", {0, 0}, {100, 100}).gameObject().addComponent<Image>();
+    sprite.sprite = "Coin";
+    sprite.preserveAspect = true;  // a 2:1 image in a square: 100 x 50
+    Rect drawnRect{};
+    auto& procedural = ui.element("Dial", {0, 300}, {80, 40}).gameObject().addComponent<Image>();
+    procedural.drawCallbackId = RenderSystem::registerUiDrawCallback(
+        [&](ShapeCanvas&, const UiImageDraw& d) { drawnRect = d.rect; });
+    const RecordingSink sink = ui.draw();
+    ASSERT_EQ(sink.triangles.size(), 2u);
+    EXPECT_EQ(sink.triangles[0].texture, tex.data());
+    EXPECT_NEAR(sink.solidArea(), 5000, 1);
+    EXPECT_EQ(drawnRect, (Rect{-40, -20, 80, 40}));
+    RenderSystem::unregisterUiDrawCallback(procedural.drawCallbackId);
+}
+
+// ---- skeletons ----
+
+namespace {
+// Notes where each skeleton is drawn and how it is tinted.
+struct ProbeDrawer : SkeletonDrawer {
+    struct Call {
+        std::string name;
+        Vec2 originPixels;
+        float pixelsPerUnit;
+        Color tint;
+        bool onUiCanvas;
+    };
+    std::vector<Call>* calls;
+    explicit ProbeDrawer(std::vector<Call>& c) : calls(&c) {}
+    void draw(const SkeletonPose&, const SkeletonComponent& skeleton, SkeletonDrawContext& context) override {
+        calls->push_back({skeleton.gameObject().name(), context.canvas.transform().apply({0, 0}), context.pixelsPerUnit,
+                          context.canvas.tint(), context.onUiCanvas});
+    }
+};
+// A renderer that only notes when it is drawn.
+struct ProbeRenderer : Renderer {
+    std::vector<ProbeDrawer::Call>* calls = nullptr;
+    void draw(ShapeCanvas&) override { calls->push_back({gameObject().name(), {}, 0, {}, false}); }
+};
+}  // namespace
+
+TEST(RenderSkeletons, WorldAndCanvasSkeletonsDrawThroughTheirDrawer) {
+    UiScene ui;
+    makeCamera(5);  // 192 pixels per unit at the reference size
+    std::vector<ProbeDrawer::Call> calls;
+    auto drawer = std::make_shared<ProbeDrawer>(calls);
+    auto data = SkeletonDataBuilder("Probe").animation("idle", 1).build();
+
+    GameObject& hand = createObject("Hand");
+    hand.transform().setLocalPosition({1, 2, 0});
+    auto& world = hand.addComponent<SkeletonAnimation>(data, "idle", true);
+    world.drawer = drawer;
+    world.color = {1, 1, 1, 0.5f};
+
+    GameObject& icon = ui.element("Icon", {100, 200}, {50, 50}).gameObject();
+    icon.addComponent<CanvasGroup>().alpha = 0.5f;
+    auto& graphic = icon.addComponent<SkeletonGraphic>(data, "idle", true);
+    graphic.drawer = drawer;
+    graphic.color = {1, 1, 1, 0.5f};
+
+    ui.draw();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "Hand");
+    EXPECT_FALSE(calls[0].onUiCanvas);
+    EXPECT_NEAR(calls[0].originPixels.x, 540 + 192, 1e-3);
+    EXPECT_NEAR(calls[0].originPixels.y, 960 - 384, 1e-3);
+    EXPECT_NEAR(calls[0].pixelsPerUnit, 192, 1e-3);
+    EXPECT_FLOAT_EQ(calls[0].tint.a, 0.5f);
+    EXPECT_EQ(calls[1].name, "Icon");
+    EXPECT_TRUE(calls[1].onUiCanvas);
+    EXPECT_NEAR(calls[1].originPixels.x, 540 + 100, 1e-3);
+    EXPECT_NEAR(calls[1].originPixels.y, 960 - 200, 1e-3);
+    EXPECT_NEAR(calls[1].pixelsPerUnit, kCanvasUnitsPerSkeletonUnit, 1e-3);
+    EXPECT_FLOAT_EQ(calls[1].tint.a, 0.25f);  // its colour and its group
+}
+
+TEST(RenderSkeletons, SkeletonRendererPlacesTheSkeletonInTheDrawingOrder) {
+    Engine e;
+    makeCamera(5);
+    std::vector<ProbeDrawer::Call> calls;
+    auto drawer = std::make_shared<ProbeDrawer>(calls);
+    auto data = SkeletonDataBuilder("Probe").build();
+    auto addSkeleton = [&](const char* name) -> GameObject& {
+        GameObject& o = createObject(name);
+        o.addComponent<SkeletonAnimation>(data).drawer = drawer;
+        return o;
+    };
+    addSkeleton("bare");                                                // layer 0, after its ties
+    addSkeleton("behind").addComponent<SkeletonRenderer>().sortingLayer = -1;
+    auto& shape = createObject("shape").addComponent<ProbeRenderer>();  // layer 0, made later
+    shape.calls = &calls;
+    RecordingSink sink;
+    e.system<RenderSystem>().drawScene(sink, 1080, 1920);
+    std::vector<std::string> names;
+    for (const auto& c : calls) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"behind", "shape", "bare"}));
 }

@@ -1,0 +1,162 @@
+// One frame of a busy stage drawn by the software renderer: a scrolling background, a target
+// with its ring and coins, twenty stuck knives, a starfield, two hundred particles and the
+// stage UI, about three hundred shapes in all.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/render_components.h"
+#include "platform/render_particles.h"
+#include "platform/render_system.h"
+#include "platform/ui_widgets.h"
+
+namespace {
+using namespace engine;
+
+Texture stripes() {
+    constexpr int kSize = 64;
+    std::vector<uint8_t> px(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            uint8_t* p = &px[size_t(y * kSize + x) * 4];
+            const bool light = ((x + y) / 8) % 2 == 0;
+            p[0] = light ? 40 : 28;
+            p[1] = light ? 36 : 26;
+            p[2] = light ? 60 : 44;
+            p[3] = 255;
+        }
+    return RenderSystem::createTexture(kSize, kSize, std::move(px));
+}
+
+void addKnife(GameObject& target, float degrees) {
+    GameObject& knife = createObject("Knife", &target);
+    knife.transform().setLocalRotation(degrees);
+    auto& shapes = knife.addComponent<ShapeRenderer>();
+    shapes.orderInLayer = 1;
+    // Pointing in at the face: tip at radius 1.3, handle outwards.
+    const std::vector<Vec2> blade{{-0.09f, -2.3f}, {0.09f, -2.3f}, {0.11f, -1.6f}, {0, -1.3f}, {-0.11f, -1.6f}};
+    shapes.add(Shape::polygon(blade, Paint::linear(Color::hex(0xf4f4faff), {-0.1f, 0}, Color::hex(0x8a8a9aff), {0.1f, 0})))
+        .withOutline(Color::hex(0x30303cff), 0.025f);
+    shapes.add(Shape::line({0, -2.25f}, {0, -1.65f}, 0.02f, Paint::solid(Color::hex(0xc0c0ccff))));
+    shapes.add(Shape::roundedRect({0, -2.35f}, {0.36f, 0.08f}, 0.03f, Paint::solid(Color::hex(0xd0a040ff))));
+    shapes.add(Shape::roundedRect({0, -2.65f}, {0.16f, 0.52f}, 0.06f, Paint::solid(Color::hex(0x6a3a18ff))))
+        .withOutline(Color::hex(0x301808ff), 0.02f);
+    shapes.add(Shape::line({-0.07f, -2.55f}, {0.07f, -2.6f}, 0.02f, Paint::solid(Color::hex(0x4a2a10ff))));
+    shapes.add(Shape::circle({0, -2.95f}, 0.07f, Paint::solid(Color::hex(0xd0a040ff))));
+}
+
+void addTarget() {
+    GameObject& target = createObject("Target");
+    target.transform().setLocalPosition({0, 1.8f, 0});
+    target.transform().setLocalRotation(17);
+    auto& face = target.addComponent<ShapeRenderer>();
+    face.add(Shape::circle({0, 0}, 1.3f, Paint::radial(Color::hex(0xe8b070ff), {0, 0}, Color::hex(0x8a4a20ff), 1.3f)))
+        .withOutline(Color::hex(0x402010ff), 0.05f);
+    face.add(Shape::ring({0, 0}, 1.0f, 0.06f, Paint::solid(Color::hex(0x6a3a1880))));
+    face.add(Shape::ring({0, 0}, 0.6f, 0.06f, Paint::solid(Color::hex(0x6a3a1880))));
+    for (int i = 0; i < 8; ++i) {
+        const float a = float(i) * 45;
+        face.add(Shape::arc({0, 0}, 1.75f, 0.35f, a + 3, a + 42,
+                            Paint::linear(Color::hex(0xd0d8e0ff), {0, 1.75f}, Color::hex(0x707880ff), {0, -1.75f})))
+            .withOutline(Color::hex(0x283038ff), 0.03f);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 at = rotateDegrees({0, 1.57f}, float(i) * 90 + 22.5f);
+        face.add(Shape::circle(at, 0.14f, Paint::radial(Color::hex(0xfff080ff), at, Color::hex(0xd09000ff), 0.14f)));
+        face.add(Shape::ring(at, 0.14f, 0.03f, Paint::solid(Color::hex(0x805000ff))));
+    }
+    for (int i = 0; i < 20; ++i) addKnife(target, float(i) * 18);
+}
+
+void addStars(int count) {
+    GameObject& sky = createObject("Stars");
+    auto& shapes = sky.addComponent<ShapeRenderer>();
+    shapes.sortingLayer = -1;
+    Random random(3);
+    for (int i = 0; i < count; ++i) {
+        const Vec2 at{random.range(-2.8f, 2.8f), random.range(-5.0f, 5.0f)};
+        shapes.add(Shape::circle(at, random.range(0.01f, 0.04f), Paint::solid(Color{1, 1, 1, random.range(0.3f, 0.9f)})));
+    }
+}
+
+void addSparks(Vec2 at, ParticleEmitter::ParticleShape shape, uint64_t seed) {
+    GameObject& o = createObject("Hit");
+    o.transform().setLocalPosition({at.x, at.y, 0});
+    auto& p = o.addComponent<ParticleEmitter>();
+    p.shape = shape;
+    p.seed = seed;
+    p.bursts = {{0, 100}};
+    p.lifetimeSeconds = {5, 6};  // still alive when the frame is drawn
+    p.speed = {0.5f, 2};
+    p.gravity = {0, -1};
+    p.stopAction = ParticleEmitter::StopAction::None;
+    p.sortingLayer = 2;
+    p.colorOverLife = {{0, Color::hex(0xffe0a0ff)}, {1, Color::hex(0xa05020ff)}};
+}
+
+void addUi() {
+    GameObject& root = createObject("Canvas");
+    root.addComponent<Canvas>();
+    auto label = [&](const char* name, const char* text, Vec2 at, float size) {
+        auto& rt = createObject(name, &root).addComponent<RectTransform>();
+        rt.anchoredPosition = at;
+        rt.sizeDelta = {800, 140};
+        auto& t = rt.gameObject().addComponent<Text>();
+        t.text = text;
+        t.fontSize = size;
+        t.outlineWidth = 3;
+    };
+    label("Stage", "STAGE 12", {0, 800}, 90);
+    label("Coins", "1250", {300, 880}, 60);
+    auto& bar = createObject("Knives", &root).addComponent<RectTransform>();
+    bar.anchoredPosition = {-440, -700};
+    bar.sizeDelta = {60, 400};
+    auto& fill = bar.gameObject().addComponent<Image>();
+    fill.fill = ImageFill::Vertical;
+    fill.fillAmount = 0.6f;
+}
+
+// The whole stage, with its particles in flight; rendering only reads it.
+struct BusyStage {
+    Engine engine;
+    BusyStage() {
+        GameObject& camera = createObject("Main Camera");
+        camera.setTag("MainCamera");
+        camera.addComponent<Camera>().orthographicSize = 5;
+        auto& background = createObject("Background").addComponent<SpriteRenderer>();
+        background.texture = stripes();
+        background.size = {5.625f, 10};
+        background.uvScale = {1.5f, 2.5f};
+        background.uvOffset = {0, 0.37f};
+        background.sortingLayer = -2;
+        addStars(150);
+        addTarget();
+        addSparks({0.6f, 0.4f}, ParticleEmitter::ParticleShape::Shard, 1);
+        addSparks({-0.5f, 0.5f}, ParticleEmitter::ParticleShape::Spark, 2);
+        addUi();
+        for (int i = 0; i < 20; ++i) engine.step();  // no target yet: simulation only
+    }
+};
+
+void BM_RenderBusyStage(benchmark::State& state) {
+    BusyStage stage;
+    RenderSystem& render = stage.engine.system<RenderSystem>();
+    const int width = int(state.range(0)), height = width * 16 / 9;
+    render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
+    render.renderFrame();  // uploads and glyphs once, as in a running game
+    for (auto _ : state) render.renderFrame();
+    state.counters["shapes+particles"] = 300 + 200;
+}
+BENCHMARK(BM_RenderBusyStage)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same stage stepped with no target attached: what a plain headless run pays for rendering.
+void BM_StepBusyStageHeadless(benchmark::State& state) {
+    BusyStage stage;
+    for (auto _ : state) stage.engine.step();
+}
+BENCHMARK(BM_StepBusyStageHeadless)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
