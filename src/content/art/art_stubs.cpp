@@ -24,17 +24,6 @@ EffectArt effect(engine::GameObject& o, const std::string& anim, double seconds)
 }
 }  // namespace
 
-int normalFaceCount() { return 4; }
-int bossFaceCount() { return 3; }
-std::string faceName(int faceIndex, bool boss) { return (boss ? "Boss " : "Face ") + std::to_string(faceIndex); }
-FaceArt attachFaceArt(engine::GameObject& face, int faceIndex, bool boss) {
-    FaceArt f;
-    f.Name = faceName(faceIndex, boss);
-    f.skeleton = placeholderSkeleton(face, "Face", {{"idle", 2}, {"hit_left", 0.4}, {"hit_right", 0.4}, {"break", 0.6}});
-    return f;
-}
-EffectArt attachShardOverlay(engine::GameObject& o) { return effect(o, "shards", 0.5); }
-
 int segmentMaterialCount() { return int(SegmentMaterial::Count); }
 const char* segmentMaterialName(SegmentMaterial) { return "Wood"; }
 void attachSegmentArt(engine::GameObject& s, SegmentMaterial, float innerRadius, float outerRadius, float startDeg,

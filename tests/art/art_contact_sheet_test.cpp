@@ -1,0 +1,88 @@
+// Contact sheets of every look, drawn headless into PNGs under the test temp dir (named in the
+// test output). They assert that each look draws something and that looks of one family differ.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "art/art_sheet.h"
+#include "content/art/art.h"
+#include "platform/render_components.h"
+
+using art_sheet::Sheet;
+using engine::Vec2;
+
+namespace {
+
+constexpr uint32_t kBackground = 0x2a1f4aff;
+constexpr int kSheetWidth = 1080, kSheetHeight = 1920;
+
+// Pixel box of a world rectangle centred at c with half size h, on a sheet of the given camera.
+struct Box {
+    int x, y, w, h;
+};
+Box boxOf(Vec2 c, Vec2 half, float orthoSize) {
+    const float ppu = float(kSheetHeight) / (2 * orthoSize);
+    const float cx = float(kSheetWidth) / 2 + c.x * ppu, cy = float(kSheetHeight) / 2 - c.y * ppu;
+    return {int(cx - half.x * ppu), int(cy - half.y * ppu), int(2 * half.x * ppu), int(2 * half.y * ppu)};
+}
+
+void expectDistinct(const engine::FramePixels& frame, const std::vector<Box>& boxes, const std::string& family) {
+    std::vector<std::map<uint32_t, int>> hists;
+    for (const Box& b : boxes) {
+        EXPECT_GT(art_sheet::paintedPixels(frame, b.x, b.y, b.w, b.h, kBackground), b.w * b.h / 20)
+            << family << " look " << hists.size() << " drew (almost) nothing";
+        hists.push_back(art_sheet::histogram(frame, b.x, b.y, b.w, b.h));
+    }
+    for (size_t i = 0; i < hists.size(); ++i)
+        for (size_t j = i + 1; j < hists.size(); ++j)
+            EXPECT_GT(art_sheet::histogramDistance(hists[i], hists[j]), 0.04)
+                << family << " looks " << i << " and " << j << " are too alike";
+}
+
+}  // namespace
+
+TEST(ArtContactSheet, FacesIdleHitAndBreak) {
+    constexpr float kOrtho = 12;
+    Sheet sheet(kSheetWidth, kSheetHeight, kOrtho, kBackground);
+    struct Cell {
+        engine::SkeletonAnimation* skeleton;
+        std::string animation;
+        double seconds;
+    };
+    std::vector<Cell> cells;
+    std::vector<Box> idleBoxes;
+    const int normal = art::normalFaceCount(), boss = art::bossFaceCount();
+    // Rows: every face idle (3 columns), then hit and break frames of a few.
+    int slot = 0;
+    auto cellAt = [&](int index) { return Vec2{-4.4f + 4.4f * float(index % 3), 9.6f - 4.1f * float(index / 3)}; };
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < (b ? boss : normal); ++i, ++slot) {
+            const Vec2 at = cellAt(slot);
+            auto& o = sheet.place("face", at);
+            cells.push_back({art::attachFaceArt(o, i, b == 1).skeleton, "idle", 0.3});
+            idleBoxes.push_back(boxOf(at, {1.7f, 1.7f}, kOrtho));
+        }
+    const struct {
+        int face;
+        bool boss;
+        const char* animation;
+        double seconds;
+    } frames[] = {{0, false, "hit_left", 0.06}, {1, true, "hit_right", 0.1}, {2, false, "break", 0.05},
+                  {3, false, "break", 0.2},     {0, true, "break", 0.35}};
+    for (const auto& f : frames) {
+        auto& o = sheet.place("face", cellAt(slot++), 0.8f);
+        cells.push_back({art::attachFaceArt(o, f.face, f.boss).skeleton, f.animation, f.seconds});
+    }
+    auto& shards = sheet.place("shards", cellAt(slot++), 0.8f);
+    art::EffectArt overlay = art::attachShardOverlay(shards);
+    sheet.engine().step();
+    for (const Cell& c : cells) Sheet::pose(*c.skeleton, c.animation, c.seconds);
+    Sheet::pose(*overlay.skeleton, overlay.animationName, 0.12);
+
+    const engine::FramePixels frame = sheet.capture("art_faces.png");
+    std::printf("faces sheet: %s\n", sheet.lastPath().c_str());
+    ASSERT_FALSE(frame.empty());
+    expectDistinct(frame, idleBoxes, "face");
+    for (int i = 0; i < normal; ++i)
+        for (int j = 0; j < boss; ++j) EXPECT_NE(art::faceName(i, false), art::faceName(j, true));
+}
