@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/game_manager.h"
 #include "foundation/game_object_template.h"
 #include "platform/object.h"
 
@@ -119,11 +120,11 @@ public:
     std::vector<const engine::EventData*> SwordSpineEvents;
     engine::Ref<::SecondTarget> SecondTarget;
     float MaxSecondBattleTime = 10;
-    float SecondBattleStartTime = 0;
+    double SecondBattleStartTime = 0;  // engine seconds (double: exact frame arithmetic)
     bool SecondBattle = false;
     int SwordHit = 0;
     int SecondBossFightCount = 0;
-    float BossFirstBattleReturnTime = 0;
+    double BossFirstBattleReturnTime = 0;  // engine seconds; 0 until a second battle ran out
     std::vector<engine::Ref<engine::Text>> SecondFightRemainSeconds;
     engine::Ref<engine::Text> SecondTargetTouchText;
     engine::Ref<engine::GameObject> bossFightStart;
@@ -229,6 +230,8 @@ public:
     void LogGameOver();
     std::string GetCodeForBalancing(int ProtectorNo, int RandomRotationNo) const;
     void LogClearNormalStage();
+    /// The funnel event "stage_<n>" by its name, or none when no event has that name.
+    static GameManager::LogEventType GetNormalStageClearLogEventType(int Stage);
     void RestartGame();
     void BackToHome();
     void OpenShop();

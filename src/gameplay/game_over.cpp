@@ -1,0 +1,192 @@
+// The failed run: the failure animation, the one continue offer, the result screen with its
+// records and analytics, and the result screen's buttons.
+#include <cstdio>
+#include <string>
+
+#include "audio/sound_manager.h"
+#include "foundation/game_manager.h"
+#include "foundation/helper.h"
+#include "foundation/selection.h"
+#include "foundation/timer.h"
+#include "foundation/toast.h"
+#include "frontend/knife_shop.h"
+#include "frontend/setting_ui.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/knife_counter.h"
+#include "platform/analytics_sdk.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/skeleton_animation.h"
+#include "platform/ui_widgets.h"
+#include "targets/protector.h"
+#include "targets/random_protect_rotation.h"
+#include "targets/target.h"
+#include "targets/target_mask.h"
+
+namespace {
+/// The last stage on which a failure goes straight to the result screen.
+constexpr int kLastStageWithoutContinue = 4;
+/// The last stage whose clear is a funnel event.
+constexpr int kLastLoggedClearStage = 9;
+
+SoundManager* sound() { return SoundManager::instance; }
+}  // namespace
+
+// ---- failure and the continue offer ----
+
+void GamePlayManager::GameOver() {
+    GameManager::isGameOver = true;
+    if (sound()) sound()->PlayPreGameOver();
+    Helper::ActiveGameObject(PreGameOverAnimation, true);
+
+    GameManager::SetGameOverCount(GameManager::GameOverCount() + 1);
+    if (GameManager::GameOverCount() == 1)
+        GameManager::LogFirebaseEvent(GameManager::LogEventType::game_first_fail,
+                                      {{"stage", int64_t(GameManager::Stage())}});
+    LogBossFail();
+
+    const engine::Ref<GamePlayManager> self(this);
+    auto afterFailureAnimation = [self] {
+        if (!self) return;
+        if (self->Continued_Game || GameManager::Stage() <= kLastStageWithoutContinue)
+            self->ShowGameOverPopup();
+        else
+            self->ShowContinuePopup();
+    };
+    engine::AnimationState* state = PreGameOverAnimation ? PreGameOverAnimation->state() : nullptr;
+    engine::TrackEntry* entry = state ? state->setAnimation(0, GameOverAniName, false) : nullptr;
+    if (entry)
+        entry->onComplete = [afterFailureAnimation](engine::TrackEntry&) { afterFailureAnimation(); };
+    else
+        afterFailureAnimation();  // no animation to wait for: the run must still end
+}
+
+void GamePlayManager::ShowContinuePopup() {
+    Helper::ActiveGameObject(adsShowView, true);
+    if (sound()) sound()->PlayTimerSound();
+    Helper::ActiveGameObject(ContinueAdFreeContButton, true);
+    Helper::ActiveGameObject(NoThanksButton, false);
+    const engine::Ref<GamePlayManager> self(this);
+    Timer::Schedule(*this, kNoThanksDelaySeconds, [self] {
+        if (self) self->ShowNoThanksButton();
+    });
+    engine::AnimationState* countdown = TimerGraphic ? TimerGraphic->state() : nullptr;
+    if (!countdown) return;
+    if (engine::TrackEntry* entry = countdown->setAnimation(0, TimerAniName, false))
+        entry->onComplete = [self](engine::TrackEntry&) {
+            if (self) self->CancelAdsShow();  // the offer expired
+        };
+}
+
+void GamePlayManager::ShowNoThanksButton() { Helper::ActiveGameObject(NoThanksButton, true); }
+
+void GamePlayManager::OnClickContinue() {
+    if (sound()) sound()->StopTimerSound();
+    GameManager::LogFirebaseEvent(GameManager::LogEventType::fail_continue);
+    ContinueGame();
+}
+
+void GamePlayManager::ContinueGame() {
+    Helper::ActiveGameObject(adsShowView, false);
+    if (sound()) sound()->StopTimerSound();
+    Helper::ActiveGameObject(PreGameOverAnimation, false);
+
+    Continued_Game = true;
+    --totalSpawnKnife;
+    GameManager::isGameOver = false;
+    if (KnifeCounter* counter = KnifeCounter::intance.get()) counter->setHitedKnife(totalSpawnKnife);
+    // With the failing knife still fading under the spawn point, the readying sequence of the
+    // failing throw is waiting and readies the next knife once it is gone.
+    if (KnifeSpawnPoint && KnifeSpawnPoint->children().empty()) GenerateKnife();
+}
+
+void GamePlayManager::OnClickNoThanksButton() {
+    GameManager::LogFirebaseEvent(GameManager::LogEventType::fail_game_end);
+    CancelAdsShow();
+}
+
+void GamePlayManager::CancelAdsShow() {
+    if (sound()) sound()->StopTimerSound();
+    Helper::ActiveGameObject(adsShowView, false);
+    ShowGameOverPopup();
+}
+
+// ---- the result screen ----
+
+void GamePlayManager::ShowGameOverPopup() {
+    if (sound()) sound()->PlayDoorClose();
+    Helper::ActiveGameObject(gameOverView, true);
+    const int stage = GameManager::Stage();
+    if (gameOverStageLbl) gameOverStageLbl->text = std::to_string(stage);
+    if (GameManager::HighStage() < stage) {
+        GameManager::SetHighStage(stage);
+        if (BestStageText) BestStageText->text = "NEW RECORD!!";
+    } else if (BestStageText) {
+        BestStageText->text = "BEST RECORD : " + std::to_string(GameManager::HighStage());
+    }
+    LogGameOver();
+    const GameOverButtonSelect pick = GetSelectedIndex(&ButtonSelectEnums, &ButtonSelectRates);
+    Helper::ActiveGameObject(FreeCoinButtonRoot, pick == GameOverButtonSelect::FreeCoin);
+}
+
+void GamePlayManager::LogGameOver() {
+    const TargetMask* mask = CurrentMask.get();
+    const Target* target = mask ? mask->Owner.get() : nullptr;
+    if (!target) return;
+    const Protector* protector = target->protector.get();
+    const RandomProtectRotation* rotation = target->protectRotation.get();
+    if (!protector || !rotation) {
+        engine::DebugLog::log("No balance code: the target has no protector or rotation");
+        return;
+    }
+    const std::string code = GetCodeForBalancing(protector->No, rotation->No);
+    engine::AnalyticsSdk::logEvent("event_game_over_pattern", {{"balance_code", code}});
+}
+
+std::string GamePlayManager::GetCodeForBalancing(int ProtectorNo, int RandomRotationNo) const {
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, "%02d,%02d", ProtectorNo, RandomRotationNo);
+    return (IsBossStage(GameManager::Stage()) ? "B" : "N") + std::string(numbers);
+}
+
+void GamePlayManager::LogClearNormalStage() {
+    const int stage = GameManager::Stage();
+    if (IsBossStage(stage) || stage < 1 || stage > kLastLoggedClearStage) return;
+    GameManager::LogFirebaseEvent(GetNormalStageClearLogEventType(stage));
+}
+
+GameManager::LogEventType GamePlayManager::GetNormalStageClearLogEventType(int Stage) {
+    using Type = GameManager::LogEventType;
+    const std::string name = "stage_" + std::to_string(Stage);
+    for (int value = int(Type::none) + 1; value <= int(Type::fail_game_end); ++value)
+        if (name == GameManager::LogEventName(Type(value))) return Type(value);
+    return Type::none;
+}
+
+// ---- buttons ----
+
+void GamePlayManager::RestartGame() { engine::Engine::current().loadScene("GameScene"); }
+
+void GamePlayManager::BackToHome() { engine::Engine::current().loadScene("HomeScene"); }
+
+void GamePlayManager::OpenShop() {
+    if (KnifeShop* shop = KnifeShop::instance.get()) shop->ShowShop();
+}
+
+void GamePlayManager::OnCloseKnifeShop() {}
+
+void GamePlayManager::SettingClick() {
+    if (SettingUI* settings = SettingUI::instance.get()) settings->ShowUI();
+}
+
+void GamePlayManager::FBClick() { ShareClick(); }
+
+void GamePlayManager::ShareClick() {
+    if (Toast* toast = Toast::instance.get())
+        toast->ShowMessage("Sharing needs the share plug-in. See the console for details.", kShareToastSeconds);
+    engine::DebugLog::error(
+        "Sharing is not available: the share plug-in is not installed. To install it: 1) add the share "
+        "plug-in to the project, 2) register the game's share identifier in its settings, 3) rebuild the game.");
+}
+
+void GamePlayManager::OnClickLeaderBoard() {}

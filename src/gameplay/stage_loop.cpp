@@ -1,0 +1,358 @@
+// The stage loop: start-up, stage set-up, the knife supply, taps and the stage advance.
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "audio/music.h"
+#include "foundation/game_manager.h"
+#include "foundation/helper.h"
+#include "frontend/general_function.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/knife.h"
+#include "platform/app_services.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render_affine.h"
+#include "platform/render_components.h"
+#include "platform/skeleton_animation.h"
+#include "platform/tween.h"
+#include "platform/ui_widgets.h"
+#include "targets/dynamic_hp_bar.h"
+#include "targets/second_target.h"
+#include "targets/target.h"
+#include "targets/target_maker.h"
+#include "targets/target_mask.h"
+
+engine::Ref<GamePlayManager> GamePlayManager::instance;
+
+namespace {
+
+/// Hit points of the HUD bar on a normal stage (the face breaks on its third strike).
+constexpr int kNormalStageHitPoints = TargetMask::kStrikesToBreak;
+
+double now() { return engine::Engine::current().time(); }
+
+/// Grows [lo, hi] along y by the world points of a local rectangle.
+void growByLocalRect(const engine::Affine2& toWorld, engine::Vec2 localMin, engine::Vec2 localMax, float& lo,
+                     float& hi) {
+    const engine::Vec2 corners[4] = {localMin, {localMin.x, localMax.y}, localMax, {localMax.x, localMin.y}};
+    for (const engine::Vec2& c : corners) {
+        const float y = toWorld.apply(c).y;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+}
+
+/// The local bounding box of one shape.
+void shapeBounds(const engine::Shape& shape, engine::Vec2& mn, engine::Vec2& mx) {
+    using Kind = engine::Shape::Kind;
+    switch (shape.kind) {
+        case Kind::Polygon:
+            mn = mx = shape.points.empty() ? engine::Vec2{} : shape.points.front();
+            for (const engine::Vec2& p : shape.points) {
+                mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+                mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+            }
+            break;
+        case Kind::Circle:
+        case Kind::Ring:
+            mn = shape.centre - engine::Vec2{shape.radius, shape.radius};
+            mx = shape.centre + engine::Vec2{shape.radius, shape.radius};
+            break;
+        case Kind::RoundedRect:
+            mn = shape.centre - shape.size * 0.5f;
+            mx = shape.centre + shape.size * 0.5f;
+            break;
+        case Kind::Line: {
+            const float h = shape.width * 0.5f;
+            mn = {std::min(shape.start.x, shape.end.x) - h, std::min(shape.start.y, shape.end.y) - h};
+            mx = {std::max(shape.start.x, shape.end.x) + h, std::max(shape.start.y, shape.end.y) + h};
+            break;
+        }
+    }
+}
+
+/// World height of everything drawn by object and its descendants (sprites and shapes), the
+/// "sprite bounds" a readied knife is sized by; 0 when nothing is drawn.
+float worldHeightOfLook(const engine::GameObject& object) {
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    std::vector<engine::Renderer*> renderers;
+    object.getComponentsInChildren(renderers);
+    for (engine::Renderer* r : renderers) {
+        const engine::Affine2 toWorld = engine::worldMatrix(r->transform());
+        if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(r)) {
+            const engine::Vec2 size = sprite->drawnSize();
+            const engine::Vec2 mn{-sprite->pivot.x * size.x, -sprite->pivot.y * size.y};
+            growByLocalRect(toWorld, mn, mn + size, lo, hi);
+        } else if (auto* shapes = dynamic_cast<engine::ShapeRenderer*>(r)) {
+            for (const engine::Shape& shape : shapes->shapes) {
+                if (!shape.visible) continue;
+                engine::Vec2 mn, mx;
+                shapeBounds(shape, mn, mx);
+                growByLocalRect(toWorld, mn, mx, lo, hi);
+            }
+        }
+    }
+    return hi > lo ? hi - lo : 0.0f;
+}
+
+engine::AnimationState* stateOf(const engine::Ref<engine::SkeletonAnimation>& skeleton) {
+    return skeleton ? skeleton->state() : nullptr;
+}
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void GamePlayManager::onCreated() {
+    engine::AppServices::setTargetFrameRate(60);  // the hosts draw without vertical sync
+    if (!instance) instance = this;
+    if (instance.get() == this)
+        GameManager::SetLabelRefresh(GameManager::LabelOwner::GamePlayManager, *this, [this](int) { UpdateLable(); });
+}
+
+void GamePlayManager::onStarted() {
+    StartGame();
+    GameManager::LogFirebaseEvent(GameManager::LogEventType::game_entry);
+}
+
+void GamePlayManager::onDestroyed() {
+    GameManager::ClearLabelRefresh(GameManager::LabelOwner::GamePlayManager, *this);
+}
+
+void GamePlayManager::update() {
+    if (!currentKnife) return;
+    if (engine::Engine::current().input().pressedThisFrame()) OnTouch();
+    CheckSecondBattleRemainTime();
+}
+
+// ---- start-up and stage set-up ----
+
+void GamePlayManager::StartGame() {
+    GameManager::SetStage(1);
+    GameManager::isGameOver = false;
+    if (isDebug) GameManager::SetStage(cLevel);
+
+    if (!HandSkeletonAnimation) {
+        engine::DebugLog::error("HandSkeletonAnimation does not exist!");
+        return;
+    }
+    HandSpineAnimationState = HandSkeletonAnimation->state();
+    HandSkeleton = HandSkeletonAnimation->skeleton();
+    if (HandSkeleton) {
+        std::string skin = kDefaultHandSkin;
+        if (!HandKnifeSkinNames.empty()) {
+            const int index = GameManager::SelectedKnifeIndex();
+            if (index >= 0 && index < int(HandKnifeSkinNames.size()))
+                skin = HandKnifeSkinNames[size_t(index)];
+            else
+                engine::DebugLog::error("HandKnifeSkinNames has no entry for knife " + std::to_string(index));
+        }
+        HandSkeleton->setSkin(skin);
+        HandSkeleton->setSlotsToSetupPose();
+    }
+
+    if (LongSwordSkeletonAnimation) {
+        LongSwordAnimationState = LongSwordSkeletonAnimation->state();
+        LongSwordSkeleton = LongSwordSkeletonAnimation->skeleton();
+    }
+    if (LongSwordHitEffectAnimation) LongSwordHitEffectAnimationState = LongSwordHitEffectAnimation->state();
+
+    SwordSpineEvents.clear();
+    for (const LongSwordHitEventInfo& info : LongSwordHitEventInfos)
+        SwordSpineEvents.push_back(LongSwordSkeleton ? LongSwordSkeleton->data().findEvent(info.EventName) : nullptr);
+    const engine::Ref<GamePlayManager> self(this);
+    if (LongSwordAnimationState)
+        LongSwordAnimationState->onEvent = [self](engine::TrackEntry& entry, const engine::Event& e) {
+            if (self) self->LongSwordAnimationState_Event(entry, e);
+        };
+
+    SeasonAnimationState = stateOf(SeasonAnimation);
+    bossDefeatAnimationState = bossDefeatAni ? bossDefeatAni->state() : nullptr;
+    if (bossDefeatAnimationState)
+        bossDefeatAnimationState->onEvent = [self](engine::TrackEntry& entry, const engine::Event& e) {
+            if (self) self->BossDefeatAnimationState_Event(entry, e);
+        };
+
+    Helper::ActiveGameObject(bossFightEnd, false);
+    SetupGame();
+}
+
+void GamePlayManager::SetupGame() {
+    const bool boss = IsBossStage(GameManager::Stage());
+    SecondBattle = false;
+    if (!boss && HPBar) {
+        Helper::ActiveGameObject(HPBar, true);
+        HPBar->Setup(kNormalStageHitPoints);
+    }
+    if (SecondTarget) SecondTarget->Stop();
+    Helper::ActiveGameObject(LongSwordSkeletonAnimation, false);
+    Helper::ActiveGameObject(LongSwordHitEffectAnimation, false);
+    for (const engine::Ref<engine::Text>& label : SecondFightRemainSeconds) Helper::ActiveGameObject(label, false);
+    Helper::ActiveGameObject(ComboText, false);
+
+    SpawnTarget();
+    totalSpawnKnife = 0;
+    SetupHand();
+    GenerateKnife();
+    SetupBackground();
+    SetupBackgroundScrollSpeed();
+    SecondBossFightCount = 0;
+
+    if (TargetMask* mask = CurrentMask.get())
+        if (Target* target = mask->Owner.get()) BringTargetIn(target->gameObject());
+
+    if (Music::instance) Music::instance->Play(boss ? Music::Type::BossBattle : Music::Type::NormalBattle);
+}
+
+void GamePlayManager::BringTargetIn(engine::GameObject& targetRoot) {
+    TargetMoving = true;
+    const engine::Vec3 reach = circleReachPoint ? circleReachPoint->transform().position() : targetRoot.transform().position();
+    const engine::Ref<GamePlayManager> self(this);
+    const engine::Ref<engine::GameObject> target(&targetRoot);
+    engine::tween::move(targetRoot, reach, kTargetArriveSeconds)
+        .setEase(engine::Ease::InSine)
+        .onComplete([self, target, reach] {
+            if (!target) return;
+            // Rises towards a point just above its place, swings back and rests on its place.
+            engine::tween::move(*target, reach + engine::Vec3{0, kTargetPunchHeight, 0}, kTargetPunchSeconds)
+                .setEase(engine::Ease::Punch)
+                .onComplete([self] {
+                    if (self) self->TargetMoving = false;
+                });
+        });
+}
+
+void GamePlayManager::SpawnTarget() {
+    if (IsBossStage(GameManager::Stage()))
+        SpawnBossTarget();
+    else
+        SpawnNormalTarget();
+}
+
+void GamePlayManager::SpawnNormalTarget() {
+    TargetMaker* maker = TargetMaker::instance.get();
+    if (!maker || !circleSpawnPoint) {
+        engine::DebugLog::error("No target maker or circle spawn point: the stage has no target");
+        CurrentMask.reset();
+        return;
+    }
+    Target* target = maker->CreateNormalTarget(*circleSpawnPoint);
+    CurrentMask = target ? target->mask : engine::Ref<TargetMask>();
+}
+
+void GamePlayManager::SpawnBossTarget() {
+    TargetMaker* maker = TargetMaker::instance.get();
+    if (!maker || !circleSpawnPoint) {
+        engine::DebugLog::error("No target maker or circle spawn point: the stage has no target");
+        CurrentMask.reset();
+        return;
+    }
+    Target* target = maker->CreateBossTarget(*circleSpawnPoint);
+    CurrentMask = target ? target->mask : engine::Ref<TargetMask>();
+    if (TargetMask* mask = CurrentMask.get()) {
+        mask->MaxHp = GetBossMaxHp();
+        mask->ResetHp();
+        if (lblStage) lblStage->text = "BOSS : " + mask->Name;
+    }
+}
+
+void GamePlayManager::SetupHand() {
+    Helper::ActiveGameObject(HandSkeletonAnimation, true);
+    if (engine::AnimationState* hand = stateOf(HandSkeletonAnimation)) hand->setAnimation(0, kHandIdleAniName, true);
+}
+
+// ---- the knife supply ----
+
+void GamePlayManager::GenerateKnife() { startSequence(GenerateKnifeSequence()); }
+
+engine::Sequence GamePlayManager::GenerateKnifeSequence() {
+    const engine::Ref<engine::GameObject> spawnPoint = KnifeSpawnPoint;
+    if (!spawnPoint) {
+        engine::DebugLog::error("KnifeSpawnPoint does not exist: no knife readied");
+        co_return;
+    }
+    // The check and the readying below run in one step, so at most one unthrown knife exists.
+    co_await engine::until([spawnPoint] { return !spawnPoint || spawnPoint->children().empty(); });
+    if (!spawnPoint || GameManager::isGameOver) co_return;
+
+    ++totalSpawnKnife;
+    const GameObjectTemplate& source = GameManager::selectedKnifePrefab ? GameManager::selectedKnifePrefab : knifePrefab;
+    const engine::Vec3 below = spawnPoint->transform().position() - engine::Vec3{0, kKnifeRiseDistance, 0};
+    engine::GameObject* knife = cloneTemplate(source, spawnPoint.get(), below, 0);
+    if (!knife) {
+        engine::DebugLog::error("No knife template: no knife readied");
+        co_return;
+    }
+    const float lookHeight = worldHeightOfLook(*knife);
+    if (lookHeight > 0)
+        knifeScale = GameManager::ScreenHeight() * knifeHeightByScreen / lookHeight;
+    else
+        engine::DebugLog::error("The knife template draws nothing: its scale is left as it is");
+    knife->transform().setLocalScale({knifeScale, knifeScale, knifeScale});
+    engine::tween::moveLocalY(*knife, 0, kKnifeRiseSeconds);
+    knife->setName("Knife" + std::to_string(totalSpawnKnife));
+    currentKnife = knife->getComponentInChildren<Knife>();
+    // The player sees the knife in the hand; the knife itself shows when thrown.
+    knife->setActive(false);
+}
+
+// ---- taps ----
+
+void GamePlayManager::OnTouch() {
+    if (Helper::IsGameObjectActive(adsShowView)) return;
+    if (GeneralFunction* front = GeneralFunction::instance.get())
+        if (Helper::IsGameObjectActive(front->QuitGamePopup)) return;
+    if (SecondBattle) {
+        SwingLongSword();
+        return;
+    }
+    if (!KnifeThrowable()) return;
+    if (engine::AnimationState* hand = stateOf(HandSkeletonAnimation)) {
+        hand->setAnimation(0, kHandThrowAniName, false);
+        hand->addAnimation(0, kHandIdleAniName, true, 0);
+    }
+    currentKnife->ThrowKnife();
+    GenerateKnife();
+}
+
+bool GamePlayManager::KnifeThrowable() const {
+    if (GameManager::isGameOver) return false;
+    const Knife* knife = currentKnife.get();
+    if (!knife || knife->isFire) return false;
+    if (TargetMoving) return false;
+    const TargetMask* mask = CurrentMask.get();
+    if (!mask || mask->KnifeHit) return false;
+    return now() - BossFirstBattleReturnTime > kThrowLockAfterSecondBattleSeconds;
+}
+
+// ---- the stage advance and the label ----
+
+void GamePlayManager::NextLevel() {
+    engine::DebugLog::log("Next Level");
+    if (IsBossStage(GameManager::Stage())) {
+        OnBossFightEnd();
+        return;
+    }
+    LogClearNormalStage();
+    GameManager::SetStage(GameManager::Stage() + 1);
+    if (IsBossStage(GameManager::Stage()))
+        OnBossFightStart();  // the intro sets the stage up when it ends
+    else
+        invoke("SetupGame", kNextStageDelaySeconds, [this] { SetupGame(); });
+}
+
+void GamePlayManager::UpdateLable() {
+    const int stage = GameManager::Stage();
+    const int count = int(stageIcons.size());
+    if (count > 0) {
+        int reached = stage % count;
+        if (reached == 0) reached = count;
+        for (int i = 0; i < count; ++i) {
+            const StageImageInfo& icon = stageIcons[size_t(i)];
+            Helper::ActiveGameObject(icon.Progress, i < reached);
+            Helper::ActiveGameObject(icon.NoProgress, i >= reached);
+        }
+    }
+    if (lblStage) lblStage->text = IsBossStage(stage) ? std::string() : "STAGE  " + std::to_string(stage);
+}
