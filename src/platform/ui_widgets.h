@@ -8,18 +8,14 @@
 
 #include "platform/font.h"
 #include "platform/object.h"
+#include "platform/render_color.h"
 #include "platform/ref.h"
 #include "platform/ui_canvas.h"
 
 namespace engine {
 
-/// A colour with float components 0..1 (straight, not premultiplied alpha).
-struct Rgba {
-    float r = 1, g = 1, b = 1, a = 1;
-    constexpr Rgba operator*(const Rgba& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
-    constexpr bool operator==(const Rgba&) const = default;
-    constexpr Rgba withAlpha(float alpha) const { return {r, g, b, alpha}; }
-};
+/// UI colours are the renderer's colours: float components 0..1, straight alpha.
+using Rgba = Color;
 
 /// A colour with 8-bit components, as per-character vertex colours are kept (so that byte
 /// arithmetic on them is exact).
