@@ -2,7 +2,9 @@
 // test output). They assert that each look draws something and that looks of one family differ.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "art/art_sheet.h"
 #include "content/art/art.h"
@@ -85,4 +87,71 @@ TEST(ArtContactSheet, FacesIdleHitAndBreak) {
     expectDistinct(frame, idleBoxes, "face");
     for (int i = 0; i < normal; ++i)
         for (int j = 0; j < boss; ++j) EXPECT_NE(art::faceName(i, false), art::faceName(j, true));
+}
+
+TEST(ArtContactSheet, KnifeCatalogue) {
+    constexpr float kOrtho = 5;
+    Sheet sheet(kSheetWidth, kSheetHeight, kOrtho, kBackground);
+    std::vector<Box> boxes;
+    const int n = art::knifeCount();
+    ASSERT_GE(n, 24);
+    const float scale = 1.5f / art::knifeArtHeight();
+    for (int i = 0; i < n; ++i) {
+        const Vec2 at{-2.45f + 0.7f * float(i % 8), 3.6f - 2.1f * float(i / 8)};
+        art::attachKnifeArt(sheet.place("knife", at, scale), i);
+        boxes.push_back(boxOf(at, {0.3f, 0.75f}, kOrtho));
+    }
+    std::vector<std::string> names, skins;
+    for (int i = 0; i < n; ++i) {
+        names.push_back(art::knifeLook(i).name);
+        skins.push_back(art::knifeLook(i).skinName);
+    }
+    EXPECT_EQ(skins.front(), "Dagger_001");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), size_t(n));
+    EXPECT_EQ(std::set<std::string>(skins.begin(), skins.end()).size(), size_t(n));
+    sheet.engine().step();
+    const engine::FramePixels frame = sheet.capture("art_knives.png");
+    std::printf("knives sheet: %s\n", sheet.lastPath().c_str());
+    ASSERT_FALSE(frame.empty());
+    expectDistinct(frame, boxes, "knife");
+}
+
+TEST(ArtContactSheet, RingMaterialsCoinsMarblesAndBuiltInKnives) {
+    constexpr float kOrtho = 9;
+    Sheet sheet(kSheetWidth, kSheetHeight, kOrtho, kBackground);
+    std::vector<Box> boxes;
+    for (int m = 0; m < art::segmentMaterialCount(); ++m) {
+        const Vec2 centre{-2.55f + 5.1f * float(m % 2), 5.6f - 5.2f * float(m / 2)};
+        auto& ring = sheet.place("ring", centre, 1.0f, 0);
+        for (int s = 0; s < 6; ++s) {
+            auto& seg = engine::createObject("segment", &ring);
+            if (m == 1 && s == 4) art::attachEmptySlotArt(seg, 1.55f, 2.3f, 60.0f * float(s), 60);
+            else art::attachSegmentArt(seg, art::SegmentMaterial(m), 1.55f, 2.3f, 60.0f * float(s), 60);
+        }
+        if (m % 2 == 0) {
+            auto& coin = engine::createObject("coin", &ring);
+            coin.transform().setLocalPosition({0, 2.55f, 0});
+            art::attachCoinArt(coin);
+        }
+        auto& knife = engine::createObject("built-in knife", &ring);
+        const float deg = 200.0f + 30.0f * float(m);
+        const Vec2 p{std::cos(deg * engine::kDegToRad) * 2.6f, std::sin(deg * engine::kDegToRad) * 2.6f};
+        knife.transform().setLocalPosition({p.x, p.y, 0});
+        knife.transform().setLocalRotation(deg + 90);
+        knife.transform().setLocalScale({1.6f, 1.6f, 1});
+        art::attachBuiltInKnifeArt(knife, m * 3);
+        for (int k = 0; k < 2; ++k) {
+            auto& on = engine::createObject("marble on", &ring);
+            auto& off = engine::createObject("marble off", &ring);
+            on.transform().setLocalPosition({-0.45f + 0.9f * float(k) - 0.25f, 0, 0});
+            off.transform().setLocalPosition({-0.45f + 0.9f * float(k) + 0.25f, -0.7f, 0});
+            art::attachMarbleArt(on, off);
+        }
+        boxes.push_back(boxOf(centre + Vec2{0, 1.9f}, {1.4f, 0.3f}, kOrtho));  // the top band
+    }
+    sheet.engine().step();
+    const engine::FramePixels frame = sheet.capture("art_rings.png");
+    std::printf("rings sheet: %s\n", sheet.lastPath().c_str());
+    ASSERT_FALSE(frame.empty());
+    expectDistinct(frame, boxes, "segment material");
 }

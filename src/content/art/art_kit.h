@@ -12,6 +12,7 @@
 #include "content/art/art.h"
 #include "platform/render_affine.h"
 #include "platform/render_canvas.h"
+#include "platform/render_components.h"
 #include "platform/render_skeleton.h"
 #include "platform/skeleton_animation.h"
 
@@ -144,5 +145,34 @@ engine::Texture bakeTexture(int width, int height, const std::function<void(engi
 /// The same with a y-up frame of the given size in local units centred on the texture.
 engine::Texture bakeCentred(int width, int height, engine::Vec2 localSize,
                             const std::function<void(engine::ShapeCanvas&)>& draw);
+
+}  // namespace art::kit
+
+namespace art::kit {
+
+/// Shapes collected for a ShapeRenderer (static looks: knives, segments, coins, marbles), with
+/// the same inked helpers as the immediate ones above. Drawn in list order.
+class ShapeList {
+public:
+    std::vector<engine::Shape> shapes;
+
+    void polygon(std::vector<engine::Vec2> points, const engine::Paint& fill, float ink = kInkWorld,
+                 engine::Color inkColor = palette::kInk);
+    void circle(engine::Vec2 centre, float radius, const engine::Paint& fill, float ink = kInkWorld,
+                engine::Color inkColor = palette::kInk);
+    void arc(engine::Vec2 centre, float outerRadius, float thickness, float startDeg, float endDeg,
+             const engine::Paint& fill, float ink = kInkWorld, engine::Color inkColor = palette::kInk);
+    void roundedRect(engine::Vec2 centre, engine::Vec2 size, float corner, const engine::Paint& fill,
+                     float ink = kInkWorld, engine::Color inkColor = palette::kInk);
+    /// A plain line; with ink > 0 an ink line twice as wide is laid under it.
+    void line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color color, float ink = 0,
+              engine::Color inkColor = palette::kInk);
+    /// A polyline as a chain of round-capped lines.
+    void polyline(const std::vector<engine::Vec2>& points, float width, engine::Color color);
+
+    void drawTo(engine::ShapeCanvas& canvas) const;
+    /// Adds a ShapeRenderer with these shapes to the object.
+    engine::ShapeRenderer& attachTo(engine::GameObject& object, int sortingLayer, int orderInLayer) const;
+};
 
 }  // namespace art::kit

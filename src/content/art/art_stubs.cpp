@@ -24,45 +24,6 @@ EffectArt effect(engine::GameObject& o, const std::string& anim, double seconds)
 }
 }  // namespace
 
-int segmentMaterialCount() { return int(SegmentMaterial::Count); }
-const char* segmentMaterialName(SegmentMaterial) { return "Wood"; }
-void attachSegmentArt(engine::GameObject& s, SegmentMaterial, float innerRadius, float outerRadius, float startDeg,
-                      float sweepDeg, engine::Vec2 c) {
-    s.addComponent<engine::ShapeRenderer>().add(engine::Shape::arc(c, outerRadius, outerRadius - innerRadius, startDeg,
-                                                                  startDeg + sweepDeg,
-                                                                  engine::Paint::solid(palette::kGoldDark)));
-}
-void attachEmptySlotArt(engine::GameObject&, float, float, float, float, engine::Vec2) {}
-void attachCoinArt(engine::GameObject& c) {
-    c.addComponent<engine::ShapeRenderer>().add(engine::Shape::circle({}, kCoinDiameter / 2, engine::Paint::solid(palette::kGold)));
-}
-void attachBuiltInKnifeArt(engine::GameObject& k, int i) { attachKnifeArt(k, i); }
-void attachMarbleArt(engine::GameObject& on, engine::GameObject& off) {
-    on.addComponent<engine::ShapeRenderer>().add(engine::Shape::circle({}, kMarbleRadius, engine::Paint::solid(palette::kCyan)));
-    off.addComponent<engine::ShapeRenderer>().add(engine::Shape::circle({}, kMarbleRadius, engine::Paint::solid(palette::kInk)));
-}
-
-int knifeCount() { return 24; }
-KnifeLook knifeLook(int index) {
-    KnifeLook k;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Dagger_%03d", index + 1);
-    k.name = buf;
-    k.skinName = buf;
-    return k;
-}
-std::vector<std::string> knifeSkinNames() {
-    std::vector<std::string> out;
-    for (int i = 0; i < knifeCount(); ++i) out.push_back(knifeLook(i).skinName);
-    return out;
-}
-float knifeArtHeight() { return 1.0f; }
-float knifeArtWidth() { return 0.4f; }
-float knifeBladeWidth() { return 0.25f; }
-void attachKnifeArt(engine::GameObject& k, int) {
-    k.addComponent<engine::ShapeRenderer>().add(engine::Shape::rect({}, {0.25f, 1.0f}, engine::Paint::solid(palette::kWhite)));
-}
-void drawKnife(engine::ShapeCanvas&, int, engine::Vec2, float, float) {}
 HandArt attachHandArt(engine::GameObject& hand) {
     HandArt h;
     engine::SkeletonDataBuilder b("Hand");
