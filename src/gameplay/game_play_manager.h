@@ -217,6 +217,22 @@ public:
     void LongSwordAnimationState_Event(engine::TrackEntry& entry, const engine::Event& e);
     /// Every event of the boss defeat animation (subscribed by StartGame).
     void BossDefeatAnimationState_Event(engine::TrackEntry& entry, const engine::Event& e);
+    /// The record of a swing event: only for an event found in the longsword's data at start-up
+    /// (one of SwordSpineEvents); nullptr otherwise. Points into LongSwordHitEventInfos.
+    const LongSwordHitEventInfo* GetLongSwordHitEventInfo(const engine::EventData* eventData) const;
+    /// The first record of that event name, or nullptr.
+    const LongSwordHitEventInfo* GetLongSwordHitEventInfo(const std::string& EventName) const;
+    /// Coins paid for the boss of the current stage: 5 per started ten stages, at most 25.
+    int GetBossClearRewardCoin() const;
+    /// Funnel events of the first two bosses (stages 5 and 10); other stages log nothing.
+    void LogBossStart();
+    void LogBossClear();
+    /// Seconds from a swing started now to its first blow (the first event of the swing that
+    /// the next tap plays); 0 when unknown. For the autoplay bot's timing.
+    double NextSwingBlowDelaySeconds() const;
+    /// Whether a tap now swings the longsword: a second battle is on, this wall cycle has had no
+    /// swing yet and, on the first boss, the window stays open long enough.
+    bool CanSwingLongSword() const;
 
     // game_over.cpp
     void GameOver();

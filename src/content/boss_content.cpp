@@ -1,0 +1,197 @@
+#include "content/boss_content.h"
+
+#include <string>
+
+#include "content/art/art.h"
+#include "platform/engine.h"
+#include "platform/render_components.h"
+#include "platform/skeleton_animation.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_widgets.h"
+#include "targets/second_target.h"
+
+namespace content {
+namespace {
+
+constexpr engine::Vec2 kTop{0.5f, 1.0f};
+constexpr engine::Vec2 kBottom{0.5f, 0.0f};
+constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+
+/// The countdown row, under the HP bar, one label per second left.
+constexpr float kCountdownTopOffset = -400;
+constexpr float kCountdownSpacing = 120;
+constexpr float kCountdownFontSize = 88;
+/// The touch hint, under the second target.
+constexpr float kTouchHintBottomOffset = 840;
+constexpr float kTouchHintFontSize = 84;
+/// The overlays dim what is behind them.
+constexpr engine::Rgba kOverlayDim{0.05f, 0.02f, 0.1f, 0.45f};
+/// The overlay animations' rect, centred on the canvas.
+constexpr engine::Vec2 kOverlayAnimationSize{1080, 900};
+
+/// Where the longsword stands when the scene has no knife spawn point.
+constexpr engine::Vec3 kDefaultLongswordPosition{0, -5.5f, 0};
+
+engine::GameObject& uiNode(const std::string& name, engine::GameObject& parent, engine::Vec2 anchor,
+                           engine::Vec2 position, engine::Vec2 size) {
+    engine::GameObject& object = engine::createObject(name, &parent);
+    auto& rect = object.addComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return object;
+}
+
+engine::GameObject& uiStretch(const std::string& name, engine::GameObject& parent) {
+    engine::GameObject& object = engine::createObject(name, &parent);
+    object.addComponent<engine::RectTransform>().stretchToParent();
+    return object;
+}
+
+engine::Text& addText(engine::GameObject& object, const std::string& text, float fontSize, engine::Rgba color) {
+    auto& label = object.addComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.bold = true;
+    label.color = color;
+    label.outlineColor = {0.1f, 0.06f, 0.19f, 1};
+    label.outlineWidth = fontSize * 0.06f;
+    return label;
+}
+
+engine::GameObject& worldObject(const char* name, engine::Vec3 at, engine::GameObject* parent = nullptr) {
+    engine::GameObject& object = engine::createObject(name, parent);
+    object.transform().setLocalPosition(at);
+    return object;
+}
+
+/// Yellow at five seconds left, red at one.
+engine::Rgba countdownColour(int index) {
+    const float f = float(index) / 4.0f;
+    return {1.0f, 0.85f - 0.6f * f, 0.25f - 0.1f * f, 1};
+}
+
+/// A full-canvas overlay with a dimmed backdrop and a UI skeleton child "Animation"; hidden.
+engine::GameObject& overlay(const char* name, engine::GameObject& canvas, art::EffectArt (*attach)(engine::GameObject&),
+                            art::EffectArt& made) {
+    engine::GameObject& root = uiStretch(name, canvas);
+    auto& dim = root.addComponent<engine::Image>();
+    dim.color = kOverlayDim;
+    dim.raycastTarget = false;
+    engine::GameObject& animation = uiNode("Animation", root, kCentre, {0, 0}, kOverlayAnimationSize);
+    made = attach(animation);
+    root.setActive(false);
+    return root;
+}
+
+}  // namespace
+
+std::vector<LongSwordHitEventInfo> longSwordHitEventInfos() {
+    std::vector<LongSwordHitEventInfo> infos;
+    for (const art::SwingInfo& swing : art::longswordSwings()) infos.push_back({swing.eventName, swing.hitEffectDegrees});
+    return infos;
+}
+
+std::vector<std::string> longSwordAniNames() {
+    std::vector<std::string> names;
+    for (const art::SwingInfo& swing : art::longswordSwings()) names.push_back(swing.animationName);
+    return names;
+}
+
+std::vector<std::string> secondFightRemainTexts() { return {"5", "4", "3", "2", "1"}; }
+
+GameObjectTemplate secondTargetTemplate() {
+    return [](engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& root = engine::createObject("SecondTarget", parent);
+        // Built hidden, so that the component's creation reads the finished ring.
+        root.setActive(false);
+
+        engine::GameObject& wallRoot = engine::createObject("ExternalWallRoot", &root);
+        engine::GameObject& outline = engine::createObject("ExternalWallOrg", &wallRoot);
+        art::attachTimingOutlineArt(outline);
+        engine::GameObject& wall = engine::createObject("ExternalWall", &wallRoot);
+        art::attachTimingOuterRingArt(wall);
+        engine::GameObject& inner = engine::createObject("InternalWall", &root);
+        art::attachTimingInnerCircleArt(inner);
+        engine::GameObject& mark = engine::createObject("InternalMark", &root);
+        art::attachTimingInnerMarkArt(mark);
+        engine::GameObject& innerHit = engine::createObject("InnerHitAnimation", &root);
+        const art::EffectArt innerHitArt = art::attachInnerHitArt(innerHit);
+        innerHit.setActive(false);
+
+        auto& target = root.addComponent<SecondTarget>();
+        target.ExternalWallRoot = &wallRoot;
+        target.ExternalWall = &wall;
+        target.ExternalWallOrg = &outline;
+        target.ExternalWallOrgSpriteRenderer = outline.getComponent<engine::SpriteRenderer>();
+        target.InternalWall = &inner;
+        target.InternalMark = &mark;
+        target.InternalMarkSpriteRenderer = mark.getComponent<engine::SpriteRenderer>();
+        target.InnerHitAnimation = dynamic_cast<engine::SkeletonAnimation*>(innerHitArt.skeleton);
+        target.InnerHitAniName = innerHitArt.animationName;
+        target.PerfectTimePercent = kSecondTargetPerfectTimePercent;
+        target.ResetInternalMark();
+        return root;
+    };
+}
+
+void buildBossWorld(GamePlayManager& controller) {
+    // The longsword stands where the hand holds the knife; the blows land on the settled face.
+    const engine::Vec3 swordAt =
+        controller.KnifeSpawnPoint ? controller.KnifeSpawnPoint->transform().position() : kDefaultLongswordPosition;
+    const engine::Vec3 faceAt =
+        controller.circleReachPoint ? controller.circleReachPoint->transform().position() + kBossFaceOffset : kBossFaceCentre;
+    engine::GameObject& sword = worldObject("LongSword", swordAt);
+    controller.LongSwordSkeletonAnimation = art::attachLongswordArt(sword);
+    sword.setActive(false);
+    controller.LongSwordSkinNames = art::longswordSkinNames();
+    controller.AniNames = longSwordAniNames();
+    controller.LongSwordHitEventInfos = longSwordHitEventInfos();
+
+    engine::GameObject& effect = worldObject("LongSwordHitEffect", faceAt);
+    controller.LongSwordHitEffectAnimation = dynamic_cast<engine::SkeletonAnimation*>(art::attachLongswordHitEffectArt(effect).skeleton);
+    effect.setActive(false);
+
+    engine::GameObject* timing = cloneTemplate(secondTargetTemplate(), nullptr, faceAt);
+    controller.SecondTarget = timing ? timing->getComponent<SecondTarget>() : nullptr;
+    controller.MaxSecondBattleTime = kMaxSecondBattleSeconds;
+}
+
+void buildBossHud(GamePlayManager& controller, engine::GameObject& hud) {
+    const std::vector<std::string> texts = secondFightRemainTexts();
+    const float rowWidth = kCountdownSpacing * float(texts.size());
+    engine::GameObject& row = uiNode("SecondFightRemainSeconds", hud, kTop, {0, kCountdownTopOffset}, {rowWidth, 120});
+    controller.SecondFightRemainSeconds.clear();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const float x = (float(i) - float(texts.size() - 1) / 2) * kCountdownSpacing;
+        engine::GameObject& label = uiNode("Remain" + texts[i], row, kCentre, {x, 0}, {kCountdownSpacing, 120});
+        controller.SecondFightRemainSeconds.emplace_back(
+            &addText(label, texts[i], kCountdownFontSize, countdownColour(int(i))));
+        label.setActive(false);
+    }
+
+    engine::GameObject& hint = uiNode("SecondTargetTouchText", hud, kBottom, {0, kTouchHintBottomOffset}, {900, 120});
+    controller.SecondTargetTouchText = &addText(hint, kSecondTargetTouchText, kTouchHintFontSize, {1, 0.93f, 0.4f, 1});
+    hint.setActive(false);
+}
+
+void buildBossOverlays(GamePlayManager& controller, engine::GameObject& canvas) {
+    art::EffectArt intro;
+    controller.bossFightStart = &overlay("BossFightStart", canvas, art::attachBossIntroArt, intro);
+    controller.bossFightStartAnimation = dynamic_cast<engine::SkeletonGraphic*>(intro.skeleton);
+    controller.bossFightStartAniName = intro.animationName;
+
+    art::EffectArt defeat;
+    controller.bossFightEnd = &overlay("BossFightEnd", canvas, art::attachBossDefeatArt, defeat);
+    controller.bossDefeatAni = dynamic_cast<engine::SkeletonGraphic*>(defeat.skeleton);
+    controller.bossDefeatAniName = defeat.animationName;
+    controller.switchBackgroundEvent = art::kSwitchBackgroundEvent;
+}
+
+void buildBossParts(GamePlayManager& controller, engine::GameObject& hud, engine::GameObject& canvas) {
+    buildBossWorld(controller);
+    buildBossHud(controller, hud);
+    buildBossOverlays(controller, canvas);
+}
+
+}  // namespace content
