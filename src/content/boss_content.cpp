@@ -24,10 +24,6 @@ constexpr float kCountdownFontSize = 88;
 /// The touch hint, under the second target.
 constexpr float kTouchHintBottomOffset = 840;
 constexpr float kTouchHintFontSize = 84;
-/// The overlays dim what is behind them.
-constexpr engine::Rgba kOverlayDim{0.05f, 0.02f, 0.1f, 0.45f};
-/// The overlay animations' rect, centred on the canvas.
-constexpr engine::Vec2 kOverlayAnimationSize{1080, 900};
 
 /// Where the longsword stands when the scene has no knife spawn point.
 constexpr engine::Vec3 kDefaultLongswordPosition{0, -5.5f, 0};
@@ -39,12 +35,6 @@ engine::GameObject& uiNode(const std::string& name, engine::GameObject& parent, 
     rect.anchorMin = rect.anchorMax = anchor;
     rect.anchoredPosition = position;
     rect.sizeDelta = size;
-    return object;
-}
-
-engine::GameObject& uiStretch(const std::string& name, engine::GameObject& parent) {
-    engine::GameObject& object = engine::createObject(name, &parent);
-    object.addComponent<engine::RectTransform>().stretchToParent();
     return object;
 }
 
@@ -69,19 +59,6 @@ engine::GameObject& worldObject(const char* name, engine::Vec3 at, engine::GameO
 engine::Rgba countdownColour(int index) {
     const float f = float(index) / 4.0f;
     return {1.0f, 0.85f - 0.6f * f, 0.25f - 0.1f * f, 1};
-}
-
-/// A full-canvas overlay with a dimmed backdrop and a UI skeleton child "Animation"; hidden.
-engine::GameObject& overlay(const char* name, engine::GameObject& canvas, art::EffectArt (*attach)(engine::GameObject&),
-                            art::EffectArt& made) {
-    engine::GameObject& root = uiStretch(name, canvas);
-    auto& dim = root.addComponent<engine::Image>();
-    dim.color = kOverlayDim;
-    dim.raycastTarget = false;
-    engine::GameObject& animation = uiNode("Animation", root, kCentre, {0, 0}, kOverlayAnimationSize);
-    made = attach(animation);
-    root.setActive(false);
-    return root;
 }
 
 }  // namespace
@@ -175,23 +152,9 @@ void buildBossHud(GamePlayManager& controller, engine::GameObject& hud) {
     hint.setActive(false);
 }
 
-void buildBossOverlays(GamePlayManager& controller, engine::GameObject& canvas) {
-    art::EffectArt intro;
-    controller.bossFightStart = &overlay("BossFightStart", canvas, art::attachBossIntroArt, intro);
-    controller.bossFightStartAnimation = dynamic_cast<engine::SkeletonGraphic*>(intro.skeleton);
-    controller.bossFightStartAniName = intro.animationName;
-
-    art::EffectArt defeat;
-    controller.bossFightEnd = &overlay("BossFightEnd", canvas, art::attachBossDefeatArt, defeat);
-    controller.bossDefeatAni = dynamic_cast<engine::SkeletonGraphic*>(defeat.skeleton);
-    controller.bossDefeatAniName = defeat.animationName;
-    controller.switchBackgroundEvent = art::kSwitchBackgroundEvent;
-}
-
-void buildBossParts(GamePlayManager& controller, engine::GameObject& hud, engine::GameObject& canvas) {
+void buildBossParts(GamePlayManager& controller, engine::GameObject& hud) {
     buildBossWorld(controller);
     buildBossHud(controller, hud);
-    buildBossOverlays(controller, canvas);
 }
 
 }  // namespace content

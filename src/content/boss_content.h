@@ -1,14 +1,13 @@
 #pragma once
 // The boss fight's part of the game scene: the longsword with its swings and hit effect, the
-// second target (the timing target of the second battle), the countdown labels, the first
-// boss's touch hint and the boss intro and defeat overlays, with the controller fields that
-// point at them.
+// second target (the timing target of the second battle), the countdown labels and the first
+// boss's touch hint, with the controller fields that point at them. (The boss intro and defeat
+// overlays are made with the scene's other overlays.)
 //
 // Objects made (for scripted runs and tests):
 //   LongSword, LongSwordHitEffect, SecondTarget (ExternalWallRoot/ExternalWallOrg,
 //   ExternalWallRoot/ExternalWall, InternalWall, InternalMark, InnerHitAnimation) in the world;
-//   <hud>/SecondFightRemainSeconds/Remain5 … Remain1, <hud>/SecondTargetTouchText,
-//   <canvas>/BossFightStart/Animation, <canvas>/BossFightEnd/Animation on the canvas.
+//   <hud>/SecondFightRemainSeconds/Remain5 … Remain1, <hud>/SecondTargetTouchText on the HUD.
 #include <string>
 #include <vector>
 
@@ -52,9 +51,7 @@ GameObjectTemplate secondTargetTemplate();
 void buildBossWorld(GamePlayManager& controller);
 /// The countdown labels and the touch hint under hud (a canvas element), all hidden.
 void buildBossHud(GamePlayManager& controller, engine::GameObject& hud);
-/// The boss intro and defeat overlays under canvas, hidden, with switchBackgroundEvent.
-void buildBossOverlays(GamePlayManager& controller, engine::GameObject& canvas);
-/// All of the above: the world parts, the HUD parts under hud, the overlays under canvas.
-void buildBossParts(GamePlayManager& controller, engine::GameObject& hud, engine::GameObject& canvas);
+/// Both: the world parts, then the HUD parts under hud.
+void buildBossParts(GamePlayManager& controller, engine::GameObject& hud);
 
 }  // namespace content
