@@ -155,3 +155,60 @@ TEST(ArtContactSheet, RingMaterialsCoinsMarblesAndBuiltInKnives) {
     ASSERT_FALSE(frame.empty());
     expectDistinct(frame, boxes, "segment material");
 }
+
+TEST(ArtContactSheet, LongswordsHandAndSwings) {
+    constexpr float kOrtho = 11;
+    Sheet sheet(kSheetWidth, kSheetHeight, kOrtho, kBackground);
+    const int n = art::longswordCount();
+    ASSERT_GE(n, 8);
+    std::vector<Box> boxes;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 at{-4.9f + 2.45f * float(i % 5), 8.0f - 5.0f * float(i / 5)};
+        auto& o = sheet.place("sword", at);
+        o.addComponent<art_sheet::CanvasDraw>().fn = [i](engine::ShapeCanvas& c) { art::drawLongsword(c, i, {}, 4.4f); };
+        boxes.push_back(boxOf(at + Vec2{0, 1.2f}, {0.35f, 0.9f}, kOrtho));
+    }
+    std::vector<std::string> skins = art::longswordSkinNames();
+    EXPECT_EQ(skins.front(), "Sword_001");
+    EXPECT_EQ(std::set<std::string>(skins.begin(), skins.end()).size(), size_t(n));
+    const std::vector<art::SwingInfo> swings = art::longswordSwings();
+    ASSERT_GE(swings.size(), 3u);
+
+    struct Frame {
+        engine::SkeletonComponent* skeleton;
+        std::string animation;
+        double seconds;
+        std::string skin;
+    };
+    std::vector<Frame> frames;
+    // The hand idle and mid-throw, with different knives.
+    for (int k = 0; k < 3; ++k) {
+        auto& hand = sheet.place("hand", {-4.2f + 2.8f * float(k), -1.6f}, 0.9f);
+        art::HandArt h = art::attachHandArt(hand);
+        frames.push_back({h.skeleton, k == 0 ? h.IdleAniName : h.ThrowAniName, k == 0 ? 0.3 : 0.04 + 0.18 * (k - 1),
+                          art::knifeLook(k * 7).skinName});
+    }
+    auto& hand = sheet.place("hand", {4.2f, -1.6f}, 0.9f);
+    frames.push_back({art::attachHandArt(hand).skeleton, "001_Idle", 0.1, "Dagger_024"});
+    // The longsword idle and through its swings, scaled to fit; the face it strikes is marked.
+    const double moments[] = {0.0, 0.12, 0.15, 0.18};
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 origin{-4.1f + 2.75f * float(k), -10.6f};
+        auto& target = sheet.place("face mark", origin + Vec2{0, art::kLongswordReach * 0.5f}, 0.5f);
+        target.addComponent<engine::ShapeRenderer>().add(engine::Shape::ring({}, art::kFaceRadius, 0.06f,
+                                                                             engine::Paint::solid(engine::Color{1, 1, 1, 0.3f})));
+        auto& sword = sheet.place("longsword", origin, 0.5f);
+        const std::string anim = k == 0 ? "Idle" : swings[size_t(k - 1)].animationName;
+        frames.push_back({art::attachLongswordArt(sword), anim, moments[k], art::longswordLook(k * 3).skinName});
+    }
+    for (int k = 0; k < 2; ++k) {
+        auto& fx = sheet.place("hit", {-2.2f + 4.4f * float(k), -3.9f}, 0.7f, float(swings[size_t(k)].hitEffectDegrees));
+        frames.push_back({art::attachLongswordHitEffectArt(fx).skeleton, "Hit", 0.05 + 0.1 * k, ""});
+    }
+    sheet.engine().step();
+    for (const Frame& f : frames) Sheet::pose(*f.skeleton, f.animation, f.seconds, false, f.skin);
+    const engine::FramePixels frame = sheet.capture("art_weapons.png");
+    std::printf("weapons sheet: %s\n", sheet.lastPath().c_str());
+    ASSERT_FALSE(frame.empty());
+    expectDistinct(frame, boxes, "longsword");
+}

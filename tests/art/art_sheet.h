@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/object.h"
+#include "platform/render_components.h"
 #include "platform/render_system.h"
 #include "platform/render_target.h"
 #include "platform/skeleton_animation.h"
@@ -101,5 +103,18 @@ inline int paintedPixels(const engine::FramePixels& f, int x0, int y0, int w, in
             if (f.at(x, y) != background) ++n;
     return n;
 }
+
+}  // namespace art_sheet
+
+namespace art_sheet {
+
+/// A renderer that draws with a function (looks that are drawn straight into a canvas).
+class CanvasDraw : public engine::Renderer {
+public:
+    std::function<void(engine::ShapeCanvas&)> fn;
+    void draw(engine::ShapeCanvas& canvas) override {
+        if (fn) fn(canvas);
+    }
+};
 
 }  // namespace art_sheet

@@ -24,42 +24,6 @@ EffectArt effect(engine::GameObject& o, const std::string& anim, double seconds)
 }
 }  // namespace
 
-HandArt attachHandArt(engine::GameObject& hand) {
-    HandArt h;
-    engine::SkeletonDataBuilder b("Hand");
-    for (const auto& s : knifeSkinNames()) b.skin(s);
-    b.animation("001_Idle", 1.2).animation("002_Throwing", 0.3);
-    h.skeleton = &hand.addComponent<engine::SkeletonAnimation>(b.build());
-    return h;
-}
-
-int longswordCount() { return 8; }
-LongswordLook longswordLook(int index) {
-    LongswordLook l;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Sword_%03d", index + 1);
-    l.name = buf;
-    l.skinName = buf;
-    return l;
-}
-std::vector<std::string> longswordSkinNames() {
-    std::vector<std::string> out;
-    for (int i = 0; i < longswordCount(); ++i) out.push_back(longswordLook(i).skinName);
-    return out;
-}
-std::vector<SwingInfo> longswordSwings() {
-    return {{"Swing_01", "hit_01", 0.15, 0.45, -30}, {"Swing_02", "hit_02", 0.15, 0.45, 30}, {"Swing_03", "hit_03", 0.18, 0.5, 90}};
-}
-engine::SkeletonAnimation* attachLongswordArt(engine::GameObject& o) {
-    engine::SkeletonDataBuilder b("Longsword");
-    for (const auto& s : longswordSkinNames()) b.skin(s);
-    b.animation("Idle", 1.6);
-    for (const auto& s : longswordSwings()) b.animation(s.animationName, s.durationSeconds, {{.timeSeconds = s.eventSeconds, .eventName = s.eventName}});
-    return &o.addComponent<engine::SkeletonAnimation>(b.build());
-}
-EffectArt attachLongswordHitEffectArt(engine::GameObject& o) { return effect(o, "Hit", 0.35); }
-void drawLongsword(engine::ShapeCanvas&, int, engine::Vec2, float, float) {}
-
 EffectArt attachDamageFlashArt(engine::GameObject& o) { return effect(o, "damage", 0.3); }
 EffectArt attachProtectorHitArt(engine::GameObject& o) { return effect(o, "hit", 0.35); }
 EffectArt attachMarbleHitArt(engine::GameObject& o) { return effect(o, "burst", 0.4); }
