@@ -1,0 +1,72 @@
+#include "content/tables/make_setting.h"
+
+#include "content/tables/maker_table.h"
+#include "content/tables/protector_table.h"
+#include "content/tables/rotation_table.h"
+#include "content/target_templates.h"
+#include "platform/log.h"
+
+namespace content {
+namespace {
+std::string inFolder(const std::string& folder, const char* file) {
+    if (folder.empty()) return file;
+    return folder.back() == '/' ? folder + file : folder + "/" + file;
+}
+
+std::vector<RandomRotationPatternGroup> rotationGroups(const std::vector<std::vector<int>>& groups,
+                                                       const std::vector<tables::RotationSpec>& patterns) {
+    std::vector<RandomRotationPatternGroup> out(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (int index : groups[g]) out[g].Rotations.push_back(rotationTemplate(patterns[size_t(index)]));
+    return out;
+}
+
+TargetMakeSetting assemble(const tables::ProtectorTable& rings, const tables::RotationTable& patterns,
+                           tables::MakerTable&& choices) {
+    TargetMakeSetting setting;
+    setting.TargetBaseObj = targetBaseTemplate();
+    for (const auto& face : choices.Masks) setting.Masks.push_back(normalFaceTemplate(face));
+    for (const auto& face : choices.BossMasks) setting.BossMasks.push_back(bossFaceTemplate(face));
+    for (const auto& spec : rings.normal) setting.NormalProtectors.push_back(protectorTemplate(spec, false));
+    for (const auto& spec : rings.boss) setting.BossProtectors.push_back(protectorTemplate(spec, true));
+    setting.NormalProtectorPatternGroupSelectList = std::move(choices.NormalProtectorPatternGroupSelectList);
+    setting.NormalProtectorPatternGroups = std::move(choices.NormalProtectorPatternGroups);
+    setting.NormalRandomRotationPatternPatternGroupSelectList =
+        std::move(choices.NormalRandomRotationPatternPatternGroupSelectList);
+    setting.NormalRandomRotationPatternGroups = rotationGroups(choices.NormalRandomRotationPatternGroups, patterns.normal);
+    setting.BossProtectorPatternGroupSelectList = std::move(choices.BossProtectorPatternGroupSelectList);
+    setting.BossProtectorPatternGroups = std::move(choices.BossProtectorPatternGroups);
+    setting.BossRandomRotationPatternPatternGroupSelectList =
+        std::move(choices.BossRandomRotationPatternPatternGroupSelectList);
+    setting.BossRandomRotationPatternGroups = rotationGroups(choices.BossRandomRotationPatternGroups, patterns.boss);
+    setting.SecondTargetPatternGroupSelectList = std::move(choices.SecondTargetPatternGroupSelectList);
+    setting.SecondTargetExternalWallTimeGroups = std::move(choices.SecondTargetExternalWallTimeGroups);
+    setting.RandomRotationInitRotationValues = std::move(choices.RandomRotationInitRotationValues);
+    return setting;
+}
+}  // namespace
+
+std::string tableFolder() { return RINGBLADE_DATA_DIR; }
+
+TargetMakeSetting makeTargetMakeSetting(const std::string& dataFolder, std::string& error) {
+    error.clear();
+    tables::ProtectorTable rings;
+    tables::RotationTable patterns;
+    tables::MakerTable choices;
+    bool ok = tables::loadProtectorTable(inFolder(dataFolder, kProtectorTableFile), rings, error) &&
+              tables::loadRotationTable(inFolder(dataFolder, kRotationTableFile), patterns, error);
+    if (ok) {
+        const tables::TemplateCounts counts{int(rings.normal.size()), int(rings.boss.size()),
+                                            int(patterns.normal.size()), int(patterns.boss.size())};
+        ok = tables::loadMakerTable(inFolder(dataFolder, kMakerTableFile), counts, choices, error);
+    }
+    if (!ok) {
+        engine::DebugLog::error(error);
+        return {};
+    }
+    return assemble(rings, patterns, std::move(choices));
+}
+
+TargetMakeSetting makeTargetMakeSetting(std::string& error) { return makeTargetMakeSetting(tableFolder(), error); }
+
+}  // namespace content

@@ -1,0 +1,244 @@
+#include "content/target_templates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "content/art/art.h"
+#include "gameplay/pickups.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/skeleton_animation.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_widgets.h"
+#include "targets/marble.h"
+#include "targets/protector.h"
+#include "targets/protector_node.h"
+#include "targets/random_protect_rotation.h"
+#include "targets/target.h"
+#include "targets/target_mask.h"
+
+namespace content {
+namespace {
+using tables::RingSpec;
+using tables::SlotKind;
+
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+/// "Node_03": names numbered for the hierarchy dumps.
+std::string numbered(const char* stem, int number, int width = 2) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s_%0*d", stem, width, number);
+    return text;
+}
+
+/// A point of the ring frame at a radius and an angle.
+engine::Vec3 ringPoint(float radius, float degrees) {
+    const float a = degrees * kDegreesToRadians;
+    return {radius * std::cos(a), radius * std::sin(a), 0};
+}
+
+// ---- faces ---------------------------------------------------------------------------------
+
+/// The face parts shared by both families. artOffsetY lifts the look (and collider) off the
+/// face object's origin.
+engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec& spec, bool boss, float artOffsetY) {
+    engine::GameObject& face = engine::createObject(boss ? "BossMask" : "Mask", parent);
+    face.setTag("Mask");
+    engine::GameObject* artObject = &face;
+    if (artOffsetY != 0) {
+        artObject = &engine::createObject("Art", &face);
+        artObject->transform().setLocalPosition({0, artOffsetY, 0});
+    }
+    const art::FaceArt look = art::attachFaceArt(*artObject, spec.art, boss);
+
+    engine::GameObject& shards = engine::createObject("BrokenHit", &face);
+    shards.transform().setLocalPosition({0, artOffsetY, 0});
+    const art::EffectArt shardLook = art::attachShardOverlay(shards);
+
+    auto& collider = face.addComponent<engine::CircleCollider2D>(art::kFaceRadius);
+    collider.setOffset({0, artOffsetY});
+
+    auto& mask = face.addComponent<TargetMask>();
+    mask.MaskSkeletonAnimation = look.skeleton;
+    mask.Name = spec.Name.empty() ? look.Name : spec.Name;
+    mask.IdleAniName = look.IdleAniName;
+    mask.LeftHitAniName = look.LeftHitAniName;
+    mask.RightHitAniName = look.RightHitAniName;
+    mask.DestroyAniName = look.DestroyAniName;
+    mask.MaskBrokenHitAnimation = dynamic_cast<engine::SkeletonAnimation*>(shardLook.skeleton);
+    mask.MaskBrokenHitAnimationName = shardLook.animationName;
+    if (!mask.MaskBrokenHitAnimation) engine::DebugLog::error("Face " + mask.Name + ": the shard overlay is not a world skeleton");
+    return face;
+}
+
+// ---- ring parts ----------------------------------------------------------------------------
+
+/// Box colliders along a segment's arc. The segment object sits on the band's middle at the
+/// slot centre with +y pointing away from the ring's centre, so the ring's centre is at
+/// (0, -kMidRadius) in its frame; boxes cannot turn on their own, so the arc is cut into narrow
+/// pieces, each box fitted to the band at its centre line.
+void addSegmentColliders(engine::GameObject& segment, float sweepDegrees) {
+    const int pieces = std::max(1, int(std::ceil(sweepDegrees / ring::kMaxColliderArcDegrees)));
+    const float pieceDegrees = sweepDegrees / float(pieces);
+    for (int k = 0; k < pieces; ++k) {
+        const float offsetDegrees = -sweepDegrees / 2 + pieceDegrees * (float(k) + 0.5f);
+        const float x = -ring::kMidRadius * std::sin(offsetDegrees * kDegreesToRadians);
+        const float top = std::sqrt(ring::kOuterRadius * ring::kOuterRadius - x * x) - ring::kMidRadius;
+        const float bottom = std::sqrt(ring::kInnerRadius * ring::kInnerRadius - x * x) - ring::kMidRadius;
+        const float width = 2 * ring::kMidRadius * std::sin(pieceDegrees / 2 * kDegreesToRadians);
+        auto& box = segment.addComponent<engine::BoxCollider2D>(engine::Vec2{width, top - bottom});
+        box.setOffset({x, (top + bottom) / 2});
+    }
+}
+
+/// The coin a coin slot may carry, on the rim in the middle of the segment.
+engine::GameObject& addCoin(engine::GameObject& segment) {
+    engine::GameObject& coin = engine::createObject("Coin", &segment);
+    coin.setTag("Coin");
+    coin.transform().setLocalPosition({0, ring::kCoinCentreRadius - ring::kMidRadius, 0});
+    art::attachCoinArt(coin);
+    auto& trigger = coin.addComponent<engine::CircleCollider2D>(ring::kCoinTriggerRadius);
+    trigger.setTrigger(true);
+    coin.addComponent<Coin>();
+    return coin;
+}
+
+/// A knife stuck in the segment from the start: point in, handle out, like a thrown one.
+engine::GameObject& addBuiltInKnife(engine::GameObject& segment, int knifeLook) {
+    engine::GameObject& knife = engine::createObject("BuiltInKnife", &segment);
+    knife.setTag("ProtectorKnife");
+    const float centreAboveRim = ring::kBuiltInKnifeHeight / 2 - ring::kBuiltInKnifeEmbed;
+    knife.transform().setLocalPosition({0, ring::kOuterRadius - ring::kMidRadius + centreAboveRim, 0});
+    knife.transform().setLocalRotation(180);
+    const float scale = ring::kBuiltInKnifeHeight / art::knifeArtHeight();
+    knife.transform().setLocalScale({scale, scale, 1});
+    art::attachBuiltInKnifeArt(knife, knifeLook);
+    knife.addComponent<engine::BoxCollider2D>(engine::Vec2{art::knifeBladeWidth(), art::knifeArtHeight()});
+    return knife;
+}
+
+engine::GameObject& addEndPoint(engine::GameObject& endPoints, int slot, float centreDegrees) {
+    engine::GameObject& end = engine::createObject(numbered("EndPoint", slot), &endPoints);
+    end.transform().setLocalPosition(ringPoint(ring::kEndPointRadius, centreDegrees));
+    return end;
+}
+
+void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, const RingSpec& spec, int slot) {
+    const float slotDegrees = 360.0f / float(spec.slotCount());
+    const float centreDegrees = slotCentreDegrees(slot, spec.slotCount());
+    const float sweepDegrees = slotDegrees - ring::kSeamDegrees;
+    const SlotKind kind = spec.slot(slot);
+
+    engine::GameObject& segment = engine::createObject(numbered("Node", slot), &ringObject);
+    segment.setTag("Protector");
+    segment.transform().setLocalPosition(ringPoint(ring::kMidRadius, centreDegrees));
+    segment.transform().setLocalRotation(centreDegrees - 90);
+    const engine::Vec2 ringCentre{0, -ring::kMidRadius};
+    const float artStart = 90 - sweepDegrees / 2;
+
+    auto& node = segment.addComponent<ProtectorNode>();
+    node.EndPoint = &addEndPoint(endPoints, slot, centreDegrees);
+    node.OrgNodeType = kind == SlotKind::Empty ? ProtectorNode::NodeType::None : ProtectorNode::NodeType::Node;
+    node.OrgAttachType = ProtectorNode::AttachType::None;
+    if (kind == SlotKind::Empty) {
+        // No collider: the slot is hidden before its first frame and knives pass through it.
+        art::attachEmptySlotArt(segment, ring::kInnerRadius, ring::kOuterRadius, artStart, sweepDegrees, ringCentre);
+        return;
+    }
+    art::attachSegmentArt(segment, spec.material, ring::kInnerRadius, ring::kOuterRadius, artStart, sweepDegrees,
+                          ringCentre);
+    addSegmentColliders(segment, sweepDegrees);
+    if (kind == SlotKind::Coin) {
+        node.OrgAttachType = ProtectorNode::AttachType::Coin;
+        node.Coin = &addCoin(segment);
+    } else if (kind == SlotKind::BuiltInKnife) {
+        node.OrgAttachType = ProtectorNode::AttachType::Knife;
+        node.Knife = &addBuiltInKnife(segment, spec.knifeLook);
+    }
+}
+
+void addMarble(engine::GameObject& ringObject, const RingSpec& spec, int index) {
+    const float centreDegrees = slotCentreDegrees(spec.marbleSlots[size_t(index)], spec.slotCount());
+    engine::GameObject& object = engine::createObject(numbered("Marble", index, 1), &ringObject);
+    object.setTag("Marble");
+    object.transform().setLocalPosition(ringPoint(ring::kMarbleCentreRadius, centreDegrees));
+    object.transform().setLocalRotation(centreDegrees - 90);
+    object.addComponent<engine::CircleCollider2D>(art::kMarbleRadius);
+
+    engine::GameObject& on = engine::createObject("On", &object);
+    engine::GameObject& off = engine::createObject("Off", &object);
+    art::attachMarbleArt(on, off);
+    off.setActive(false);
+
+    engine::GameObject& hint = engine::createObject("HitSignal", &object);
+    hint.transform().setLocalPosition({0, ring::kHitSignalOffset, 0});
+    auto& rect = hint.addComponent<engine::RectTransform>();
+    rect.sizeDelta = {160, 60};
+    auto& label = hint.addComponent<engine::Text>();
+    label.text = "HIT!";
+    label.fontSize = 44;
+    label.bold = true;
+    label.color = {1.0f, 0.93f, 0.45f, 1.0f};
+    label.outlineWidth = 3;
+    // The hint stays readable while the ring turns under it.
+    hint.addComponent<FixRotation>().rotation = 0;
+    hint.setActive(false);
+
+    auto& marble = object.addComponent<Marble>();
+    marble.On = &on;
+    marble.Off = &off;
+    marble.HitSignal = &label;
+    marble.FadeSteps = uint8_t(ring::kHitSignalFadeSteps);
+}
+}  // namespace
+
+float slotCentreDegrees(int slot, int slotCount) {
+    return 270.0f + float(slot) * 360.0f / float(std::max(slotCount, 1));
+}
+
+GameObjectTemplate targetBaseTemplate() {
+    return [](engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& root = engine::createObject("Target", parent);
+        root.addComponent<Target>();
+        return root;
+    };
+}
+
+GameObjectTemplate normalFaceTemplate(const tables::FaceSpec& face) {
+    return [face](engine::GameObject* parent) -> engine::GameObject& { return buildFace(parent, face, false, 0); };
+}
+
+GameObjectTemplate bossFaceTemplate(const tables::FaceSpec& face) {
+    return [face](engine::GameObject* parent) -> engine::GameObject& {
+        return buildFace(parent, face, true, kBossFaceLift);
+    };
+}
+
+GameObjectTemplate protectorTemplate(const RingSpec& spec, bool boss) {
+    return [spec, boss](engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& ringObject =
+            engine::createObject(numbered(boss ? "BossProtector" : "Protector", spec.No), parent);
+        // Segments and marbles first: the ring collects its direct children in order.
+        engine::GameObject& ends = engine::createObject("EndPoints", &ringObject);
+        for (int slot = 0; slot < spec.slotCount(); ++slot) addSlot(ringObject, ends, spec, slot);
+        for (int m = 0; m < int(spec.marbleSlots.size()); ++m) addMarble(ringObject, spec, m);
+        ends.setSiblingIndex(int(ringObject.children().size()) - 1);
+        ringObject.addComponent<Protector>().No = spec.No;
+        return ringObject;
+    };
+}
+
+GameObjectTemplate rotationTemplate(const tables::RotationSpec& spec) {
+    return [spec](engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& object = engine::createObject(numbered("RandomRotation", spec.No), parent);
+        auto& rotation = object.addComponent<RandomProtectRotation>();
+        rotation.RandomRotation = spec.turns;
+        rotation.No = spec.No;
+        return object;
+    };
+}
+
+}  // namespace content
