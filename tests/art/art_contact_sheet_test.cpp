@@ -9,6 +9,7 @@
 #include "art/art_sheet.h"
 #include "content/art/art.h"
 #include "platform/render_components.h"
+#include "platform/ui_canvas.h"
 
 using art_sheet::Sheet;
 using engine::Vec2;
@@ -211,4 +212,79 @@ TEST(ArtContactSheet, LongswordsHandAndSwings) {
     std::printf("weapons sheet: %s\n", sheet.lastPath().c_str());
     ASSERT_FALSE(frame.empty());
     expectDistinct(frame, boxes, "longsword");
+}
+
+TEST(ArtContactSheet, WorldAndUiEffects) {
+    constexpr float kOrtho = 12;
+    Sheet sheet(kSheetWidth, kSheetHeight, kOrtho, kBackground);
+    struct Frame {
+        engine::SkeletonComponent* skeleton;
+        std::string animation;
+        double seconds;
+    };
+    std::vector<Frame> frames;
+    std::vector<Box> boxes;
+    int cell = 0;
+    auto next = [&](float scale = 1) -> engine::GameObject& {
+        const Vec2 at{-4.9f + 3.25f * float(cell % 4), 10.0f - 3.4f * float(cell / 4)};
+        ++cell;
+        boxes.push_back(boxOf(at, {1.2f, 1.2f}, kOrtho));
+        return sheet.place("effect", at, scale);
+    };
+    using Attach = art::EffectArt (*)(engine::GameObject&);
+    const struct {
+        Attach attach;
+        double seconds;
+        float scale;
+    } effects[] = {{art::attachDamageFlashArt, 0.05, 0.7f},  {art::attachDamageFlashArt, 0.15, 0.7f},
+                   {art::attachProtectorHitArt, 0.06, 1.2f}, {art::attachProtectorHitArt, 0.18, 1.2f},
+                   {art::attachMarbleHitArt, 0.08, 1.2f},    {art::attachMarbleHitArt, 0.22, 1.2f},
+                   {art::attachInnerHitArt, 0.1, 0.6f},      {art::attachInnerHitArt, 0.25, 0.6f},
+                   {art::attachGameOverArt, 0.5, 0.17f},     {art::attachShardOverlay, 0.2, 0.7f}};
+    for (const auto& e : effects) {
+        art::EffectArt fx = e.attach(next(e.scale));
+        EXPECT_GT(fx.durationSeconds, 0.1);
+        EXPECT_NE(fx.skeleton->skeletonData()->findAnimation(fx.animationName), nullptr) << fx.animationName;
+        frames.push_back({fx.skeleton, fx.animationName, e.seconds});
+    }
+    art::PraiseArt praise = art::attachPraiseArt(next(0.9f));
+    frames.push_back({praise.skeleton, praise.NinCharAniName, 0.25});
+    art::PraiseArt praise2 = art::attachPraiseArt(next(0.9f));
+    frames.push_back({praise2.skeleton, praise2.NotPerfectAniName, 0.3});
+
+    // The UI skeletons on a canvas in the lower half.
+    engine::GameObject& canvasObject = engine::createObject("Canvas");
+    canvasObject.addComponent<engine::Canvas>();
+    auto ui = [&](Vec2 canvasPoint, float scale) -> engine::GameObject& {
+        engine::GameObject& o = engine::createObject("ui effect", &canvasObject);
+        o.addComponent<engine::RectTransform>().anchoredPosition = canvasPoint - Vec2{540, 960};
+        o.transform().setLocalScale({scale, scale, 1});
+        return o;
+    };
+    const struct {
+        Attach attach;
+        Vec2 at;
+        float scale;
+        double seconds;
+    } uiEffects[] = {{art::attachBossIntroArt, {270, 620}, 0.45f, 0.6},  {art::attachBossDefeatArt, {810, 620}, 0.45f, 1.0},
+                     {art::attachCoinBurstArt, {270, 260}, 0.7f, 0.3},   {art::attachCountdownArt, {700, 260}, 1.0f, 1.4},
+                     {art::attachFlyingCoinArt, {900, 330}, 1.0f, 0.05}, {art::attachCoinArrivalArt, {900, 180}, 1.0f, 0.1}};
+    for (const auto& e : uiEffects) {
+        art::EffectArt fx = e.attach(ui(e.at, e.scale));
+        frames.push_back({fx.skeleton, fx.animationName, e.seconds});
+    }
+    art::EffectArt defeat = art::attachBossDefeatArt(ui({-500, -500}, 0.1f));
+    const engine::EventData* sw = defeat.skeleton->skeletonData()->findEvent(art::kSwitchBackgroundEvent);
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(defeat.skeleton->skeletonData()->findAnimation(defeat.animationName)->events.at(0).timeSeconds,
+              art::kSwitchBackgroundSeconds);
+
+    sheet.engine().step();
+    for (const Frame& f : frames) Sheet::pose(*f.skeleton, f.animation, f.seconds);
+    const engine::FramePixels frame = sheet.capture("art_effects.png");
+    std::printf("effects sheet: %s\n", sheet.lastPath().c_str());
+    ASSERT_FALSE(frame.empty());
+    for (size_t i = 0; i < boxes.size(); ++i)
+        EXPECT_GT(art_sheet::paintedPixels(frame, boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h, kBackground), 200)
+            << "effect " << i << " drew nothing";
 }

@@ -108,6 +108,26 @@ std::vector<Vec2> mirrored(std::span<const Vec2> right) {
     return out;
 }
 
+void coin(ShapeCanvas& c, Vec2 centre, float r, float spin, float ink) {
+    const float sx = std::max(0.12f, std::fabs(spin));
+    Placed at(c, engine::Affine2::translation(centre) * engine::Affine2::scale({sx, 1}));
+    const Color light = sx < 0.4f ? palette::kGoldDark : Color::hex(0xffe27aff);
+    inkCircle(c, {}, r, Paint::linear(light, {0, r}, palette::kGoldDark, {0, -r}), ink / std::max(sx, 0.5f));
+    if (sx < 0.3f) return;
+    c.arc({}, r * 0.78f, r * 0.12f, 0, 360, Paint::solid(alpha(palette::kGoldDark, 0.9f)));
+    c.fillPolygon(starPoints({0, -r * 0.02f}, 5, r * 0.24f, r * 0.52f), Paint::solid(Color::hex(0xfff2b0ff)));
+    c.arc({}, r * 0.92f, r * 0.14f, 100, 160, Paint::solid(Color{1, 1, 1, 0.75f}));
+}
+
+void rays(ShapeCanvas& c, Vec2 centre, float radius, int count, float rotationDeg, Color color) {
+    const float half = 180.0f / float(count) * 0.5f;
+    for (int i = 0; i < count; ++i) {
+        const float a = rotationDeg + 360.0f * float(i) / float(count);
+        c.fillPolygon(std::vector<Vec2>{centre, centre + polar(radius, a - half), centre + polar(radius, a + half)},
+                      Paint::solid(color));
+    }
+}
+
 // ---- skeletons ------------------------------------------------------------------------------
 
 namespace {

@@ -94,6 +94,11 @@ private:
     engine::ShapeCanvas& canvas_;
 };
 
+/// A gold coin of the given radius; spin (-1..1) squashes it horizontally as it turns.
+void coin(engine::ShapeCanvas& c, engine::Vec2 centre, float radius, float spin = 1, float ink = kInkWorld);
+/// Rays from a centre: count wedges alternating with gaps, turned by rotationDeg.
+void rays(engine::ShapeCanvas& c, engine::Vec2 centre, float radius, int count, float rotationDeg, engine::Color color);
+
 // ---- skeletons ------------------------------------------------------------------------------
 
 using DrawFn = std::function<void(const engine::SkeletonPose&, const engine::SkeletonComponent&,

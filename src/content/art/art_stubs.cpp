@@ -15,39 +15,7 @@ engine::SkeletonAnimation* placeholderSkeleton(engine::GameObject& o, const std:
     auto& s = o.addComponent<engine::SkeletonAnimation>(b.build());
     return &s;
 }
-EffectArt effect(engine::GameObject& o, const std::string& anim, double seconds) {
-    EffectArt e;
-    e.skeleton = placeholderSkeleton(o, anim, {{anim, seconds}});
-    e.animationName = anim;
-    e.durationSeconds = seconds;
-    return e;
-}
 }  // namespace
-
-EffectArt attachDamageFlashArt(engine::GameObject& o) { return effect(o, "damage", 0.3); }
-EffectArt attachProtectorHitArt(engine::GameObject& o) { return effect(o, "hit", 0.35); }
-EffectArt attachMarbleHitArt(engine::GameObject& o) { return effect(o, "burst", 0.4); }
-PraiseArt attachPraiseArt(engine::GameObject& o) {
-    PraiseArt p;
-    p.skeleton = placeholderSkeleton(o, "Praise", {{"NinChar", 0.8}, {"NotPerfect", 0.8}});
-    return p;
-}
-EffectArt attachGameOverArt(engine::GameObject& o) { return effect(o, "crack", 0.9); }
-EffectArt attachInnerHitArt(engine::GameObject& o) { return effect(o, "inner_hit", 0.45); }
-EffectArt attachBossIntroArt(engine::GameObject& o) { return effect(o, "boss_intro", 2.0); }
-EffectArt attachBossDefeatArt(engine::GameObject& o) {
-    EffectArt e;
-    engine::SkeletonDataBuilder b("BossDefeat");
-    b.animation("boss_defeat", 2.4, {{.timeSeconds = kSwitchBackgroundSeconds, .eventName = kSwitchBackgroundEvent}});
-    e.skeleton = &o.addComponent<engine::SkeletonGraphic>(b.build());
-    e.animationName = "boss_defeat";
-    e.durationSeconds = 2.4;
-    return e;
-}
-EffectArt attachCoinBurstArt(engine::GameObject& o) { return effect(o, "coin_burst", 1.2); }
-EffectArt attachCountdownArt(engine::GameObject& o) { return effect(o, "countdown", 5.0); }
-EffectArt attachFlyingCoinArt(engine::GameObject& o) { return effect(o, "animation", 0.4); }
-EffectArt attachCoinArrivalArt(engine::GameObject& o) { return effect(o, "animation", 0.35); }
 
 void attachTimingOuterRingArt(engine::GameObject& o) { o.addComponent<engine::SpriteRenderer>(); }
 void attachTimingOutlineArt(engine::GameObject& o) { o.addComponent<engine::SpriteRenderer>(); }

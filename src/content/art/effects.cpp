@@ -1,0 +1,201 @@
+// World effects: each a skeleton playing one animation once, drawn from its time alone.
+#include <cmath>
+
+#include "content/art/art_kit.h"
+
+namespace art {
+
+using engine::Affine2;
+using engine::Color;
+using engine::Paint;
+using engine::ShapeCanvas;
+using engine::Vec2;
+using kit::Placed;
+using kit::Tinted;
+
+namespace {
+
+// Runs draw(canvas, seconds) while the named animation plays and has not reached its end.
+kit::DrawFn whilePlaying(std::string animation, void (*draw)(ShapeCanvas&, float)) {
+    return [animation, draw](const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
+        const kit::Playing p = kit::playing(pose);
+        if (p.is(animation) && p.fraction < 1) draw(ctx.canvas, p.seconds);
+    };
+}
+
+// Sparks: round-capped streaks flying out along directions from lo to hi degrees.
+void sparks(ShapeCanvas& c, Vec2 from, int count, float u, float lo, float hi, float reach, uint32_t seed, Color a, Color b,
+            float gravity = 0) {
+    for (int i = 0; i < count; ++i) {
+        const uint32_t s = seed + uint32_t(i) * 23;
+        const float dir = kit::hashRange(s, lo, hi), dist = reach * kit::hashRange(s + 1, 0.5f, 1.0f) * kit::easeOutCubic(u);
+        const Vec2 head = from + kit::polar(dist, dir) + Vec2{0, -gravity * u * u};
+        const Vec2 tail = from + kit::polar(dist * 0.6f, dir) + Vec2{0, -gravity * u * u * 0.6f};
+        c.line(tail, head, 0.07f * (1 - u) + 0.015f, Paint::solid(kit::alpha(i % 2 ? a : b, 1 - u)), engine::LineCap::Round);
+    }
+}
+
+void flashStar(ShapeCanvas& c, Vec2 at, float u, float size) {
+    if (u >= 1) return;
+    const float k = kit::easeOutBack(kit::clamp01(u * 3)) * (1 - u);
+    c.fillPolygon(kit::starPoints(at, 8, size * 0.3f * k, size * k, 90 + 40 * u), Paint::solid(Color{1, 0.9f, 0.45f, 1 - u}));
+    c.fillPolygon(kit::starPoints(at, 8, size * 0.18f * k, size * 0.55f * k, 90 + 40 * u), Paint::solid(Color{1, 1, 1, 1 - u}));
+}
+
+// ---- damage flash, on the face ----
+constexpr double kDamageSeconds = 0.3;
+void drawDamage(ShapeCanvas& c, float t) {
+    const float u = kit::clamp01(t / float(kDamageSeconds));
+    const Vec2 impact{0, -kFaceRadius * 0.95f};
+    c.arc({}, kFaceRadius + 0.1f + 0.55f * kit::easeOutCubic(u), 0.2f * (1 - u), 0, 360, Paint::solid(Color{1, 1, 1, 0.9f * (1 - u)}));
+    kit::glow(c, impact, 1.0f * (1 - 0.5f * u), Color{1, 0.75f, 0.3f, 0.7f * (1 - u)});
+    flashStar(c, impact, u, 0.75f);
+    sparks(c, impact, 9, u, 200, 340, 1.1f, 7, palette::kGold, palette::kWhite, 0.6f);
+}
+
+// ---- a knife sticking in a segment ----
+constexpr double kProtectorSeconds = 0.35;
+void drawProtectorHit(ShapeCanvas& c, float t) {
+    const float u = kit::clamp01(t / float(kProtectorSeconds));
+    flashStar(c, {}, u * 1.6f, 0.6f);
+    sparks(c, {}, 8, u, 195, 345, 1.2f, 31, palette::kWhite, palette::kGold, 0.4f);
+    Tinted fade(c, Color{1, 1, 1, 1 - kit::smoothstep(0.6f, 1.0f, u)});
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t s = uint32_t(i) * 41 + 9;
+        const float dir = kit::hashRange(s, 200, 340), dist = kit::hashRange(s + 1, 0.4f, 1.0f) * kit::easeOutCubic(u);
+        const Vec2 at = kit::polar(dist, dir) + Vec2{0, -1.8f * u * u};
+        Placed p(c, Affine2::translation(at) * Affine2::rotationDegrees(kit::hashRange(s + 2, 0, 360) + 600 * u));
+        const float len = kit::hashRange(s + 3, 0.14f, 0.26f);
+        kit::inkRoundedRect(c, {}, {len, len * 0.32f}, 0.01f, Paint::solid(i % 2 ? Color::hex(0xe0a060ff) : Color::hex(0xfff2d0ff)),
+                            0.025f);
+    }
+}
+
+// ---- a knife striking a marble ----
+constexpr double kMarbleSeconds = 0.4;
+void drawMarbleHit(ShapeCanvas& c, float t) {
+    const float u = kit::clamp01(t / float(kMarbleSeconds));
+    const float ring = kit::easeOutCubic(u);
+    kit::glow(c, {}, 0.9f, Color{0.4f, 0.95f, 1, 0.6f * (1 - u)});
+    c.arc({}, 0.3f + 0.8f * ring, 0.16f * (1 - u), 0, 360, Paint::solid(kit::alpha(palette::kCyan, 1 - u)));
+    flashStar(c, {}, u * 1.3f, 0.55f);
+    Tinted fade(c, Color{1, 1, 1, 1 - kit::smoothstep(0.55f, 1.0f, u)});
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t s = uint32_t(i) * 29 + 3;
+        const float dir = 45.0f * float(i) + kit::hashRange(s, -15, 15);
+        const Vec2 at = kit::polar(0.25f + 0.9f * ring * kit::hashRange(s + 1, 0.7f, 1.0f), dir) + Vec2{0, -0.8f * u * u};
+        const float k = 0.09f * (1 - 0.5f * u);
+        Placed p(c, Affine2::translation(at) * Affine2::rotationDegrees(dir + 300 * u));
+        kit::inkPolygon(c, std::vector<Vec2>{{0, k * 1.4f}, {k, 0}, {0, -k * 1.4f}, {-k, 0}},
+                        Paint::solid(i % 2 ? palette::kCyan : palette::kWhite), 0.025f);
+    }
+}
+
+// ---- praise words over the face ----
+constexpr double kPraiseSeconds = 0.8;
+void drawPraise(ShapeCanvas& c, float t, const std::string& word, const kit::WordStyle& style, bool rays) {
+    const float pop = kit::easeOutBack(kit::progress(0, 0.16f, t), 2.2f);
+    const float out = kit::progress(0.55f, float(kPraiseSeconds), t);
+    const float rise = 0.5f * kit::easeOutCubic(kit::progress(0.1f, float(kPraiseSeconds), t));
+    Tinted fade(c, Color{1, 1, 1, 1 - out});
+    if (rays) kit::rays(c, {0, rise}, 2.0f * pop, 12, 30 * t, Color{1, 0.85f, 0.3f, 0.35f});
+    kit::drawWord(c, word, {0, rise}, 1.0f * pop * (1 + 0.15f * out), style, -4);
+}
+void drawNice(ShapeCanvas& c, float t) {
+    drawPraise(c, t, "NICE!", {palette::kWhite, Color::hex(0xff9a1aff), palette::kInk}, true);
+}
+void drawGood(ShapeCanvas& c, float t) {
+    drawPraise(c, t, "GOOD", {palette::kWhite, Color::hex(0x3ab0ffff), palette::kInk}, false);
+}
+
+// ---- the run fails: cracks spread from the contact ----
+constexpr double kCrackSeconds = 0.9;
+void drawCrack(ShapeCanvas& c, float t) {
+    const float u = kit::clamp01(t / float(kCrackSeconds));
+    const float flash = t < 0.08f ? t / 0.08f : 1 - 0.5f * kit::progress(0.08f, 0.4f, t);
+    c.rect({}, {9.4f, 16.4f}, Paint::solid(Color{0.9f, 0.1f, 0.15f, 0.28f * flash}));
+    // A dark red vignette rising round the edges.
+    const float v = kit::smoothstep(0.0f, 0.6f, u);
+    const Color edge{0.35f, 0.0f, 0.05f, 0.75f * v}, none{0.35f, 0.0f, 0.05f, 0};
+    c.rect({0, 7.2f}, {9.4f, 2.0f}, Paint::linear(edge, {0, 8.2f}, none, {0, 6.2f}));
+    c.rect({0, -7.2f}, {9.4f, 2.0f}, Paint::linear(edge, {0, -8.2f}, none, {0, -6.2f}));
+    c.rect({-4.0f, 0}, {1.6f, 16.4f}, Paint::linear(edge, {-4.7f, 0}, none, {-3.2f, 0}));
+    c.rect({4.0f, 0}, {1.6f, 16.4f}, Paint::linear(edge, {4.7f, 0}, none, {3.2f, 0}));
+    const float grow = kit::easeOutCubic(kit::progress(0, 0.25f, t));
+    for (int i = 0; i < 7; ++i) {
+        const uint32_t s = uint32_t(i) * 53 + 11;
+        float dir = 360.0f * float(i) / 7 + kit::hashRange(s, -20, 20);
+        const float length = kit::hashRange(s + 1, 2.5f, 5.0f) * grow;
+        std::vector<Vec2> line{{0, 0}};
+        Vec2 p{};
+        for (int k = 1; k <= 5; ++k) {
+            dir += kit::hashRange(s + 2 + uint32_t(k), -25, 25);
+            p = p + kit::polar(length / 5, dir);
+            line.push_back(p);
+        }
+        c.stroke(line, false, 0.16f, kit::alpha(palette::kInk, 0.9f));
+        c.stroke(line, false, 0.06f, Color{1, 0.92f, 0.92f, 0.95f});
+    }
+    flashStar(c, {}, kit::clamp01(t / 0.3f), 1.0f);
+}
+
+// ---- inner mark struck in the second battle ----
+constexpr double kInnerSeconds = 0.45;
+void drawInnerHit(ShapeCanvas& c, float t) {
+    const float u = kit::clamp01(t / float(kInnerSeconds));
+    const float k = kit::easeOutBack(kit::clamp01(u * 2.5f), 2.0f);
+    kit::glow(c, {}, 1.8f * k, Color{1, 0.85f, 0.3f, 0.6f * (1 - u)});
+    kit::rays(c, {}, 2.4f * k, 16, 60 * u, Color{1, 0.95f, 0.6f, 0.45f * (1 - u)});
+    Tinted fade(c, Color{1, 1, 1, 1 - kit::smoothstep(0.6f, 1.0f, u)});
+    kit::inkPolygon(c, kit::starPoints({}, 5, 0.35f * k, 0.8f * k, 90 + 90 * u), Paint::solid(palette::kGold), 0.05f);
+    c.fillPolygon(kit::starPoints({}, 5, 0.18f * k, 0.4f * k, 90 + 90 * u), Paint::solid(palette::kWhite));
+    c.arc({}, 0.8f + 1.4f * kit::easeOutCubic(u), 0.14f * (1 - u), 0, 360, Paint::solid(Color{1, 1, 1, 1 - u}));
+    sparks(c, {}, 12, u, 0, 360, 2.2f, 77, palette::kGold, palette::kWhite);
+}
+
+}  // namespace
+
+EffectArt attachDamageFlashArt(engine::GameObject& effect) {
+    return kit::worldEffect(effect, "DamageFlash", "damage", kDamageSeconds, whilePlaying("damage", drawDamage));
+}
+
+EffectArt attachProtectorHitArt(engine::GameObject& effect) {
+    return kit::worldEffect(effect, "ProtectorHit", "hit", kProtectorSeconds, whilePlaying("hit", drawProtectorHit));
+}
+
+EffectArt attachMarbleHitArt(engine::GameObject& effect) {
+    return kit::worldEffect(effect, "MarbleHit", "burst", kMarbleSeconds, whilePlaying("burst", drawMarbleHit));
+}
+
+PraiseArt attachPraiseArt(engine::GameObject& effect) {
+    static const auto data = engine::SkeletonDataBuilder("Praise")
+                                 .animation("NinChar", kPraiseSeconds)
+                                 .animation("NotPerfect", kPraiseSeconds)
+                                 .build();
+    static const auto drawer = kit::makeDrawer([](const engine::SkeletonPose& pose, const engine::SkeletonComponent&,
+                                                  engine::SkeletonDrawContext& ctx) {
+        const kit::Playing p = kit::playing(pose);
+        if (!p.playing || p.fraction >= 1) return;
+        if (p.is("NinChar")) drawNice(ctx.canvas, p.seconds);
+        else if (p.is("NotPerfect")) drawGood(ctx.canvas, p.seconds);
+    });
+    PraiseArt art;
+    art.skeleton = &kit::addWorldSkeleton(effect, data, drawer, layer::kEffects, 10);
+    return art;
+}
+
+EffectArt attachGameOverArt(engine::GameObject& effect) {
+    return kit::worldEffect(effect, "GameOverCrack", "crack", kCrackSeconds,
+                            [](const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
+                                // Holds its last frame: the result screen comes over it.
+                                const kit::Playing p = kit::playing(pose);
+                                if (p.is("crack")) drawCrack(ctx.canvas, p.seconds);
+                            },
+                            20);
+}
+
+EffectArt attachInnerHitArt(engine::GameObject& effect) {
+    return kit::worldEffect(effect, "InnerHit", "inner_hit", kInnerSeconds, whilePlaying("inner_hit", drawInnerHit), 8);
+}
+
+}  // namespace art
