@@ -117,7 +117,7 @@ void buildBossWorld(GamePlayManager& controller) {
     const engine::Vec3 swordAt =
         controller.KnifeSpawnPoint ? controller.KnifeSpawnPoint->transform().position() : kDefaultLongswordPosition;
     const engine::Vec3 faceAt =
-        controller.circleReachPoint ? controller.circleReachPoint->transform().position() + kBossFaceOffset : kBossFaceCentre;
+        controller.circleReachPoint ? controller.circleReachPoint->transform().position() : kBossFaceCentre;
     engine::GameObject& sword = worldObject("LongSword", swordAt);
     controller.LongSwordSkeletonAnimation = art::attachLongswordArt(sword);
     sword.setActive(false);

@@ -27,11 +27,10 @@ inline constexpr float kMaxSecondBattleSeconds = 10.0f;
 inline constexpr int kSecondTargetPerfectTimePercent = 30;
 /// The first boss's touch hint.
 inline constexpr const char* kSecondTargetTouchText = "TAP NOW!";
-/// A boss face sits this far from its target's root (and so from the reach point).
-inline constexpr engine::Vec3 kBossFaceOffset{0, -0.336f, 0};
 /// Where the second target and the blows' hit effect sit when the scene has no reach point: on
-/// a boss face settled at (0, 2.5).
-inline constexpr engine::Vec3 kBossFaceCentre{0, 2.5f - 0.336f, 0};
+/// a boss face settled at (0, 2.5). (The boss face object sits lower in its target, but its look
+/// is lifted back onto the target's centre.)
+inline constexpr engine::Vec3 kBossFaceCentre{0, 2.5f, 0};
 
 /// The swing events that land a blow, one per swing of the longsword art, with the angle of the
 /// hit effect's slash for each.
