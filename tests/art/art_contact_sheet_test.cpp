@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <set>
 
+#include <stb/stb_image_write.h>
+
 #include "art/art_sheet.h"
 #include "content/art/art.h"
 #include "platform/render_components.h"
@@ -287,4 +289,91 @@ TEST(ArtContactSheet, WorldAndUiEffects) {
     for (size_t i = 0; i < boxes.size(); ++i)
         EXPECT_GT(art_sheet::paintedPixels(frame, boxes[i].x, boxes[i].y, boxes[i].w, boxes[i].h, kBackground), 200)
             << "effect " << i << " drew nothing";
+}
+
+namespace {
+
+// One game-scene mock-up per season: background, scenery, a ringed target, the hand.
+engine::FramePixels seasonScene(int season, int face, bool boss) {
+    Sheet sheet(540, 960, 8, 0x000000ff);
+    art::attachBackgroundArt(sheet.place("background", {}), season);
+    engine::SkeletonAnimation* scenery = art::attachSceneryArt(sheet.place("scenery", {}));
+    auto& target = sheet.place("target", {0, 2.5f});
+    auto& faceObject = engine::createObject("face", &target);
+    art::FaceArt faceArt = art::attachFaceArt(faceObject, face, boss);
+    auto& ring = engine::createObject("ring", &target);
+    ring.transform().setLocalRotation(float(season) * 20);
+    const art::SegmentMaterial materials[] = {art::SegmentMaterial::Wood, art::SegmentMaterial::Ice,
+                                              art::SegmentMaterial::Crystal, art::SegmentMaterial::Metal};
+    for (int s = 0; s < 8; ++s) {
+        auto& seg = engine::createObject("segment", &ring);
+        if (s == 5) continue;
+        art::attachSegmentArt(seg, materials[season % 4], 1.55f, 2.3f, 45.0f * float(s), 45);
+    }
+    auto& coin = engine::createObject("coin", &ring);
+    coin.transform().setLocalPosition({0, 2.5f, 0});
+    art::attachCoinArt(coin);
+    for (int k = 0; k < 2; ++k) {
+        auto& knife = engine::createObject("stuck knife", &ring);
+        const float deg = -60.0f + 150.0f * float(k);
+        knife.transform().setLocalPosition({std::cos(deg * engine::kDegToRad) * 2.75f, std::sin(deg * engine::kDegToRad) * 2.75f, 0});
+        knife.transform().setLocalRotation(deg + 90);
+        knife.transform().setLocalScale({1.6f, 1.6f, 1});
+        art::attachKnifeArt(knife, 4 * k + season);
+    }
+    if (boss)
+        for (int k = 0; k < 3; ++k) {
+            auto& on = engine::createObject("marble on", &ring);
+            auto& off = engine::createObject("marble off", &ring);
+            const float deg = 30.0f + 120.0f * float(k);
+            for (auto* o : {&on, &off}) o->transform().setLocalPosition({std::cos(deg * engine::kDegToRad) * 1.93f, std::sin(deg * engine::kDegToRad) * 1.93f, 0});
+            art::attachMarbleArt(on, off);
+            (k == 1 ? on : off).setActive(false);
+        }
+    art::HandArt hand = art::attachHandArt(sheet.place("hand", {0, -5.5f}));
+    sheet.engine().step();
+    Sheet::pose(*scenery, art::kSeasonAnimationName, 1.5, true, art::seasonSkinName(season));
+    Sheet::pose(*faceArt.skeleton, faceArt.IdleAniName, 0.4, true);
+    Sheet::pose(*hand.skeleton, hand.IdleAniName, 0.2, true, art::knifeLook(season * 5).skinName);
+    return sheet.capture("art_season_" + art::seasonSkinName(season) + ".png");
+}
+
+void writeMosaic(const std::vector<engine::FramePixels>& tiles, int columns, const std::string& path) {
+    const int w = tiles[0].width, h = tiles[0].height, rows = int((tiles.size() + size_t(columns) - 1) / size_t(columns));
+    std::vector<uint8_t> out(size_t(w * columns) * size_t(h * rows) * 4, 0);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const int ox = int(i) % columns * w, oy = int(i) / columns * h;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&tiles[i].rgba[size_t(y * w) * 4], size_t(w) * 4, &out[(size_t(oy + y) * size_t(w * columns) + size_t(ox)) * 4]);
+    }
+    stbi_write_png(path.c_str(), w * columns, h * rows, 4, out.data(), w * columns * 4);
+}
+
+}  // namespace
+
+TEST(ArtContactSheet, SeasonsInTheGameScene) {
+    ASSERT_GE(art::seasonCount(), 4);
+    std::vector<engine::FramePixels> tiles;
+    for (int s = 0; s < art::seasonCount(); ++s) tiles.push_back(seasonScene(s, s, s == 3));
+    const std::string path = testing::TempDir() + "art_seasons.png";
+    writeMosaic(tiles, 2, path);
+    std::printf("seasons sheet: %s\n", path.c_str());
+    std::vector<std::map<uint32_t, int>> skies;
+    for (const auto& t : tiles) {
+        ASSERT_FALSE(t.empty());
+        skies.push_back(art_sheet::histogram(t, 0, 0, t.width, t.height / 5));
+    }
+    for (size_t i = 0; i < skies.size(); ++i)
+        for (size_t j = i + 1; j < skies.size(); ++j)
+            EXPECT_GT(art_sheet::histogramDistance(skies[i], skies[j]), 0.15) << "seasons " << i << " and " << j << " look alike";
+    for (int s = 0; s < art::seasonCount(); ++s) {
+        const engine::Texture bg = art::seasonBackgroundTexture(s);
+        ASSERT_TRUE(bg.valid());
+        // The image repeats vertically: its top and bottom rows match.
+        const auto& px = bg.data()->rgbaPixels;
+        const size_t row = size_t(bg.width()) * 4, last = size_t(bg.height() - 1) * row;
+        int differing = 0;
+        for (size_t k = 0; k < row; ++k) differing += std::abs(int(px[k]) - int(px[last + k])) > 24;
+        EXPECT_LT(differing, int(row / 20)) << art::seasonName(s);
+    }
 }

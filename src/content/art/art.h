@@ -21,6 +21,7 @@ class SkeletonComponent;
 class SkeletonAnimation;
 class SkeletonGraphic;
 class SkeletonData;
+class SpriteRenderer;
 struct Rect;
 }  // namespace engine
 
@@ -269,6 +270,12 @@ engine::Texture seasonBackgroundTexture(int season);
 /// The sprite name the background of a season is registered under ("bg_spring", …);
 /// registerArtSprites() registers them.
 std::string seasonBackgroundSpriteName(int season);
+/// Size in world units of the background sprite: the whole 9 x 16 view.
+inline constexpr engine::Vec2 kBackgroundSize{9.0f, 16.0f};
+/// Adds the background sprite of a season (SpriteRenderer on layer::kBackground, kBackgroundSize,
+/// centred on the object): place it at the camera's centre and scroll its uvOffset.y; swap its
+/// texture for seasonBackgroundTexture(other) to change the season.
+engine::SpriteRenderer& attachBackgroundArt(engine::GameObject& background, int season);
 /// Adds the scenery skeleton (hills, trees, falling petals / leaves / snow) with a skin per
 /// season and kSeasonAnimationName (looping, 6 s). Made for an object at the world origin
 /// under a camera showing 9 x 16 units; SkeletonRenderer on layer::kScenery.

@@ -1,0 +1,242 @@
+// Seasons: a scrolling background image per season and the scenery skeleton in front of it
+// (a deepening sky, hills, trees swaying at the sides, petals / sparkles / leaves / snow).
+#include <array>
+#include <cmath>
+
+#include "content/art/art_kit.h"
+#include "platform/object.h"
+#include "platform/render_system.h"
+
+namespace art {
+
+using engine::Affine2;
+using engine::Color;
+using engine::Paint;
+using engine::ShapeCanvas;
+using engine::Vec2;
+using kit::Placed;
+
+namespace {
+
+constexpr double kLoopSeconds = 6.0;
+constexpr int kBgWidth = 270, kBgHeight = 480;
+constexpr float kHalfW = 4.6f, kHalfH = 8.1f;  // a little past the 9 x 16 view
+
+struct Season {
+    const char* name;
+    const char* skin;
+    uint32_t bgHex, bgSpotHex;        // background base and its soft spots
+    uint32_t skyTopHex;               // the sky darkens towards the top
+    uint32_t farHillHex, nearHillHex; // hills behind the hand
+    uint32_t trunkHex, leafHex, leafLightHex;
+    uint32_t particleHex;
+};
+
+const Season kSeasons[] = {
+    {"Spring", "spring", 0x8a2a6aff, 0xffa0d8ff, 0x2a0624ff, 0xa8508aff, 0x3a9a6aff, 0x5a3448ff, 0xff8ac8ff, 0xffc2e4ff, 0xffb0dcff},
+    {"Summer", "summer", 0x0e5a8aff, 0x5af0e0ff, 0x061a44ff, 0x2a7aa8ff, 0x1e9a5aff, 0x4a3020ff, 0x2ec46aff, 0x8af07aff, 0xfff07aff},
+    {"Autumn", "autumn", 0x7a2a3aff, 0xffa04aff, 0x2a0a1eff, 0x9a4a4aff, 0x8a3a2aff, 0x4a2418ff, 0xff7a2aff, 0xffc04aff, 0xff8a2aff},
+    {"Winter", "winter", 0x1e3a7aff, 0xa8e0ffff, 0x060e30ff, 0x5a7ab8ff, 0xdfefffff, 0x3a2a3aff, 0x1e6a6aff, 0xffffffff, 0xffffffff},
+};
+
+const Season& season(int index) {
+    const int n = int(std::size(kSeasons));
+    return kSeasons[((index % n) + n) % n];
+}
+
+engine::Texture makeBackground(const Season& s) {
+    const Color base = Color::hex(s.bgHex), spot = Color::hex(s.bgSpotHex);
+    return kit::bakeTexture(kBgWidth, kBgHeight, [&](ShapeCanvas& c) {
+        const float w = float(kBgWidth), h = float(kBgHeight);
+        // Darker at the top and bottom edges, brighter through the middle, and equal at both
+        // ends so that the image repeats without a seam.
+        c.rect({w / 2, h * 0.25f}, {w, h * 0.5f}, Paint::linear(kit::darken(base, 0.3f), {0, 0}, base, {0, h * 0.5f}));
+        c.rect({w / 2, h * 0.75f}, {w, h * 0.5f}, Paint::linear(base, {0, h * 0.5f}, kit::darken(base, 0.3f), {0, h}));
+        for (int i = 0; i < 14; ++i) {
+            const uint32_t k = uint32_t(i) * 97 + 13;
+            const Vec2 p{kit::hashRange(k, 0, w), kit::hashRange(k + 1, 0, h)};
+            const float r = kit::hashRange(k + 2, 18, 60);
+            const Color col = kit::alpha(spot, kit::hashRange(k + 3, 0.08f, 0.2f));
+            for (float dy : {-h, 0.0f, h}) kit::glow(c, p + Vec2{0, dy}, r, col);
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float y = h * float(i) / 6;
+            for (float dy : {-h, 0.0f, h})
+                c.fillPolygon(std::vector<Vec2>{{0, y + dy}, {w, y + dy - 90}, {w, y + dy - 60}, {0, y + dy + 30}},
+                              Paint::solid(Color{1, 1, 1, 0.025f}));
+        }
+    });
+}
+
+// ---- the scenery ----
+
+std::vector<Vec2> hillLine(float baseY, float amplitude, float phase, int bumps) {
+    std::vector<Vec2> pts{{kHalfW, -kHalfH}, {-kHalfW, -kHalfH}};
+    for (int i = 0; i <= 24; ++i) {
+        const float x = -kHalfW + 2 * kHalfW * float(i) / 24;
+        const float y = baseY + amplitude * (0.6f * std::sin(x * float(bumps) * 0.35f + phase) + 0.4f * std::sin(x * 1.3f + phase * 2));
+        pts.push_back({x, y});
+    }
+    return pts;
+}
+
+void drawSky(ShapeCanvas& c, const Season& s) {
+    const Color top = Color::hex(s.skyTopHex);
+    c.rect({0, 5.3f}, {2 * kHalfW, 5.6f}, Paint::linear(kit::alpha(top, 0.85f), {0, 8.1f}, kit::alpha(top, 0), {0, 2.5f}));
+    c.rect({0, -6.5f}, {2 * kHalfW, 3.2f}, Paint::linear(kit::alpha(top, 0), {0, -4.9f}, kit::alpha(top, 0.55f), {0, -8.1f}));
+}
+
+void drawCelestial(ShapeCanvas& c, int index, float t) {
+    switch (index) {
+        case 1:  // summer sun
+            kit::rays(c, {-3.0f, 6.6f}, 3.2f, 12, t * 6, Color{1, 0.95f, 0.6f, 0.12f});
+            kit::glow(c, {-3.0f, 6.6f}, 2.2f, Color{1, 0.9f, 0.5f, 0.5f});
+            kit::inkCircle(c, {-3.0f, 6.6f}, 0.75f, Paint::solid(Color::hex(0xffe27aff)));
+            break;
+        case 2:  // harvest moon
+            kit::glow(c, {3.0f, 6.4f}, 2.0f, Color{1, 0.6f, 0.3f, 0.35f});
+            kit::inkCircle(c, {3.0f, 6.4f}, 0.85f, Paint::solid(Color::hex(0xffb25aff)));
+            c.circle({3.25f, 6.6f}, 0.2f, Paint::solid(Color{0.8f, 0.4f, 0.2f, 0.4f}));
+            c.circle({2.75f, 6.1f}, 0.13f, Paint::solid(Color{0.8f, 0.4f, 0.2f, 0.4f}));
+            break;
+        case 3:  // winter moon and stars
+            kit::glow(c, {2.9f, 6.6f}, 1.8f, Color{0.7f, 0.85f, 1, 0.35f});
+            kit::inkCircle(c, {2.9f, 6.6f}, 0.7f, Paint::solid(Color::hex(0xeef6ffff)));
+            c.circle({3.25f, 6.8f}, 0.62f, Paint::solid(Color::hex(0x0a1440ff)));
+            for (int i = 0; i < 14; ++i) {
+                const uint32_t k = uint32_t(i) * 61 + 7;
+                const Vec2 p{kit::hashRange(k, -4.3f, 4.3f), kit::hashRange(k + 1, 4.0f, 7.8f)};
+                const float tw = 0.5f + 0.5f * std::sin(t * 2 * engine::kPi / float(kLoopSeconds) * float(1 + i % 3) + float(i));
+                c.fillPolygon(kit::starPoints(p, 4, 0.02f, 0.09f * (0.6f + 0.4f * tw)), Paint::solid(Color{1, 1, 1, 0.5f + 0.5f * tw}));
+            }
+            break;
+        default:  // spring clouds
+            for (int i = 0; i < 2; ++i) {
+                const float x = std::fmod(-4.0f + float(i) * 5.0f + t / float(kLoopSeconds) * 9.0f, 9.0f + 3) - 6.0f;
+                const Vec2 p{x + 1.5f, 6.8f - 1.0f * float(i)};
+                for (const Vec2 d : {Vec2{-0.6f, 0}, Vec2{0, 0.25f}, Vec2{0.6f, 0.05f}})
+                    c.circle(p + d, 0.55f, Paint::solid(Color{1, 0.9f, 0.97f, 0.3f}));
+            }
+            break;
+    }
+}
+
+void drawTree(ShapeCanvas& c, const Season& s, int index, Vec2 base, float height, float sway) {
+    const Color trunk = Color::hex(s.trunkHex), leaf = Color::hex(s.leafHex), light = Color::hex(s.leafLightHex);
+    kit::inkPolygon(c, std::vector<Vec2>{{base.x - 0.28f, base.y}, {base.x + 0.28f, base.y}, {base.x + 0.14f, base.y + height},
+                                        {base.x - 0.14f, base.y + height}},
+                    Paint::solid(trunk));
+    Placed top(c, Affine2::translation(base + Vec2{0, height}) * Affine2::rotationDegrees(sway));
+    if (index == 3) {  // snowy pines
+        for (int i = 0; i < 3; ++i) {
+            const float y = -0.3f + 0.9f * float(i), w = 1.6f - 0.4f * float(i);
+            kit::inkPolygon(c, std::vector<Vec2>{{-w, y}, {w, y}, {0, y + 1.5f}}, Paint::solid(leaf));
+            c.fillPolygon(std::vector<Vec2>{{-w * 0.5f, y + 0.75f}, {w * 0.5f, y + 0.75f}, {0, y + 1.5f}}, Paint::solid(light));
+        }
+        return;
+    }
+    const Vec2 blobs[] = {{0, 0.6f}, {-0.8f, 0.1f}, {0.8f, 0.2f}, {-0.4f, 1.2f}, {0.5f, 1.1f}};
+    for (const Vec2 b : blobs) kit::inkCircle(c, b, 0.8f, Paint::solid(leaf));
+    for (const Vec2 b : blobs) c.circle(b + Vec2{-0.15f, 0.2f}, 0.45f, Paint::solid(kit::alpha(light, 0.7f)));
+    if (index == 0)
+        for (int i = 0; i < 7; ++i)
+            c.circle(blobs[i % 5] + kit::polar(0.45f, 50.0f * float(i)), 0.09f, Paint::solid(palette::kWhite));
+}
+
+// Drifting motes: their paths repeat every loop so the animation loops without a jump.
+void drawParticles(ShapeCanvas& c, const Season& s, int index, float t) {
+    const float loop = t / float(kLoopSeconds);
+    const Color col = Color::hex(s.particleHex);
+    for (int i = 0; i < 22; ++i) {
+        const uint32_t k = uint32_t(i) * 71 + 19;
+        const float speed = float(1 + i % 2);  // whole screens per loop
+        const float span = 2 * kHalfH + 1;
+        float y = kit::hashRange(k, -kHalfH, kHalfH) + (index == 1 ? 1 : -1) * span * speed * loop;
+        y = std::fmod(y + kHalfH + 0.5f + span * 4, span) - kHalfH - 0.5f;
+        const float x = kit::hashRange(k + 1, -kHalfW, kHalfW) + 0.4f * std::sin(2 * engine::kPi * (loop * 2 + kit::hash01(k + 2)));
+        const float spin = 360 * loop * float(1 + i % 3) + kit::hashRange(k + 3, 0, 360);
+        Placed at(c, Affine2::translation({x, y}) * Affine2::rotationDegrees(spin));
+        switch (index) {
+            case 0:  // petals
+                c.fillPolygon(std::vector<Vec2>{{0, 0.12f}, {0.08f, 0.02f}, {0, -0.1f}, {-0.08f, 0.02f}}, Paint::solid(kit::alpha(col, 0.85f)));
+                break;
+            case 1:  // sparkles rising
+                kit::glow(c, {}, 0.22f, kit::alpha(col, 0.5f));
+                c.circle({}, 0.04f, Paint::solid(palette::kWhite));
+                break;
+            case 2:  // leaves
+                kit::inkPolygon(c, std::vector<Vec2>{{0, 0.16f}, {0.1f, 0.0f}, {0, -0.14f}, {-0.1f, 0.0f}},
+                                Paint::solid(i % 2 ? col : Color::hex(0xffc04aff)), 0.025f);
+                break;
+            default:  // snow
+                c.circle({}, 0.05f + 0.04f * float(i % 3), Paint::solid(Color{1, 1, 1, 0.85f}));
+                break;
+        }
+    }
+}
+
+void drawScenery(ShapeCanvas& c, int index, float t) {
+    const Season& s = season(index);
+    const float sway = 2.5f * std::sin(t / float(kLoopSeconds) * 2 * engine::kPi * 2);
+    drawSky(c, s);
+    drawCelestial(c, index, t);
+    kit::inkPolygon(c, hillLine(-4.6f, 0.5f, 0.7f, 3), Paint::solid(kit::alpha(Color::hex(s.farHillHex), 0.9f)));
+    drawTree(c, s, index, {-4.3f, -6.6f}, 3.6f, sway);
+    drawTree(c, s, index, {4.4f, -6.0f}, 2.6f, -sway * 0.8f);
+    kit::inkPolygon(c, hillLine(-6.3f, 0.45f, 2.1f, 2),
+                    Paint::linear(Color::hex(s.nearHillHex), {0, -5.8f}, kit::darken(Color::hex(s.nearHillHex), 0.45f), {0, -8.1f}));
+    drawParticles(c, s, index, t);
+}
+
+int seasonOfSkin(std::string_view skin) {
+    for (int i = 0; i < int(std::size(kSeasons)); ++i)
+        if (skin == kSeasons[i].skin) return i;
+    return 0;
+}
+
+}  // namespace
+
+int seasonCount() { return int(std::size(kSeasons)); }
+std::string seasonName(int s) { return season(s).name; }
+std::string seasonSkinName(int s) { return season(s).skin; }
+
+engine::Texture seasonBackgroundTexture(int index) {
+    static std::array<engine::Texture, std::size(kSeasons)> made;
+    const int n = seasonCount();
+    const int i = ((index % n) + n) % n;
+    if (!made[size_t(i)].valid()) made[size_t(i)] = makeBackground(kSeasons[i]);
+    return made[size_t(i)];
+}
+
+std::string seasonBackgroundSpriteName(int s) { return "bg_" + seasonSkinName(s); }
+
+engine::SpriteRenderer& attachBackgroundArt(engine::GameObject& background, int season) {
+    auto& sprite = background.addComponent<engine::SpriteRenderer>();
+    sprite.texture = seasonBackgroundTexture(season);
+    sprite.size = {kBackgroundSize.x, kBackgroundSize.y};
+    sprite.sortingLayer = layer::kBackground;
+    return sprite;
+}
+
+engine::SkeletonAnimation* attachSceneryArt(engine::GameObject& scenery) {
+    static const auto data = [] {
+        engine::SkeletonDataBuilder b("Scenery");
+        for (const Season& s : kSeasons) b.skin(s.skin);
+        b.animation(kSeasonAnimationName, kLoopSeconds);
+        return b.build();
+    }();
+    static const auto drawer = kit::makeDrawer([](const engine::SkeletonPose& pose, const engine::SkeletonComponent&,
+                                                  engine::SkeletonDrawContext& ctx) {
+        const kit::Playing p = kit::playing(pose);
+        drawScenery(ctx.canvas, seasonOfSkin(pose.skinName), p.playing ? p.seconds : 0);
+    });
+    return &kit::addWorldSkeleton(scenery, data, drawer, layer::kScenery, 0);
+}
+
+void registerArtSprites() {
+    for (int i = 0; i < seasonCount(); ++i)
+        if (!engine::RenderSystem::findSprite(seasonBackgroundSpriteName(i)).valid())
+            engine::RenderSystem::registerSprite(seasonBackgroundSpriteName(i), seasonBackgroundTexture(i));
+}
+
+}  // namespace art
