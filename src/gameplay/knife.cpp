@@ -1,0 +1,158 @@
+// The knife: the throw, the four contact rules, and its two ways of going.
+#include "gameplay/knife.h"
+
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "foundation/game_manager.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/render_components.h"
+#include "platform/tween.h"
+#include "targets/marble.h"
+#include "targets/target_mask.h"
+#include "testscenes/test_game_play_managers.h"
+
+namespace {
+
+SoundManager* sounds() { return SoundManager::instance; }
+
+/// The first solid box collider on object or below it.
+engine::BoxCollider2D* findSolidBox(const engine::GameObject& object) {
+    std::vector<engine::BoxCollider2D*> boxes;
+    object.getComponentsInChildren(boxes);
+    for (engine::BoxCollider2D* box : boxes)
+        if (!box->isTrigger()) return box;
+    return nullptr;
+}
+
+}  // namespace
+
+void Knife::onCreated() {
+    if (!rb) rb = gameObject().getComponentInChildren<engine::Rigidbody2D>();
+    // Until thrown, only the controller's tween moves the knife.
+    if (rb) rb->setBodyType(engine::BodyType::Kinematic);
+    if (!Collider) Collider = findSolidBox(gameObject());
+}
+
+void Knife::ThrowKnife() {
+    if (isFire) return;
+    gameObject().setActive(true);
+    isFire = true;
+    if (Collider) Collider->setEnabled(true);
+    if (pickupReach) pickupReach->setEnabled(true);
+    if (rb) {
+        rb->setBodyType(engine::BodyType::Dynamic);
+        rb->addImpulse({0, kThrowImpulsePerSpeed * speed});  // world up, whatever the knife's turn
+    }
+    if (SoundManager* s = sounds()) s->PlayKnifeThrow();
+}
+
+void Knife::onCollisionEnter(const engine::Contact& contact) {
+    // Only the knife's own collider strikes; the pickup reach merely passes through things.
+    if (!contact.other || !Collider || contact.thisCollider != Collider.get()) return;
+    onContact(*contact.other, contact.otherTag);
+}
+
+void Knife::onContact(engine::GameObject& other, const std::string& tag) {
+    if (isHitted || GameManager::isGameOver) return;
+    if (tag == "ProtectorKnife" || tag == "Knife") {
+        // A knife that was never thrown cannot end the run; the flying one carries the rule out.
+        if (isFire) strikeKnife();
+        return;
+    }
+    if (tag == "Protector") {
+        stickTo(other);
+        if (SoundManager* s = sounds()) s->PlayKnifeProtectorHit();
+        if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->OnHitProtector();
+        enlargeCollider();
+        return;
+    }
+    if (tag == "Mask") {
+        isHitted = true;
+        if (TargetMask* mask = other.getComponent<TargetMask>()) mask->OnKnifeHit(this);
+        DestroyImmediately();  // last: the knife is gone after it
+        return;
+    }
+    if (tag == "Marble") {
+        stickTo(other);
+        if (Marble* marble = other.getComponent<Marble>()) {
+            if (SoundManager* s = sounds()) s->PlayMarbleHit();
+            marble->DoOff();
+        }
+        enlargeCollider();
+        if (GamePlayManager* controller = GamePlayManager::instance.get()) {
+            controller->OnHitMarble();
+            controller->CheckSecondBattle();
+        }
+        if (BossGamePlayManager* testManager = BossGamePlayManager::instance.get()) testManager->CheckSecondFight();
+    }
+}
+
+void Knife::strikeKnife() {
+    isHitted = true;
+    GameManager::isGameOver = true;  // from this moment every contact, tap and readying sees it
+    if (Collider) Collider->setEnabled(false);
+    if (pickupReach) pickupReach->setEnabled(false);
+    if (SoundManager* s = sounds()) {
+        s->PlayKnifeObstacleHit();
+        s->playVibrate();
+    }
+    if (engine::Rigidbody2D* body = rb.get()) {
+        engine::Random& random = engine::Random::shared();
+        body->setFreezeRotation(false);
+        body->setVelocity({0, 0});
+        body->setAngularVelocity(random.range(kSpinFactorMin, kSpinFactorMax) * kSpinDegreesPerSecondPerFactor);
+        body->addImpulse({random.range(-kBounceSideImpulse, kBounceSideImpulse), kBounceDownImpulse});
+    }
+    DestroyMe();
+    invoke("gameOver", kGameOverDelaySeconds, [this] { gameOver(); });
+    engine::DebugLog::log("Game  Over from Knife");
+}
+
+void Knife::stickTo(engine::GameObject& holder) {
+    if (engine::Rigidbody2D* body = rb.get()) {
+        body->setBodyType(engine::BodyType::Kinematic);
+        body->setVelocity({0, 0});
+    }
+    gameObject().setParent(&holder, true);  // from now on it turns with the ring
+    isHitted = true;
+}
+
+void Knife::enlargeCollider() {
+    if (!Collider) return;
+    Collider->setOffset({BigOffSetX, BigOffSetY});
+    Collider->setSize({BigWidth, BigHeight});
+}
+
+void Knife::DestroyMe() {
+    if (fading_) return;
+    fading_ = true;
+    std::vector<engine::Renderer*> found;
+    gameObject().getComponentsInChildren(found);
+    auto renderers = std::make_shared<std::vector<engine::Ref<engine::Renderer>>>(found.begin(), found.end());
+    const engine::Ref<engine::GameObject> self(&gameObject());
+    engine::tween::fade(
+        gameObject(), [] { return 1.0f; },
+        [renderers](float alpha) {
+            for (const engine::Ref<engine::Renderer>& r : *renderers)
+                if (r) r->setAlpha(alpha);
+        },
+        0.0f, kFadeOutSeconds)
+        .setEase(engine::Ease::Linear)
+        .onComplete([self] { engine::destroy(self.get()); });
+}
+
+void Knife::DestroyImmediately() {
+    gameObject().setActive(false);
+    engine::destroyImmediate(&gameObject());
+}
+
+void Knife::gameOver() {
+    if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->GameOver();
+    if (NormalGamePlayManager* normal = NormalGamePlayManager::instance.get()) normal->RestartGame();
+    if (BossGamePlayManager* boss = BossGamePlayManager::instance.get()) boss->RestartGame();
+}

@@ -1,0 +1,44 @@
+// Coins and apples: trigger areas that a flying knife collects by passing through them.
+#include "gameplay/pickups.h"
+
+#include <algorithm>
+
+#include "foundation/game_manager.h"
+#include "frontend/general_function.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/render_particles.h"
+
+// ---- Coin ----
+
+int Coin::GetCoin() {
+    const int stage = std::max(GameManager::Stage(), 1);
+    return std::min((stage + kStagesPerValueStep - 1) / kStagesPerValueStep, kMaxValue);
+}
+
+void Coin::onTriggerEnter(const engine::Contact& contact) {
+    if (contact.otherTag != "Knife" || !knifeHitApply_) return;
+    const int value = GetCoin();
+    GameManager::SetCoin(GameManager::Coin() + value);
+    if (auto* area = getComponent<engine::CircleCollider2D>()) area->setEnabled(false);
+    gameObject().setActive(false);
+    if (GeneralFunction* front = GeneralFunction::instance.get()) front->ShowGetCoinInGame(value);
+}
+
+// ---- Apple ----
+
+void Apple::onStarted() {
+    if (!rb) rb = gameObject().getComponentInChildren<engine::Rigidbody2D>();
+    if (rb) rb->setBodyType(engine::BodyType::Kinematic);
+}
+
+void Apple::onTriggerEnter(const engine::Contact& contact) {
+    // No "already hit" test: the collider switched off below keeps a second knife out.
+    if (contact.otherTag != "Knife") return;
+    GameManager::SetCoin(GameManager::Coin() + 1);
+    gameObject().setParent(nullptr, true);  // stays where it is while its target turns on
+    if (auto* area = getComponent<engine::CircleCollider2D>()) area->setEnabled(false);
+    if (engine::GameObject* picture = Sprite.get()) picture->setActive(false);
+    if (engine::ParticleEmitter* splash = splatApple.get()) splash->play();
+    invoke("Destroy", kRemoveAfterHitSeconds, [this] { engine::destroy(&gameObject()); });
+}
