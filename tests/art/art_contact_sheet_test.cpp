@@ -12,6 +12,7 @@
 #include "content/art/art.h"
 #include "platform/render_components.h"
 #include "platform/ui_canvas.h"
+#include "platform/ui_widgets.h"
 
 using art_sheet::Sheet;
 using engine::Vec2;
@@ -376,4 +377,70 @@ TEST(ArtContactSheet, SeasonsInTheGameScene) {
         for (size_t k = 0; k < row; ++k) differing += std::abs(int(px[k]) - int(px[last + k])) > 24;
         EXPECT_LT(differing, int(row / 20)) << art::seasonName(s);
     }
+}
+
+TEST(ArtContactSheet, HudLooksIconsAndTimingTarget) {
+    constexpr float kOrtho = 8;
+    Sheet sheet(kSheetWidth, kSheetHeight, kOrtho, kBackground);
+    // The timing target in the world, upper part of the view, with the mark lit at half strength.
+    auto& timing = sheet.place("second target", {0, 5.0f}, 0.8f);
+    art::attachTimingInnerCircleArt(timing);
+    auto& mark = engine::createObject("mark", &timing);
+    art::attachTimingInnerMarkArt(mark);
+    mark.getComponent<engine::SpriteRenderer>()->color = engine::Color{1, 1, 1, 0.48f};
+    auto& outline = engine::createObject("outline", &timing);
+    art::attachTimingOutlineArt(outline);
+    auto& wall = engine::createObject("wall", &timing);
+    wall.transform().setLocalScale({0.6f, 0.6f, 1});
+    art::attachTimingOuterRingArt(wall);
+
+    engine::GameObject& canvasObject = engine::createObject("Canvas");
+    canvasObject.addComponent<engine::Canvas>();
+    auto image = [&](int lookId, Vec2 canvasPoint, Vec2 size) -> engine::Image& {
+        EXPECT_GT(lookId, 0);
+        engine::GameObject& o = engine::createObject("image", &canvasObject);
+        auto& rt = o.addComponent<engine::RectTransform>();
+        rt.anchoredPosition = canvasPoint - Vec2{540, 960};
+        rt.sizeDelta = size;
+        auto& img = o.addComponent<engine::Image>();
+        img.drawCallbackId = lookId;
+        return img;
+    };
+    const art::ButtonRole roles[] = {art::ButtonRole::Primary, art::ButtonRole::Secondary, art::ButtonRole::Reward,
+                                     art::ButtonRole::Danger, art::ButtonRole::Neutral};
+    image(art::panelLookId(), {540, 1030}, {1000, 560});
+    for (int i = 0; i < 5; ++i) image(art::buttonLookId(roles[i]), {i < 3 ? 200.0f + 340 * float(i) : 370.0f + 340 * float(i - 3), i < 3 ? 1200.0f : 1060.0f}, {300, 110});
+    // The HP bar as the HUD lays it out: caps, back strip, five frames, three fills.
+    const float segment = 53, capW = 40, barY = 900;
+    const float left = 540 - (5 * segment + 2 * capW) * 0.5f;
+    image(art::hpBarBackLookId(), {540, barY}, {5 * segment, 46});
+    image(art::hpBarCapLookId(), {left + capW * 0.5f, barY}, {capW, 50});
+    image(art::hpBarCapLookId(), {left + capW * 1.5f + 5 * segment, barY}, {capW, 50});
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 at{left + capW + segment * (float(i) + 0.5f), barY};
+        image(art::hpBarPortionLookId(), at, {segment, 46});
+        if (i < 3) image(art::hpBarInnerLookId(), at, {segment, 46});
+    }
+    const art::StageIcon icons[] = {art::StageIcon::Reached, art::StageIcon::Reached, art::StageIcon::Current,
+                                    art::StageIcon::NotReached, art::StageIcon::Boss, art::StageIcon::BossReached};
+    for (int i = 0; i < 6; ++i) image(art::stageIconLookId(icons[i]), {260.0f + 100 * float(i), 800}, {i >= 4 ? 80.0f : 60.0f, i >= 4 ? 80.0f : 60.0f});
+    for (int i = 0; i < 6; ++i) image(art::knifeCounterIconLookId(i >= 4), {60, 80.0f + 70 * float(i)}, {40, 64});
+    image(art::coinIconLookId(), {990, 1840}, {80, 80});
+    for (int i = 0; i < art::knifeCount(); ++i) {
+        image(art::panelLookId(), {160.0f + 110 * float(i % 8), 700.0f - 120 * float(i / 8)}, {100, 110});
+        image(art::knifeIconLookId(i), {160.0f + 110 * float(i % 8), 700.0f - 120 * float(i / 8)}, {90, 100});
+    }
+    for (int i = 0; i < art::longswordCount(); ++i) {
+        image(art::panelLookId(), {170.0f + 150 * float(i % 5), 300.0f - 170 * float(i / 5)}, {140, 160});
+        image(art::longswordIconLookId(i), {170.0f + 150 * float(i % 5), 300.0f - 170 * float(i / 5)}, {130, 150});
+    }
+    EXPECT_NE(art::knifeIconLookId(0), art::knifeIconLookId(1));
+    EXPECT_EQ(art::knifeIconLookId(2), art::knifeIconLookId(2));
+    sheet.engine().step();
+    const engine::FramePixels frame = sheet.capture("art_hud.png");
+    std::printf("hud sheet: %s\n", sheet.lastPath().c_str());
+    ASSERT_FALSE(frame.empty());
+    std::vector<Box> buttons;
+    for (int i = 0; i < 3; ++i) buttons.push_back({int(200 + 340 * i - 140), 1920 - 1200 - 50, 280, 100});
+    expectDistinct(frame, buttons, "button");
 }
