@@ -76,22 +76,50 @@ engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec
 
 // ---- ring parts ----------------------------------------------------------------------------
 
-/// Box colliders along a segment's arc. The segment object sits on the band's middle at the
+/// Width of one collider strip of a segment at distance x from its middle line: narrow where
+/// the rim slopes (so that a box's top stays within kRimTolerance of the rim) and where the
+/// strip meets the segment's side (so that the side is a fine staircase), wide elsewhere.
+float stripWidthAt(float x, float sideStartsAtX) {
+    constexpr float kRimTolerance = 0.03f;
+    constexpr float kSideStripWidth = 0.07f;
+    constexpr float kMinStripWidth = 0.04f, kMaxStripWidth = 0.35f;
+    if (x >= sideStartsAtX) return kSideStripWidth;
+    const float rimSlope = x / std::sqrt(ring::kOuterRadius * ring::kOuterRadius - x * x);
+    return std::clamp(rimSlope > 0 ? kRimTolerance / rimSlope : kMaxStripWidth, kMinStripWidth, kMaxStripWidth);
+}
+
+/// Box colliders filling a segment's band. The segment object sits on the band's middle at the
 /// slot centre with +y pointing away from the ring's centre, so the ring's centre is at
-/// (0, -kMidRadius) in its frame; boxes cannot turn on their own, so the arc is cut into narrow
-/// pieces, each box fitted to the band at its centre line.
+/// (0, -kMidRadius) in its frame. Boxes cannot turn on their own, so the band is cut into
+/// upright strips: the rim is followed within a few hundredths of a unit and nothing reaches
+/// out of the rim or into a neighbouring gap.
+/// (One object holds them all, because a knife sticks in the object it touches.)
 void addSegmentColliders(engine::GameObject& segment, float sweepDegrees) {
-    const int pieces = std::max(1, int(std::ceil(sweepDegrees / ring::kMaxColliderArcDegrees)));
-    const float pieceDegrees = sweepDegrees / float(pieces);
-    for (int k = 0; k < pieces; ++k) {
-        const float offsetDegrees = -sweepDegrees / 2 + pieceDegrees * (float(k) + 0.5f);
-        const float x = -ring::kMidRadius * std::sin(offsetDegrees * kDegreesToRadians);
-        const float top = std::sqrt(ring::kOuterRadius * ring::kOuterRadius - x * x) - ring::kMidRadius;
-        const float bottom = std::sqrt(ring::kInnerRadius * ring::kInnerRadius - x * x) - ring::kMidRadius;
-        const float width = 2 * ring::kMidRadius * std::sin(pieceDegrees / 2 * kDegreesToRadians);
-        auto& box = segment.addComponent<engine::BoxCollider2D>(engine::Vec2{width, top - bottom});
-        box.setOffset({x, (top + bottom) / 2});
+    const float halfSweep = sweepDegrees / 2 * kDegreesToRadians;
+    const float inner2 = ring::kInnerRadius * ring::kInnerRadius, outer2 = ring::kOuterRadius * ring::kOuterRadius;
+    const float tipX = ring::kOuterRadius * std::sin(halfSweep);
+    const float sideStartsAtX = ring::kInnerRadius * std::sin(halfSweep);
+    // Slivers thinner than this at the segment's tip are left out (they would have no area).
+    constexpr float kThinnestBox = 0.02f;
+    for (float x0 = 0; x0 < tipX - 1e-4f;) {
+        float x1 = std::min(x0 + stripWidthAt(x0, sideStartsAtX), tipX);
+        if (tipX - x1 < kThinnestBox) x1 = tipX;
+        // Heights above the ring's centre: the top is the lowest the rim reaches over the strip,
+        // so that no box stands out of the rim; the bottom is the lowest the inner edge reaches
+        // (a box may dip a hair towards the face, where nothing comes from) but never below the
+        // segment's side, so that no box reaches into the neighbouring slot.
+        const float top = std::sqrt(outer2 - x1 * x1);
+        const float innerEdge = x1 < ring::kInnerRadius ? std::sqrt(inner2 - x1 * x1) : 0.0f;
+        const float bottom = std::max(innerEdge, x1 / std::tan(halfSweep));
+        if (top - bottom >= kThinnestBox)
+            for (float side : {-1.0f, 1.0f}) {
+                auto& box = segment.addComponent<engine::BoxCollider2D>(engine::Vec2{x1 - x0, top - bottom});
+                box.setOffset({side * (x0 + x1) / 2, (top + bottom) / 2 - ring::kMidRadius});
+            }
+        x0 = x1;
     }
+    // One kinematic body for all the boxes: it follows the ring's turns and the segment's flights.
+    segment.addComponent<engine::Rigidbody2D>().setBodyType(engine::BodyType::Kinematic);
 }
 
 /// The coin a coin slot may carry, on the rim in the middle of the segment.

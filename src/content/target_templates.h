@@ -20,9 +20,6 @@ inline constexpr float kOuterRadius = 2.3f;
 inline constexpr float kMidRadius = (kInnerRadius + kOuterRadius) / 2;
 /// Seam left between neighbouring segments, degrees: visible, yet far too thin for a knife.
 inline constexpr float kSeamDegrees = 1.0f;
-/// Widest arc one box of a segment's collider covers, degrees; narrower boxes follow the curve
-/// closer (about 0.01 units off at 7.5 degrees).
-inline constexpr float kMaxColliderArcDegrees = 7.5f;
 /// Where a segment flies when sent away: farther from the face than any corner of the 9 x 16
 /// view is from its place at (0, 2.5) (about 11.4 units) by more than a segment is wide,
 /// whichever way the ring is turned.
@@ -61,9 +58,9 @@ GameObjectTemplate normalFaceTemplate(const tables::FaceSpec& face);
 GameObjectTemplate bossFaceTemplate(const tables::FaceSpec& face);
 
 /// A protector ring: the Protector with the ring's No; one ProtectorNode child a slot
-/// ("Node_00" …, tag "Protector"): pieces with the segment look and box colliders along the
-/// arc, empty slots hidden, coin slots with a "Coin" child (tag "Coin", Coin pickup, trigger
-/// circle), built-in knife slots with a "BuiltInKnife" child (tag "ProtectorKnife", box
+/// ("Node_00" …, tag "Protector"): pieces with the segment look and box colliders filling the
+/// band (one kinematic body a segment), empty slots hidden, coin slots with a "Coin" child
+/// (tag "Coin", Coin pickup, trigger circle), built-in knife slots with a "BuiltInKnife" child (tag "ProtectorKnife", box
 /// collider); then on a boss ring one Marble child a marble slot ("Marble_0" …, tag "Marble",
 /// circle collider, On / Off looks, a hidden "HitSignal" label kept upright); and an
 /// "EndPoints" child holding each segment's end point, off screen.

@@ -1,0 +1,201 @@
+// A bad pattern table is one error line naming the file, the field (as a JSON path) and the value,
+// and the maker gets no setting: the shipped tables are copied, one field is spoilt, and the
+// loader must say exactly what and where.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "content/tables/make_setting.h"
+#include "platform/log.h"
+
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+/// A private copy of the shipped tables in a fresh temporary folder.
+class TableFolder {
+public:
+    TableFolder() {
+        char pattern[] = "/tmp/ringblade_tables_XXXXXX";
+        folder_ = mkdtemp(pattern);
+        for (const char* file : {content::kProtectorTableFile, content::kRotationTableFile, content::kMakerTableFile})
+            fs::copy_file(fs::path(content::tableFolder()) / file, fs::path(folder_) / file);
+    }
+    ~TableFolder() { fs::remove_all(folder_); }
+
+    const std::string& path() const { return folder_; }
+    std::string file(const std::string& name) const { return (fs::path(folder_) / name).string(); }
+
+    json read(const std::string& name) const {
+        std::ifstream in(file(name));
+        return json::parse(in);
+    }
+    void write(const std::string& name, const json& table) const { writeText(name, table.dump(2)); }
+    void writeText(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
+    void edit(const std::string& name, const std::function<void(json&)>& change) const {
+        json table = read(name);
+        change(table);
+        write(name, table);
+    }
+
+private:
+    std::string folder_;
+};
+
+int errorLines() {
+    int count = 0;
+    for (const auto& line : engine::DebugLog::lines()) count += line.isError;
+    return count;
+}
+
+TEST(TableValidation, TheShippedTablesLoad) {
+    engine::DebugLog::clear();
+    std::string error;
+    const TargetMakeSetting setting = content::makeTargetMakeSetting(error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(errorLines(), 0);
+    EXPECT_TRUE(setting.TargetBaseObj);
+    EXPECT_FALSE(setting.Masks.empty());
+}
+
+struct BadTableCase {
+    const char* name;
+    const char* file;
+    std::function<void(json&)> spoil;
+    const char* field;    // the JSON path the error names
+    const char* value;    // the value as the error quotes it
+    const char* problem;  // words of the explanation
+};
+
+void PrintTo(const BadTableCase& c, std::ostream* out) { *out << c.name; }
+
+class BadTable : public ::testing::TestWithParam<BadTableCase> {};
+
+TEST_P(BadTable, IsOneErrorNamingTheFileTheFieldAndTheValue) {
+    const BadTableCase& c = GetParam();
+    TableFolder folder;
+    folder.edit(c.file, c.spoil);
+    engine::DebugLog::clear();
+
+    std::string error;
+    const TargetMakeSetting setting = content::makeTargetMakeSetting(folder.path(), error);
+
+    const std::string expectedStart = folder.file(c.file) + ": " + c.field + " = " + c.value;
+    EXPECT_EQ(error.rfind(expectedStart, 0), 0u) << error;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    EXPECT_EQ(errorLines(), 1);
+    EXPECT_TRUE(engine::DebugLog::contains(error));
+    // Nothing to build a target from: the scene must not start.
+    EXPECT_FALSE(setting.TargetBaseObj);
+    EXPECT_TRUE(setting.Masks.empty());
+    EXPECT_TRUE(setting.NormalProtectors.empty());
+}
+
+const BadTableCase kBadTables[] = {
+    {"UnknownSlotLetter", "protectors.json", [](json& t) { t["normal"][3]["slots"] = "PPXPE"; },
+     "normal[3].slots", "\"PPXPE\"", "unknown slot 'X' at 2"},
+    {"NormalRingWithoutAGap", "protectors.json", [](json& t) { t["normal"][0]["slots"] = "PPCPPK"; },
+     "normal[0].slots", "\"PPCPPK\"", "needs an empty slot"},
+    {"TooFewSlots", "protectors.json", [](json& t) { t["boss"][2]["slots"] = "PE"; }, "boss[2].slots", "\"PE\"",
+     "3 to 24 slots"},
+    {"UnknownMaterial", "protectors.json", [](json& t) { t["normal"][2]["material"] = "Glass"; },
+     "normal[2].material", "\"Glass\"", "unknown material"},
+    {"PatternNumberTwice", "protectors.json", [](json& t) { t["normal"][4]["No"] = t["normal"][3]["No"]; },
+     "normal[4].No", "4", "used twice"},
+    {"MarbleOnANormalRing", "protectors.json", [](json& t) { t["normal"][1]["marbleSlots"] = {0}; },
+     "normal[1].marbleSlots", "[0]", "normal rings carry no marbles"},
+    {"MarbleOnABuiltInKnife", "protectors.json", [](json& t) { t["boss"][2]["marbleSlots"][1] = 1; },
+     "boss[2].marbleSlots[1]", "1", "built-in knife"},
+    {"MarbleSlotPastTheRing", "protectors.json", [](json& t) { t["boss"][0]["marbleSlots"][0] = 8; },
+     "boss[0].marbleSlots[0]", "8", "from 0 to 7"},
+    {"MisspeltField", "protectors.json", [](json& t) { t["boss"][1]["marbles"] = {1}; }, "boss[1].marbles", "[1]",
+     "unknown field"},
+    {"TurnOfHalfACircle", "rotations.json", [](json& t) { t["normal"][5]["turns"][1]["z"] = 270; },
+     "normal[5].turns[1].z", "270", "strictly between -180 and 180"},
+    {"TurnWithoutTime", "rotations.json", [](json& t) { t["normal"][0]["turns"][0]["time"] = 0; },
+     "normal[0].turns[0].time", "0", "takes some time"},
+    {"UnknownCurve", "rotations.json", [](json& t) { t["boss"][0]["turns"][0]["curve"] = "bouncy"; },
+     "boss[0].turns[0].curve", "\"bouncy\"", "unknown curve"},
+    {"CurveKeysOutOfOrder", "rotations.json",
+     [](json& t) { t["normal"][13]["turns"][0]["curve"]["keys"][2][0] = 0.1; },
+     "normal[13].turns[0].curve.keys[2][0]", "0.1", "key times must rise"},
+    {"CurveNotEndingAtOne", "rotations.json",
+     [](json& t) { t["normal"][13]["turns"][0]["curve"]["keys"].back() = {1, 0.5}; },
+     "normal[13].turns[0].curve.keys[5]", "[1,0.5]", "ends at [1, 1]"},
+    {"ProtectorIndexPastTheTable", "target_maker.json",
+     [](json& t) { t["NormalProtectorPatternGroups"][2]["ProtectorIndices"][1] = 99; },
+     "NormalProtectorPatternGroups[2].ProtectorIndices[1]", "99", "from 0 to 17"},
+    {"RotationIndexPastTheTable", "target_maker.json",
+     [](json& t) { t["BossRandomRotationPatternGroups"][1]["Rotations"][0] = 7; },
+     "BossRandomRotationPatternGroups[1].Rotations[0]", "7", "from 0 to 6"},
+    {"GroupNumberPastTheGroups", "target_maker.json",
+     [](json& t) { t["NormalProtectorPatternGroupSelectList"][1]["GroupNos"][2] = 6; },
+     "NormalProtectorPatternGroupSelectList[1].GroupNos[2]", "6", "from 0 to 5"},
+    {"OneRateTooFew", "target_maker.json",
+     [](json& t) { t["NormalRandomRotationPatternPatternGroupSelectList"][0]["Rates"] = {70}; },
+     "NormalRandomRotationPatternPatternGroupSelectList[0].Rates", "[70]", "2 group numbers, 1 weights"},
+    {"WeightsAddingUpToNothing", "target_maker.json",
+     [](json& t) { t["BossProtectorPatternGroupSelectList"][2]["Rates"] = {0, 0}; },
+     "BossProtectorPatternGroupSelectList[2].Rates", "[0,0]", "at least 1"},
+    {"EmptyGroup", "target_maker.json", [](json& t) { t["BossRandomRotationPatternGroups"][0]["Rotations"] = json::array(); },
+     "BossRandomRotationPatternGroups[0].Rotations", "[]", "1 to 255 entries"},
+    {"GroupTooBigForItsBag", "target_maker.json",
+     [](json& t) { t["NormalProtectorPatternGroups"][0]["ProtectorIndices"] = std::vector<int>(256, 0); },
+     "NormalProtectorPatternGroups[0].ProtectorIndices", "[0,0,0", "not 256"},
+    {"NegativeCycleTime", "target_maker.json",
+     [](json& t) { t["SecondTargetExternalWallTimeGroups"][1]["ExternalWallTimePatterns"][0]["ExternalWallTimes"][2] = -1; },
+     "SecondTargetExternalWallTimeGroups[1].ExternalWallTimePatterns[0].ExternalWallTimes[2]", "-1", "from 0.3 to 10"},
+    {"NoStartingAngles", "target_maker.json", [](json& t) { t["RandomRotationInitRotationValues"] = json::array(); },
+     "RandomRotationInitRotationValues", "[]", "1 to 360 entries"},
+    {"FaceArtThatDoesNotExist", "target_maker.json", [](json& t) { t["Masks"][1]["art"] = 40; }, "Masks[1].art", "40",
+     "from 0 to"},
+    {"TextWhereANumberBelongs", "target_maker.json",
+     [](json& t) { t["BossProtectorPatternGroupSelectList"][0]["GroupNos"][0] = "0"; },
+     "BossProtectorPatternGroupSelectList[0].GroupNos[0]", "\"0\"", "whole number"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, BadTable, ::testing::ValuesIn(kBadTables),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableValidation, AMissingFieldIsNamed) {
+    TableFolder folder;
+    folder.edit("target_maker.json", [](json& t) { t.erase("SecondTargetPatternGroupSelectList"); });
+    std::string error;
+    content::makeTargetMakeSetting(folder.path(), error);
+    EXPECT_EQ(error, folder.file("target_maker.json") + ": SecondTargetPatternGroupSelectList is missing: a required field");
+}
+
+TEST(TableValidation, AMissingFileIsNamed) {
+    TableFolder folder;
+    fs::remove(folder.file("rotations.json"));
+    std::string error;
+    const TargetMakeSetting setting = content::makeTargetMakeSetting(folder.path(), error);
+    EXPECT_EQ(error.rfind(folder.file("rotations.json") + ": cannot be read", 0), 0u) << error;
+    EXPECT_FALSE(setting.TargetBaseObj);
+}
+
+TEST(TableValidation, BrokenJsonIsNamedWithItsPlace) {
+    TableFolder folder;
+    folder.writeText("protectors.json", "{\n  \"normal\": [\n    { \"No\": 1, }\n");
+    std::string error;
+    content::makeTargetMakeSetting(folder.path(), error);
+    EXPECT_EQ(error.rfind(folder.file("protectors.json") + ": is not valid JSON: ", 0), 0u) << error;
+    EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+}
+
+TEST(TableValidation, NotesAreAllowedAnywhere) {
+    TableFolder folder;
+    folder.edit("target_maker.json", [](json& t) { t["NormalProtectorPatternGroups"][0]["_why"] = "first rings"; });
+    std::string error;
+    content::makeTargetMakeSetting(folder.path(), error);
+    EXPECT_EQ(error, "");
+}
+
+}  // namespace
