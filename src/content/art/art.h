@@ -84,8 +84,9 @@ FaceArt attachFaceArt(engine::GameObject& face, int faceIndex, bool boss);
 /// The display name of a face without making it.
 std::string faceName(int faceIndex, bool boss);
 
-/// Adds the shard overlay laid over a face: "shards", 0.5 s, cracks and chips bursting
-/// outwards from the face's rim. Drawn above the face (layer::kFace, order 10).
+/// Adds the shard overlay laid over a face: "shards", 0.5 s, a ring flash and chips bursting
+/// outwards from the face's rim, mostly downwards. Drawn above the face (layer::kEffects).
+/// Draws nothing before it plays and once the animation has completed.
 EffectArt attachShardOverlay(engine::GameObject& overlay);
 
 // ---------------------------------------------------------------------------------------------
@@ -96,7 +97,7 @@ enum class SegmentMaterial { Wood = 0, Stone, Metal, Ice, Crystal, Candy, Count 
 int segmentMaterialCount();
 const char* segmentMaterialName(SegmentMaterial material);
 
-/// Adds a segment's look (a ShapeRenderer on layer::kRing): the band between innerRadius and
+/// Adds a segment's look (a ShapeRenderer on layer::kRing, order 4): the band between innerRadius and
 /// outerRadius, counter-clockwise from startDeg over sweepDeg, around ringCentreLocal in the
 /// segment's local frame (the ring's centre when the segment sits at the ring's origin).
 void attachSegmentArt(engine::GameObject& segment, SegmentMaterial material, float innerRadius, float outerRadius,
@@ -111,7 +112,8 @@ inline constexpr float kCoinDiameter = 0.35f;
 void attachCoinArt(engine::GameObject& coin);
 
 /// Adds a knife built into a segment: the look of knife knifeIndex (see attachKnifeArt for the
-/// frame), on layer::kRing order 3 so that it draws under the segment that holds it.
+/// frame), on layer::kRing order 3, under the segments (order 4), so that its tip looks buried
+/// in the segment that holds it.
 void attachBuiltInKnifeArt(engine::GameObject& knife, int knifeIndex);
 
 /// Marble radius in world units; both looks are centred on their objects.
@@ -201,7 +203,8 @@ void drawLongsword(engine::ShapeCanvas& canvas, int index, engine::Vec2 centre, 
 
 // ---------------------------------------------------------------------------------------------
 // Effects (effects.cpp, ui_effects.cpp). Each adds a skeleton with one named animation;
-// world effects get a SkeletonRenderer on layer::kEffects.
+// world effects get a SkeletonRenderer on layer::kEffects. An effect draws nothing while no
+// animation plays and once its animation has completed (unless it says it holds its end).
 
 /// Damage flash on a knife strike, "damage", 0.3 s: a white-hot burst around the origin
 /// (place it on the face centre; radius ~1.8).
@@ -219,7 +222,7 @@ struct PraiseArt {
 };
 PraiseArt attachPraiseArt(engine::GameObject& effect);
 /// Game-over crack, "crack", 0.9 s: the screen cracks from the origin, a red vignette rises.
-/// Made for an object at the world origin covering the 9 x 16 view.
+/// Made for an object at the view's centre, covering the 9 x 16 view; holds its last frame.
 EffectArt attachGameOverArt(engine::GameObject& effect);
 /// Inner-mark hit of the second battle, "inner_hit", 0.45 s: a gold star burst.
 EffectArt attachInnerHitArt(engine::GameObject& effect);
@@ -233,9 +236,11 @@ EffectArt attachBossIntroArt(engine::GameObject& uiObject);
 inline constexpr const char* kSwitchBackgroundEvent = "switch_background";
 inline constexpr double kSwitchBackgroundSeconds = 1.2;
 EffectArt attachBossDefeatArt(engine::GameObject& uiObject);
-/// Coin burst of the reward overlay, "coin_burst", 1.2 s.
+/// Coin burst of the reward overlay, "coin_burst", 1.2 s: a big coin pops with rays and small
+/// coins spray out; it fades away at its end, so an overlay left shown on its last frame is empty.
 EffectArt attachCoinBurstArt(engine::GameObject& uiObject);
-/// Continue countdown ring, "countdown", 5.0 s: a ring emptying with the seconds left in it.
+/// Continue countdown ring, "countdown", 5.0 s: a ring emptying with the seconds left in it;
+/// holds its (empty) last frame.
 EffectArt attachCountdownArt(engine::GameObject& uiObject);
 /// A coin flying to the counter ("animation", 0.4 s looping spin) and its arrival burst
 /// ("animation", 0.35 s).
