@@ -136,11 +136,11 @@ void drawTree(ShapeCanvas& c, const Season& s, int index, Vec2 base, float heigh
         return;
     }
     const Vec2 blobs[] = {{0, 0.6f}, {-0.8f, 0.1f}, {0.8f, 0.2f}, {-0.4f, 1.2f}, {0.5f, 1.1f}};
-    for (const Vec2 b : blobs) kit::inkCircle(c, b, 0.8f, Paint::solid(leaf));
-    for (const Vec2 b : blobs) c.circle(b + Vec2{-0.15f, 0.2f}, 0.45f, Paint::solid(kit::alpha(light, 0.7f)));
+    for (const Vec2 b : blobs) kit::inkCircle(c, b * 0.85f, 0.7f, Paint::solid(leaf));
+    for (const Vec2 b : blobs) c.circle(b * 0.85f + Vec2{-0.13f, 0.18f}, 0.4f, Paint::solid(kit::alpha(light, 0.7f)));
     if (index == 0)
         for (int i = 0; i < 7; ++i)
-            c.circle(blobs[i % 5] + kit::polar(0.45f, 50.0f * float(i)), 0.09f, Paint::solid(palette::kWhite));
+            c.circle(blobs[i % 5] * 0.85f + kit::polar(0.4f, 50.0f * float(i)), 0.08f, Paint::solid(palette::kWhite));
 }
 
 // Drifting motes: their paths repeat every loop so the animation loops without a jump.
@@ -181,8 +181,8 @@ void drawScenery(ShapeCanvas& c, int index, float t) {
     drawSky(c, s);
     drawCelestial(c, index, t);
     kit::inkPolygon(c, hillLine(-4.6f, 0.5f, 0.7f, 3), Paint::solid(kit::alpha(Color::hex(s.farHillHex), 0.9f)));
-    drawTree(c, s, index, {-4.3f, -6.6f}, 3.6f, sway);
-    drawTree(c, s, index, {4.4f, -6.0f}, 2.6f, -sway * 0.8f);
+    drawTree(c, s, index, {-4.4f, -7.0f}, 3.0f, sway);
+    drawTree(c, s, index, {4.5f, -6.7f}, 2.2f, -sway * 0.8f);
     kit::inkPolygon(c, hillLine(-6.3f, 0.45f, 2.1f, 2),
                     Paint::linear(Color::hex(s.nearHillHex), {0, -5.8f}, kit::darken(Color::hex(s.nearHillHex), 0.45f), {0, -8.1f}));
     drawParticles(c, s, index, t);
