@@ -1,5 +1,6 @@
 #include "targets/second_target.h"
 
+#include <cmath>
 #include <utility>
 
 #include "audio/sound_manager.h"
@@ -13,8 +14,13 @@
 namespace {
 
 // Two game times this close are the same instant: frame times are sums of a step that is not
-// exact in binary, and the tweens that time the cycle count with the same tolerance.
-constexpr double kSameInstantSeconds = 1e-6;
+// exact in binary. The tweens and delayed calls that time the cycle use this same tolerance, so
+// the window test agrees with them frame for frame.
+constexpr double kSameInstantSeconds = 1e-7;
+
+/// A cycle time as the decimal seconds it was written in: the float's binary error (1.84f is
+/// 1.84000003 s) would add up over the cycles and move a boundary by a frame after a few.
+double CycleSeconds(float tableSeconds) { return std::round(double(tableSeconds) * 1e6) / 1e6; }
 
 void DisplayTouchHint(bool show) {
     if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->DisplaySecondTargetTouch(show);
@@ -75,7 +81,7 @@ void SecondTarget::StartCycle(double cycleStartSeconds) {
     ExternalCircleTime = cycleSeconds;
     _ExternalWallTimeIndex = i + 1;
 
-    const double T = cycleSeconds;
+    const double T = CycleSeconds(cycleSeconds);
     const double toWindowSeconds = T + T * (PerfectTimePercent * -0.01);
     InternalStartTime = cycleStartSeconds + toWindowSeconds;
     InternalEndTime = cycleStartSeconds + T;
