@@ -170,6 +170,61 @@ TEST_F(TargetTemplates, SegmentCollidersFillTheBandAndLeaveGapsOpen) {
     }
 }
 
+/// Remembers the first solid contact of a thrown body.
+struct FirstContact : engine::Component {
+    std::string tag;
+    engine::Vec2 point;
+    int64_t frame = -1;
+    void onCollisionEnter(const engine::Contact& contact) override {
+        if (frame >= 0) return;
+        tag = contact.otherTag;
+        point = contact.point;
+        frame = engine::Engine::current().frameCount();
+    }
+};
+
+// A thin body as fast as a thrown knife (0.2 s from the hand at y = -5.5 to the face), sent
+// straight up at the bottom of the ring, strikes what the art shows there.
+TEST_F(TargetTemplates, AKnifeThrownUpStrikesWhatTheArtShowsAtTheBottomOfTheRing) {
+    struct ThrowCase {
+        float ringTurnDegrees;  // brings a slot of "PCEKPE" to the bottom
+        const char* tag;
+        float contactY;  // where the knife's point meets it
+    };
+    const float knifeTipOffset = ring::kBuiltInKnifeHeight / 2;
+    const ThrowCase cases[] = {
+        {0, "Protector", kTargetCentre.y - ring::kOuterRadius},    // slot 0, a piece
+        {-120, "Mask", kTargetCentre.y - art::kFaceRadius},        // slot 2, a gap: on to the face
+        {-180, "ProtectorKnife",                                   // slot 3, a built-in knife
+         kTargetCentre.y - (ring::kOuterRadius + ring::kBuiltInKnifeHeight - ring::kBuiltInKnifeEmbed)},
+    };
+    for (const auto& c : cases) {
+        placeRing(normalRing(), false);
+        engine::GameObject& face = engine::createObject("Face");
+        face.setTag("Mask");
+        face.transform().setPosition({kTargetCentre.x, kTargetCentre.y, 0});
+        face.addComponent<engine::CircleCollider2D>(art::kFaceRadius);
+        turn_->transform().setRotation(c.ringTurnDegrees);
+        engine_.step();
+
+        engine::GameObject& knife = engine::createObject("ThrownKnife");
+        knife.setTag("Knife");
+        knife.transform().setPosition({0, -5.5f, 0});
+        knife.addComponent<engine::BoxCollider2D>(engine::Vec2{0.25f, 2 * knifeTipOffset});
+        auto& body = knife.addComponent<engine::Rigidbody2D>();
+        body.setBullet(true);
+        body.setVelocity({0, 32});
+        auto& seen = knife.addComponent<FirstContact>();
+        for (int i = 0; i < 40 && seen.frame < 0; ++i) engine_.step();
+
+        EXPECT_EQ(seen.tag, c.tag) << "ring turned " << c.ringTurnDegrees;
+        EXPECT_NEAR(seen.point.y, c.contactY, 0.08f) << "ring turned " << c.ringTurnDegrees;
+        engine::destroyImmediate(&knife);
+        engine::destroyImmediate(&face);
+        engine::destroyImmediate(turn_);
+    }
+}
+
 TEST_F(TargetTemplates, EndPointsLieOffScreenWhicheverWayTheRingIsTurned) {
     engine::GameObject& ringObject = placeRing(normalRing(), false);
     Protector& protector = *ringObject.getComponent<Protector>();

@@ -295,7 +295,9 @@ TEST_F(TargetMakerTest, TheStartingAngleIsOneOfAllButTheLastValue) {
         std::set<float> seen;
         for (int i = 0; i < 100; ++i) seen.insert(make(2)->protectRotation->transform().localRotation());
         EXPECT_EQ(seen, c.possible) << c.values.size() << " values";
-        if (c.logLine) EXPECT_TRUE(engine::DebugLog::contains(c.logLine)) << c.logLine;
+        if (c.logLine) {
+            EXPECT_TRUE(engine::DebugLog::contains(c.logLine)) << c.logLine;
+        }
         EXPECT_EQ(zAngleLines(), 100);
     }
     EXPECT_TRUE(engine::DebugLog::contains("zAngle = -22.5"));
