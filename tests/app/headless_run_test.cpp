@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A scratch folder per test, removed afterwards.
+class HeadlessRun : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("ringblade-run-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    /// Runs the game binary with arguments; returns its exit status and fills output with stderr+stdout.
+    int run(const std::string& arguments, std::string& output) const {
+        const std::string logFile = (dir_ / "out.txt").string();
+        const std::string command = std::string(RINGBLADE_BINARY) + " " + arguments + " > '" + logFile + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(logFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        output = text.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    nlohmann::json readJson(const std::string& name) const {
+        std::ifstream in(path(name));
+        return nlohmann::json::parse(in);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(HeadlessRun, WritesAValidStateFile) {
+    std::string output;
+    const int status = run("--headless --scene GameScene --seed 3 --run-for 2 --data-dir '" + path("data") +
+                               "' --state-out '" + path("s.json") + "'",
+                           output);
+    ASSERT_EQ(status, 0) << output;
+    const nlohmann::json state = readJson("s.json");
+    EXPECT_EQ(state["scene"], "GameScene");
+    EXPECT_DOUBLE_EQ(state["time"].get<double>(), 2.0);
+    EXPECT_EQ(state["frames"], 120);
+    EXPECT_EQ(state["stage"], 1);
+    EXPECT_EQ(state["isGameOver"], false);
+    EXPECT_TRUE(state["prefs"].is_object());
+    EXPECT_TRUE(state["log"].is_array());
+    EXPECT_TRUE(state["analytics"].is_array());
+    EXPECT_TRUE(state["objects"].is_array());
+    EXPECT_EQ(state["texts"].value("Canvas/HUD/StageLabel", std::string("missing")).rfind("STAGE  1", 0), 0u)
+        << state["texts"].dump();
+}
+
+TEST_F(HeadlessRun, KeepsThePlayersDataAcrossRuns) {
+    std::string output;
+    ASSERT_EQ(run("--headless --scene GameScene --run-for 0.5 --data-dir '" + path("data") + "'", output), 0) << output;
+    ASSERT_EQ(run("--headless --scene GameScene --run-for 0.5 --data-dir '" + path("data") + "' --state-out '" +
+                      path("s.json") + "'",
+                  output),
+              0)
+        << output;
+    // The game-entry funnel event is sent once per installation: the second run finds its marker.
+    const nlohmann::json state = readJson("s.json");
+    EXPECT_EQ(state["prefs"].value("Log_game_entry", 0), 1) << state["prefs"].dump();
+    for (const auto& event : state["analytics"]) EXPECT_NE(event["name"], "game_entry");
+}
+
+struct BadRunCase {
+    std::string arguments;
+    std::string message;
+};
+
+class BadRuns : public HeadlessRun, public testing::WithParamInterface<BadRunCase> {};
+
+TEST_P(BadRuns, ExitWithStatusTwoAndSayWhy) {
+    {
+        std::ofstream script(path("bad.txt"));
+        script << "0.5 tap\n1.0 wiggle\n";
+    }
+    std::string arguments = GetParam().arguments;
+    for (size_t at; (at = arguments.find("DIR/")) != std::string::npos;) arguments.replace(at, 4, dir_.string() + "/");
+    std::string output;
+    EXPECT_EQ(run(arguments, output), 2);
+    EXPECT_NE(output.find(GetParam().message), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, BadRuns,
+                         testing::Values(BadRunCase{"--headless --speed 3", "unknown flag '--speed'"},
+                                         BadRunCase{"--headless --script DIR/none.txt", "cannot read the script file"},
+                                         BadRunCase{"--headless --script DIR/bad.txt", "bad.txt:2: unknown command 'wiggle'"},
+                                         BadRunCase{"--headless --scene Nowhere --data-dir DIR/d", "unknown scene 'Nowhere'"}));
+
+}  // namespace
