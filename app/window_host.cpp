@@ -119,7 +119,7 @@ int runInWindow(const CliOptions& options) {
         if (now < nextFrameAt) {
             // The limiter sleeps rather than spinning a core.
             const double waitMs = (nextFrameAt - now) * 1000.0 / double(ticksPerSecond);
-            if (waitMs > 1.0) SDL_Delay(Uint32(waitMs - 0.5));
+            SDL_Delay(waitMs > 1.5 ? Uint32(waitMs - 0.5) : 1);
             continue;
         }
         session.frame();
