@@ -1,8 +1,9 @@
 #include "run_summary.h"
 
 #include "foundation/game_manager.h"
+#include "gameplay/autoplay.h"
 
-void enableAutoplay(engine::Engine&) {}
+void enableAutoplay(engine::Engine& engine) { installAutoplay(engine); }
 
 std::string runSummaryLine(engine::Engine& engine) {
     const double seconds = double(engine.frameCount()) * engine.deltaTime();
