@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/render_world_text.h"
 #include "platform/skeleton_animation.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_widgets.h"
@@ -203,14 +204,19 @@ void addMarble(engine::GameObject& ringObject, const RingSpec& spec, int index) 
 
     engine::GameObject& hint = engine::createObject("HitSignal", &object);
     hint.transform().setLocalPosition({0, ring::kHitSignalOffset, 0});
+    // A world label: its sizes are world units (0.37 is 44 canvas units under the game camera).
     auto& rect = hint.addComponent<engine::RectTransform>();
-    rect.sizeDelta = {160, 60};
+    rect.sizeDelta = {1.4f, 0.5f};
     auto& label = hint.addComponent<engine::Text>();
     label.text = "HIT!";
-    label.fontSize = 44;
+    label.fontSize = 0.37f;
     label.bold = true;
     label.color = {1.0f, 0.93f, 0.45f, 1.0f};
-    label.outlineWidth = 3;
+    label.outlineWidth = 0.025f;
+    // Over the ring and the knives stuck in it.
+    auto& sort = hint.addComponent<engine::WorldTextSort>();
+    sort.sortingLayer = art::layer::kKnife;
+    sort.orderInLayer = 100;
     // The hint stays readable while the ring turns under it.
     hint.addComponent<FixRotation>().rotation = 0;
     hint.setActive(false);

@@ -10,7 +10,10 @@
 #include "platform/render_components.h"
 #include "platform/render_glyph_atlas.h"
 #include "platform/render_skeleton.h"
+#include "platform/render_world_text.h"
 #include "platform/skeleton_animation.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_widgets.h"
 
 namespace engine {
 
@@ -112,16 +115,19 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
 }
 
 namespace {
-// One thing to draw in the world: a renderer, or a skeleton that has no renderer of its own.
+// One thing to draw in the world: a renderer, a skeleton that has no renderer of its own, or a
+// text label with no canvas above it.
 struct WorldItem {
     int layer = 0, order = 0;
     float z = 0;
     uint64_t serial = 0;
     Renderer* renderer = nullptr;
     const SkeletonAnimation* skeleton = nullptr;
+    const Text* text = nullptr;
 };
 
-// Same rule as Renderer::drawsBefore; bare skeletons come after the renderers they tie with.
+// Same rule as Renderer::drawsBefore; bare skeletons and world labels come after the renderers
+// they tie with, in hierarchy order.
 bool itemDrawsBefore(const WorldItem& a, const WorldItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
@@ -129,17 +135,28 @@ bool itemDrawsBefore(const WorldItem& a, const WorldItem& b) {
     return a.serial < b.serial;
 }
 
-void collectBareSkeletons(const Scene& scene, std::vector<WorldItem>& out) {
+// The world items that do not register themselves: bare skeletons and world text labels.
+void collectUnregisteredItems(const Scene& scene, std::vector<WorldItem>& out) {
     scene.forEachObject([&](GameObject& object) {
         if (!object.activeInHierarchy()) return;
         for (const auto& c : object.components()) {
-            const auto* skeleton = dynamic_cast<const SkeletonAnimation*>(c.get());
-            if (!skeleton || !skeleton->drawer || !skeleton->isActiveAndEnabled()) continue;
-            if (object.getComponent<SkeletonRenderer>()) continue;  // drawn by its renderer
             WorldItem item;
+            if (const auto* skeleton = dynamic_cast<const SkeletonAnimation*>(c.get())) {
+                if (!skeleton->drawer || !skeleton->isActiveAndEnabled()) continue;
+                if (object.getComponent<SkeletonRenderer>()) continue;  // drawn by its renderer
+                item.skeleton = skeleton;
+            } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+                if (!text->isActiveAndEnabled() || Canvas::canvasOf(object)) continue;  // the UI pass draws it
+                if (const WorldTextSort* sort = object.getComponent<WorldTextSort>()) {
+                    item.layer = sort->sortingLayer;
+                    item.order = sort->orderInLayer;
+                }
+                item.text = text;
+            } else {
+                continue;
+            }
             item.z = object.transform().position().z;
             item.serial = UINT64_MAX / 2 + out.size();
-            item.skeleton = skeleton;
             out.push_back(item);
         }
     });
@@ -154,11 +171,11 @@ void RenderSystem::drawWorld(ShapeCanvas& canvas, Rect vp) {
     items.reserve(renderers_.size());
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled()) continue;
-        items.push_back({r->sortingLayer, r->orderInLayer, r->transform().position().z, r->creationSerial(), r, nullptr});
+        items.push_back({r->sortingLayer, r->orderInLayer, r->transform().position().z, r->creationSerial(), r, nullptr, nullptr});
     }
     if (Engine::exists()) {
-        collectBareSkeletons(Engine::current().persistentScene(), items);
-        collectBareSkeletons(Engine::current().activeScene(), items);
+        collectUnregisteredItems(Engine::current().persistentScene(), items);
+        collectUnregisteredItems(Engine::current().activeScene(), items);
     }
     std::sort(items.begin(), items.end(), itemDrawsBefore);
     for (const WorldItem& item : items) {
@@ -167,6 +184,10 @@ void RenderSystem::drawWorld(ShapeCanvas& canvas, Rect vp) {
             canvas.pushTint(item.renderer->color);
             item.renderer->draw(canvas);
             canvas.popTint();
+        } else if (item.text) {
+            canvas.setTransform(toTarget * worldMatrix(item.text->transform()));
+            const Vec2 up = canvas.transform().applyVector({0, 1});
+            drawText(*item.text, canvas, up.length(), Color::white());
         } else {
             canvas.setTransform(toTarget * worldMatrix(item.skeleton->transform()));
             drawSkeleton(*item.skeleton, canvas, false);

@@ -48,6 +48,15 @@ struct UiImageDraw {
 /// through the main camera into it, then the UI canvases (1080 x 1920 reference) scaled to it.
 /// Does nothing at all until a host attaches a RenderTarget, so plain headless runs cost nothing.
 /// Rendering only reads the scene.
+///
+/// The world pass draws the renderers, the skeletons without a renderer, and every Text whose
+/// object has no Canvas in itself or its parents (a world label). A world label is drawn at its
+/// object's world transform (position, rotation, scale): its font size, outline, shadow and rect
+/// are in the object's local units, so world units at scale 1. With a RectTransform it is aligned
+/// within that rect (localRect: sizeDelta about the pivot; anchors and anchoredPosition do not
+/// move it, the transform does); without one its block of lines is centred on the object's
+/// origin. It sorts by the WorldTextSort on its object (layer 0, order 0 without one), and after
+/// the renderers it ties with. Canvas groups and button tints are UI matters and do not apply.
 class RenderSystem : public FrameSystem {
 public:
     static constexpr FramePhase kPhase = FramePhase::Render;
@@ -107,8 +116,8 @@ public:
     /// Renderers register themselves while active and enabled.
     void registerRenderer(Renderer* renderer);
     void unregisterRenderer(Renderer* renderer);
-    /// Active renderers in drawing order (skeletons without a SkeletonRenderer are drawn after
-    /// the renderers they tie with and are not listed).
+    /// Active renderers in drawing order (skeletons without a SkeletonRenderer and world labels
+    /// are drawn after the renderers they tie with and are not listed).
     std::vector<Renderer*> drawOrder() const;
 
     /// Extra passes drawn after the world and before the UI, in target pixels (debug overlays).
@@ -120,11 +129,14 @@ public:
     void drawScene(GeometrySink& sink, int targetWidth, int targetHeight);
 
 private:
+    // The world pass: renderers, bare skeletons and world labels in one sorted list.
     void drawWorld(ShapeCanvas& canvas, Rect viewport);
     // The UI pass (render_ui.cpp, render_text.cpp).
     void drawUi(ShapeCanvas& canvas, Rect viewport);
     void drawUiObject(GameObject& object, ShapeCanvas& canvas, const Affine2& canvasToPixels);
     void drawImage(const Image& image, ShapeCanvas& canvas, Color color);
+    // A label in its local space (the canvas already maps it to pixels), in a canvas or in the
+    // world; tint multiplies its colours, tint.a being the group alpha.
     void drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint);
     void reportOnce(const std::string& line);
 

@@ -1,6 +1,8 @@
-// UI text: glyph bitmaps from the font, packed into an atlas, drawn as quads with a shadow, an
-// outline and per-character colours.
+// Text labels, in a canvas and in the world: glyph bitmaps from the font, packed into an atlas,
+// drawn as quads with a shadow, an outline and per-character colours.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/render_glyph_atlas.h"
 #include "platform/render_system.h"
@@ -12,6 +14,22 @@ namespace {
 constexpr int kPadding = 1;
 // The outline is the glyph drawn this many times around the fill, evenly spread.
 constexpr int kOutlineCopies = 8;
+
+// A label without a rect has no box to align in: its block of lines is centred on its origin
+// (the alignment still lines the lines up within the block).
+void centreOnOrigin(Text::Placement& placement) {
+    const TextLayout& layout = placement.layout;
+    if (placement.lines.empty()) return;
+    float left = 1e30f, right = -1e30f;
+    for (size_t i = 0; i < placement.lines.size(); ++i) {
+        const float x = placement.lines[i].baselineStart.x;
+        left = std::min(left, x);
+        right = std::max(right, x + layout.lines[i].width);
+    }
+    const float top = placement.lines.front().baselineStart.y + layout.ascent;
+    const Vec2 shift{-(left + right) * 0.5f, -(top - layout.height * 0.5f)};
+    for (Text::PlacedLine& line : placement.lines) line.baselineStart = line.baselineStart + shift;
+}
 }  // namespace
 
 GlyphAtlas::GlyphAtlas()
@@ -56,8 +74,16 @@ const GlyphAtlas::Entry* GlyphAtlas::place(const GlyphBitmap& glyph, ShapeCanvas
 
 void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint) {
     if (text.text.empty() || text.fontSize <= 0 || pixelsPerLocalUnit <= 0) return;
+    // A glyph taller than the atlas cannot be packed; rasterizing it would only waste memory.
+    const float emPixels = text.fontSize * pixelsPerLocalUnit;
+    if (emPixels > float(GlyphAtlas::kSizePixels)) {
+        reportOnce("Text '" + text.gameObject().path() + "' is too large to draw: " +
+                   std::to_string(int(emPixels)) + " pixels an em");
+        return;
+    }
     if (!glyphAtlas_) glyphAtlas_ = std::make_unique<GlyphAtlas>();
-    const Text::Placement placement = text.placeInRect();
+    Text::Placement placement = text.placeInRect();
+    if (!text.rectTransform()) centreOnOrigin(placement);
     const Font& font = text.font();
     const float groupAlpha = tint.a;
     const Color rgbTint = tint.withAlpha(1);
@@ -74,7 +100,7 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
         for (const Text::PlacedLine& line : placement.lines)
             for (int i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
                 const PlacedGlyph& g = placement.layout.glyphs[size_t(i)];
-                const auto bitmap = font.glyph(g.codepoint, text.fontSize * pixelsPerLocalUnit);
+                const auto bitmap = font.glyph(g.codepoint, emPixels);
                 if (bitmap->pixelSize <= 0) continue;
                 const GlyphAtlas::Entry* entry = glyphAtlas_->place(*bitmap, canvas);
                 if (!entry) continue;
@@ -112,17 +138,20 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
         }
         canvas.mesh(glyphAtlas_->texture().data(), vertices, indices);
     };
-    const Color baseAlpha = Color{1, 1, 1, text.color.a * groupAlpha};
+    // The shadow and the outline fade with their character, so a character whose alpha is 0
+    // leaves no trace.
+    auto alphaOf = [&](int index) { return text.characterColor(index).a * groupAlpha; };
     auto toColor = [](Rgba c) { return Color{c.r, c.g, c.b, c.a}; };
     if (text.shadowOffset.x != 0 || text.shadowOffset.y != 0) {
-        const Color shadow = toColor(text.shadowColor) * baseAlpha;
-        layer(text.shadowOffset, [&](int) { return shadow; });
+        const Color shadow = toColor(text.shadowColor);
+        layer(text.shadowOffset, [&](int index) { return shadow * Color{1, 1, 1, alphaOf(index)}; });
     }
     if (text.outlineWidth > 0) {
-        const Color outline = toColor(text.outlineColor) * baseAlpha;
+        const Color outline = toColor(text.outlineColor);
         for (int k = 0; k < kOutlineCopies; ++k) {
             const float a = 2 * kPi * float(k) / kOutlineCopies;
-            layer(Vec2{std::cos(a), std::sin(a)} * text.outlineWidth, [&](int) { return outline; });
+            layer(Vec2{std::cos(a), std::sin(a)} * text.outlineWidth,
+                  [&](int index) { return outline * Color{1, 1, 1, alphaOf(index)}; });
         }
     }
     layer({}, [&](int index) {

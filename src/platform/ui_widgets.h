@@ -90,25 +90,29 @@ public:
 /// Where text sits within its rect.
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
-/// A text label drawn with the DejaVu faces. Sizes are canvas units. Labels do not take presses
+/// A text label drawn with the DejaVu faces. Sizes are canvas units in a canvas; a label with no
+/// Canvas above it is drawn in the world at its object's transform, and its sizes are then the
+/// object's local units (world units at scale 1; see RenderSystem). Labels do not take presses
 /// by default (a label over a button must not swallow its press).
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
 
     std::string text;           // UTF-8; '\n' breaks lines
-    float fontSize = 40.0f;     // em height in canvas units
+    /// Em height: canvas units in a canvas, world units on a world object (0.4 is about 48
+    /// canvas units under the game's camera, which shows 16 world units over 1920).
+    float fontSize = 40.0f;
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
     bool wrap = false;          // wrap words to the rect's width
     float lineSpacing = 1.0f;   // multiplies the font's line height
     Rgba outlineColor{0, 0, 0, 1};
-    float outlineWidth = 0;     // canvas units; 0 draws no outline
+    float outlineWidth = 0;     // the units of fontSize; 0 draws no outline
     Rgba shadowColor{0, 0, 0, 0.5f};
-    Vec2 shadowOffset{};        // canvas units (y up); zero draws no shadow
+    Vec2 shadowOffset{};        // the units of fontSize (y up); zero draws no shadow
     /// Optional colour per code point of text (index = code point index). When shorter than
     /// the text, the remaining characters use color. The alpha of each is multiplied by
-    /// color's alpha and the group alpha.
+    /// color's alpha and the group alpha, and fades the character's outline and shadow too.
     std::vector<Color32> characterColors;
 
     /// The width the text needs on unwrapped lines, and the height it needs (wrapped to the

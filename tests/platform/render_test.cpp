@@ -12,6 +12,7 @@
 #include "platform/render_particles.h"
 #include "platform/render_skeleton.h"
 #include "platform/render_system.h"
+#include "platform/render_world_text.h"
 #include "platform/skeleton_animation.h"
 #include "platform/ui_widgets.h"
 
@@ -679,4 +680,215 @@ TEST(RenderSkeletons, SkeletonRendererPlacesTheSkeletonInTheDrawingOrder) {
     std::vector<std::string> names;
     for (const auto& c : calls) names.push_back(c.name);
     EXPECT_EQ(names, (std::vector<std::string>{"behind", "shape", "bare"}));
+}
+
+// ---- world labels ----
+
+namespace {
+// A 540 x 960 software frame of a camera showing 16 units: 60 pixels a unit, world (0, 0) at
+// pixel (270, 480).
+constexpr float kWorldPixelsPerUnit = 60;
+Vec2 worldToFramePixel(Vec2 world) { return {270 + world.x * kWorldPixelsPerUnit, 480 - world.y * kWorldPixelsPerUnit}; }
+
+// The bounding box, in frame pixels, of the pixels that are not the camera's background.
+struct InkBox {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    int count = 0;
+    Vec2 centre() const { return {(float(minX) + float(maxX) + 1) * 0.5f, (float(minY) + float(maxY) + 1) * 0.5f}; }
+    Vec2 size() const { return {float(maxX - minX + 1), float(maxY - minY + 1)}; }
+};
+InkBox inkIn(const FramePixels& frame, int fromX = 0, int toX = 1 << 30) {
+    const uint32_t background = Color::hex(0x101018ff).toHex();
+    InkBox box;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = std::max(fromX, 0); x < std::min(toX, frame.width); ++x) {
+            if (frame.at(x, y) == background) continue;
+            box.minX = std::min(box.minX, x);
+            box.maxX = std::max(box.maxX, x);
+            box.minY = std::min(box.minY, y);
+            box.maxY = std::max(box.maxY, y);
+            ++box.count;
+        }
+    return box;
+}
+
+struct WorldScene {
+    Engine engine;
+    RenderSystem& render = engine.system<RenderSystem>();
+    WorldScene() {
+        makeCamera(8);
+        render.attachTarget(RenderTarget::createSoftwareTarget(540, 960));
+    }
+    // "HH" one unit high in red, on an object of its own (no canvas above it).
+    Text& label(GameObject* parent = nullptr) {
+        auto& text = createObject("Label", parent).addComponent<Text>();
+        text.text = "HH";
+        text.fontSize = 1;
+        text.bold = true;
+        text.color = {1, 0, 0, 1};
+        return text;
+    }
+};
+}  // namespace
+
+TEST(RenderWorldText, LabelDrawsAtItsObjectsWorldTransform) {
+    // The unturned label at the origin, for the ink's size.
+    InkBox plain;
+    {
+        WorldScene scene;
+        scene.label();
+        plain = inkIn(scene.render.captureFrame());
+        ASSERT_GT(plain.count, 0);
+        EXPECT_GT(plain.size().x, plain.size().y);  // two letters side by side
+        EXPECT_NEAR(plain.size().y, 0.73f * kWorldPixelsPerUnit, 4);  // the cap height of an em of one unit
+    }
+    struct Case {
+        const char* name;
+        Vec2 parentPosition;
+        float parentDegrees, parentScale;
+        Vec2 localPosition;
+        Vec2 worldPosition;  // where the object's origin ends up
+        Vec2 inkSize;        // in multiples of the plain label's width and height
+        bool turned;         // a quarter turn swaps width and height
+        TextAlign alignment = TextAlign::Center;
+    };
+    const Case cases[] = {
+        {"moved", {0, 0}, 0, 1, {2, 3}, {2, 3}, {1, 1}, false},
+        {"turned by its parent", {-1, -2}, 90, 1, {0, 0}, {-1, -2}, {1, 1}, true},
+        {"scaled by its parent", {1, 0}, 0, 2, {0.5f, 1}, {2, 2}, {2, 2}, false},
+        {"turned and scaled", {0, 0}, 90, 0.5f, {2, 0}, {0, 1}, {0.5f, 0.5f}, true},
+        // Without a rect there is nothing to align in: still centred.
+        {"top-left without a rect", {0, 0}, 0, 1, {2, 3}, {2, 3}, {1, 1}, false, TextAlign::TopLeft},
+        {"bottom-right without a rect", {0, 0}, 0, 1, {-2, -3}, {-2, -3}, {1, 1}, false, TextAlign::BottomRight},
+    };
+    for (const Case& c : cases) {
+        WorldScene scene;
+        GameObject& parent = createObject("Parent");
+        parent.transform().setLocalPosition({c.parentPosition.x, c.parentPosition.y, 0});
+        parent.transform().setLocalRotation(c.parentDegrees);
+        parent.transform().setLocalScale({c.parentScale, c.parentScale, 1});
+        Text& text = scene.label(&parent);
+        text.transform().setLocalPosition({c.localPosition.x, c.localPosition.y, 0});
+        text.alignment = c.alignment;
+        const InkBox ink = inkIn(scene.render.captureFrame());
+        ASSERT_GT(ink.count, 0) << c.name;
+        // Centred on the origin: the ink of capitals sits within a few pixels of the block's middle.
+        const Vec2 expected = worldToFramePixel(c.worldPosition);
+        EXPECT_NEAR(ink.centre().x, expected.x, 3) << c.name;
+        EXPECT_NEAR(ink.centre().y, expected.y, 3) << c.name;
+        const Vec2 size{plain.size().x * c.inkSize.x, plain.size().y * c.inkSize.y};
+        EXPECT_NEAR(ink.size().x, c.turned ? size.y : size.x, 3) << c.name;
+        EXPECT_NEAR(ink.size().y, c.turned ? size.x : size.y, 3) << c.name;
+    }
+}
+
+TEST(RenderWorldText, LabelAlignsWithinItsRect) {
+    struct Case {
+        TextAlign alignment;
+        Vec2 corner;  // the rect corner the ink hugs, world units
+    };
+    // A 4 x 2 rect about its pivot at (1, 1): from (-1, 0) to (3, 2).
+    const Case cases[] = {{TextAlign::TopLeft, {-1, 2}}, {TextAlign::BottomRight, {3, 0}}};
+    for (const Case& c : cases) {
+        WorldScene scene;
+        Text& text = scene.label();
+        text.transform().setLocalPosition({1, 1, 0});
+        text.gameObject().addComponent<RectTransform>().sizeDelta = {4, 2};
+        text.alignment = c.alignment;
+        const InkBox ink = inkIn(scene.render.captureFrame());
+        ASSERT_GT(ink.count, 0);
+        const Vec2 corner = worldToFramePixel(c.corner);
+        const bool left = c.alignment == TextAlign::TopLeft;
+        // Within the rect, and no farther from the corner than a side bearing, the gap above the
+        // capitals or the descent (under 0.4 of the em).
+        const float inkX = left ? float(ink.minX) : float(ink.maxX + 1);
+        const float inkY = left ? float(ink.minY) : float(ink.maxY + 1);
+        const float slack = 0.4f * kWorldPixelsPerUnit;
+        EXPECT_NEAR(inkX, corner.x + (left ? slack : -slack) * 0.5f, slack * 0.5f) << int(c.alignment);
+        EXPECT_NEAR(inkY, corner.y + (left ? slack : -slack) * 0.5f, slack * 0.5f) << int(c.alignment);
+    }
+}
+
+TEST(RenderWorldText, CharacterAlphaZeroRemovesThatCharactersPixels) {
+    WorldScene scene;
+    Text& text = scene.label();
+    text.outlineWidth = 0.06f;
+    text.outlineColor = {1, 1, 1, 1};
+    text.shadowOffset = {0.08f, -0.08f};
+    text.shadowColor = {0, 0, 1, 1};
+    text.characterColors = {Color32{255, 0, 0, 255}, Color32{0, 255, 0, 255}};
+    const InkBox both = inkIn(scene.render.captureFrame());
+    ASSERT_GT(both.count, 0);
+    const int middle = int(both.centre().x);
+    const InkBox secondBefore = inkIn(scene.render.captureFrame(), middle);
+    ASSERT_GT(secondBefore.count, 0);
+
+    text.characterColors[1].a = 0;  // the blink's step that hides the second letter
+    const FramePixels frame = scene.render.captureFrame();
+    EXPECT_EQ(inkIn(frame, middle).count, 0) << "fill, outline and shadow of the second H are gone";
+    const InkBox first = inkIn(frame);
+    EXPECT_EQ(first.minX, both.minX);
+    EXPECT_EQ(first.minY, both.minY);
+    EXPECT_EQ(first.maxY, both.maxY);
+    EXPECT_EQ(first.count, both.count - secondBefore.count);  // the first H is untouched
+}
+
+TEST(RenderWorldText, LabelsSortByTheirWorldTextSortAndCanvasLabelsStayInTheUi) {
+    Engine e;
+    makeCamera(8);
+    RenderSystem& rs = e.system<RenderSystem>();
+    rs.antialiasing = false;
+    auto addLabel = [](const char* name, Color color, GameObject* parent = nullptr) -> GameObject& {
+        GameObject& o = createObject(name, parent);
+        auto& text = o.addComponent<Text>();
+        text.text = "A";
+        text.fontSize = 1;
+        text.color = color;
+        return o;
+    };
+    const Color red{1, 0, 0, 1}, grey{0.5f, 0.5f, 0.5f, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    addLabel("above", blue).addComponent<WorldTextSort>().sortingLayer = 6;
+    auto& board = createObject("board").addComponent<ShapeRenderer>();
+    board.sortingLayer = 5;
+    board.add(Shape::rect({0, 0}, {3, 3}, Paint::solid(grey)));
+    auto& tie = addLabel("tie", green).addComponent<WorldTextSort>();  // ties with the board: after it
+    tie.sortingLayer = 5;
+    addLabel("unsorted", red);  // layer 0
+    GameObject& canvas = createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& hudLabel = addLabel("hud", white, &canvas);
+    hudLabel.addComponent<RectTransform>().sizeDelta = {200, 100};
+    // 8 canvas units: small in the UI, yet drawable as 8 world units, so a second draw would show.
+    hudLabel.getComponent<Text>()->fontSize = 8;
+    const Color magenta{1, 0, 1, 1};
+    addLabel("switched off", magenta).getComponent<Text>()->setEnabled(false);
+    GameObject& hiddenParent = createObject("hidden parent");
+    addLabel("hidden", magenta, &hiddenParent);
+    hiddenParent.setActive(false);
+
+    RecordingSink sink;
+    rs.drawScene(sink, 1080, 1920);
+    // Runs of one colour, in drawing order (the view fills the target: no bars).
+    std::vector<uint32_t> runs;
+    for (const auto& t : sink.triangles) {
+        const uint32_t c = t.v[0].color.toHex();
+        if (runs.empty() || runs.back() != c) runs.push_back(c);
+    }
+    EXPECT_EQ(runs, (std::vector<uint32_t>{red.toHex(), grey.toHex(), green.toHex(), blue.toHex(), white.toHex()}));
+}
+
+TEST(RenderWorldText, LabelTooLargeForTheAtlasIsReportedOnceAndSkipped) {
+    Engine e;
+    makeCamera(8);
+    RenderSystem& rs = e.system<RenderSystem>();
+    auto& text = createObject("Hint").addComponent<Text>();
+    text.text = "HIT!";
+    text.fontSize = 44;  // canvas units by mistake: 44 world units are 5280 pixels an em
+    DebugLog::clear();
+    RecordingSink first, second;
+    rs.drawScene(first, 1080, 1920);
+    rs.drawScene(second, 1080, 1920);
+    ASSERT_EQ(DebugLog::lines().size(), 1u);
+    EXPECT_EQ(DebugLog::lines()[0].text, "Text 'Hint' is too large to draw: 5280 pixels an em");
+    for (const auto& t : first.triangles) EXPECT_EQ(t.texture, nullptr);
 }
