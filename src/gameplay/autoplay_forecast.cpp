@@ -227,8 +227,6 @@ void ThrowForecaster::observe(Target* target, double now, double stepSeconds) {
     now_ = now;
     step_ = stepSeconds;
     ring_.observe(target ? target->protectRotation.get() : nullptr, now, stepSeconds);
-    shapes_.clear();
-    if (target) collect(*target);
 }
 
 void ThrowForecaster::collect(Target& target) {
@@ -262,6 +260,9 @@ void ThrowForecaster::collect(Target& target) {
             const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
             for (engine::Vec2 corner : {engine::Vec2{-h.x, -h.y}, {-h.x, h.y}, {h.x, h.y}, {h.x, -h.y}})
                 shape.points.push_back(t.transformPoint(o + corner));
+            shape.centre = (shape.points[0] + shape.points[2]) * 0.5f;
+            const engine::Vec2 d0 = shape.points[0] - shape.centre, d1 = shape.points[1] - shape.centre;
+            shape.radius = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
         } else if (auto* circle = dynamic_cast<engine::CircleCollider2D*>(collider)) {
             const engine::Vec3 s = t.lossyScale();
             shape.circle = true;
@@ -274,8 +275,10 @@ void ThrowForecaster::collect(Target& target) {
     }
 }
 
-ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) const {
+ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
     ThrowForecast result;
+    shapes_.clear();
+    if (Target* target = target_.get()) collect(*target);
     const engine::BoxCollider2D* box = knife.Collider.get();
     const engine::Rigidbody2D* body = knife.rb.get();
     if (!box || !body) return result;
@@ -294,11 +297,15 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) cons
     double velocity = Knife::kThrowImpulsePerSpeed * knife.speed / body->mass();
     const double g = double(gravityY) * body->gravityScale();
     std::vector<engine::Vec2> moved;
+    // Room around the knife within which a shape is worth a closer look: its own size, the knife's
+    // and the widest gap that matters to the bot.
+    constexpr float kLookCloser = 1.0f;
+    const float middle = (xl + xr) / 2, halfWidth = (xr - xl) / 2 + kLookCloser;
     auto slabOf = [&](const Shape& s, float c, float sn, float lo, float hi, float& a, float& b) {
-        if (s.circle) {
-            const engine::Vec2 centre = s.onRing ? rotateAbout(s.centre, pivot_, c, sn) : s.centre;
-            return circleSlab(centre, s.radius, lo, hi, a, b);
-        }
+        const engine::Vec2 centre = s.onRing ? rotateAbout(s.centre, pivot_, c, sn) : s.centre;
+        if (std::fabs(centre.x - middle) > s.radius + halfWidth || centre.y + s.radius < lo || centre.y - s.radius > hi)
+            return false;
+        if (s.circle) return circleSlab(centre, s.radius, lo, hi, a, b);
         if (!s.onRing) return polygonSlab(s.points, lo, hi, a, b);
         moved.clear();
         for (const engine::Vec2& p : s.points) moved.push_back(rotateAbout(p, pivot_, c, sn));

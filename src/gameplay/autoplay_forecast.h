@@ -92,13 +92,14 @@ public:
     /// Shapes this close count as touching (the solver's contact skin), world units.
     static constexpr float kContactSkin = 0.01f;
 
-    /// Call once a frame with the live target (or nullptr).
+    /// Call once a frame with the live target (or nullptr): follows its ring.
     void observe(Target* target, double now, double stepSeconds);
     /// The ring's forecast (for tests and the bot's caution).
     const RingForecast& ring() const { return ring_; }
-    /// A throw of knife (readied, not yet thrown) in this frame. The knife's collider, speed,
-    /// mass and gravity scale are read from the knife.
-    ThrowForecast forecast(const Knife& knife, float gravityY) const;
+    /// A throw of knife (readied, not yet thrown) in this frame, at the target last observed.
+    /// The knife's collider, speed, mass and gravity scale are read from the knife; the
+    /// target's colliders as they stand now.
+    ThrowForecast forecast(const Knife& knife, float gravityY);
 
 private:
     enum class Role { Face, Segment, Marble, Knife, Coin };
@@ -107,8 +108,8 @@ private:
         bool onRing = false;      // turns with the ring's rotation object
         bool circle = false;
         std::vector<engine::Vec2> points;  // world, as placed now (box corners)
-        engine::Vec2 centre;               // circle centre, world
-        float radius = 0;
+        engine::Vec2 centre;               // circle centre, world (boxes: their middle)
+        float radius = 0;                  // circle radius (boxes: reach of a corner from the middle)
     };
     void collect(Target& target);
 
