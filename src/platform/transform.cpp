@@ -9,9 +9,20 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+Vec2 Transform::rotateByLocal(Vec2 v, bool inverse) const {
+    if (cachedRotationDegrees_ != localRotationDegrees_) {
+        const float r = localRotationDegrees_ * kDegToRad;
+        cachedCos_ = std::cos(r);
+        cachedSin_ = std::sin(r);
+        cachedRotationDegrees_ = localRotationDegrees_;
+    }
+    const float s = inverse ? -cachedSin_ : cachedSin_;
+    return {v.x * cachedCos_ - v.y * s, v.x * s + v.y * cachedCos_};
+}
+
 Vec2 Transform::transformPoint(Vec2 local) const {
     const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
-    const Vec2 inParent = rotateDegrees(scaled, localRotationDegrees_) + localPosition_.xy();
+    const Vec2 inParent = rotateByLocal(scaled) + localPosition_.xy();
     const Transform* p = parent();
     return p ? p->transformPoint(inParent) : inParent;
 }
@@ -19,7 +30,7 @@ Vec2 Transform::transformPoint(Vec2 local) const {
 Vec2 Transform::inverseTransformPoint(Vec2 world) const {
     const Transform* p = parent();
     const Vec2 inParent = p ? p->inverseTransformPoint(world) : world;
-    const Vec2 unrotated = rotateDegrees(inParent - localPosition_.xy(), -localRotationDegrees_);
+    const Vec2 unrotated = rotateByLocal(inParent - localPosition_.xy(), /*inverse=*/true);
     return {localScale_.x != 0 ? unrotated.x / localScale_.x : 0, localScale_.y != 0 ? unrotated.y / localScale_.y : 0};
 }
 

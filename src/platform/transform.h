@@ -18,6 +18,9 @@ public:
     void setLocalPosition(Vec3 p) { localPosition_ = p; }
     float localRotation() const { return localRotationDegrees_; }
     void setLocalRotation(float degrees) { localRotationDegrees_ = degrees; }
+    /// Rotates a vector by the local rotation (cached sine and cosine: world placements are
+    /// read many times a frame, rotations change far less often).
+    Vec2 rotateByLocal(Vec2 v, bool inverse = false) const;
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) { localScale_ = s; }
 
@@ -38,6 +41,8 @@ private:
     Vec3 localPosition_{};
     float localRotationDegrees_ = 0;
     Vec3 localScale_{1, 1, 1};
+    mutable float cachedRotationDegrees_ = 0;
+    mutable float cachedCos_ = 1, cachedSin_ = 0;
 };
 
 }  // namespace engine
