@@ -176,7 +176,9 @@ TEST_P(ThrowForecastTest, AgreesWithWhatTheThrownKnifeMeets) {
                                                    : Outcome::Segment;
     EXPECT_EQ(foretold.outcome, actual);
     EXPECT_EQ(throwFrame + foretold.steps - 1, met);
-    if (actual != Outcome::Knife) EXPECT_GE(foretold.clearance, 0.0f);
+    if (actual != Outcome::Knife) {
+        EXPECT_GE(foretold.clearance, 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThrowFrames, ThrowForecastTest, ::testing::Range(0, 150, 7));
