@@ -14,9 +14,9 @@ namespace knife {
 float lengthLocal();
 /// Mass of the knife's body, mass units.
 inline constexpr float kMass = 1.0f;
-/// Speed straight after the throw, units/s: the point reaches the face's bottom edge (0, 0.9)
-/// from the hand (0, -5.5) in about 0.17 s, the ring's rim in about 0.15 s, under the world's
-/// gravity (gravity scale 1, no drag).
+/// Speed straight after the throw, units/s: thrown from the hand (0, -5.5), the knife meets the
+/// face's bottom edge (0, 0.9) 11 frames (0.18 s) later and the ring's rim (0, 0.2) 9 to 10
+/// frames later, under the world's gravity (gravity scale 1, no drag).
 inline constexpr float kThrowSpeedUnitsPerSecond = 35.0f;
 /// How deep the point goes into what it strikes: the flying collider ends this far below the
 /// point (local units), as the built-in knives sit 0.3 world units deep in their segments.
