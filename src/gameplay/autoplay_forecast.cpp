@@ -126,6 +126,17 @@ void RingForecast::observe(const RandomProtectRotation* ring, double now, double
         return;
     }
     verified_ = true;
+    // A pattern of one turn never changes its index: move each start up to the turn in progress,
+    // so that the walk in angleOf stays short.
+    if (durations_.size() == 1 && durations_[0] > 0) {
+        for (Candidate& c : candidates_) {
+            for (TurnEnd end = turnEnd(c.startSeconds, durations_[0]); end.completionFrameSeconds < seenAt - kSameInstantSeconds;
+                 end = turnEnd(c.startSeconds, durations_[0])) {
+                c.startSeconds = end.nextStart;
+                c.startDegrees += turns_[0];
+            }
+        }
+    }
 }
 
 int RingForecast::next(int index) const { return (index + 1) % int(durations_.size()); }
