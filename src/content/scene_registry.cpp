@@ -1,5 +1,7 @@
 #include "content/scene_registry.h"
 
+#include "content/game_scene.h"
+
 #include "platform/engine.h"
 
 namespace content {
@@ -9,6 +11,7 @@ bool gPlayerDataWasReset = false;
 
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
+    registerGameScene();
 }
 
 std::string firstSceneName() { return "GameScene"; }

@@ -185,6 +185,9 @@ public:
     /// The hand's idle animation name and its throw.
     static constexpr const char* kHandIdleAniName = "001_Idle";
     static constexpr const char* kHandThrowAniName = "002_Throwing";
+    /// World height of everything object and its descendants draw (sprites and shapes); what a
+    /// readied knife is sized by. 0 when nothing is drawn.
+    static float WorldHeightOfLook(const engine::GameObject& object);
     /// The hand skin when HandKnifeSkinNames is empty.
     static constexpr const char* kDefaultHandSkin = "Dagger_001";
 

@@ -72,9 +72,9 @@ void shapeBounds(const engine::Shape& shape, engine::Vec2& mn, engine::Vec2& mx)
     }
 }
 
-/// World height of everything drawn by object and its descendants (sprites and shapes), the
-/// "sprite bounds" a readied knife is sized by; 0 when nothing is drawn.
-float worldHeightOfLook(const engine::GameObject& object) {
+}  // namespace
+
+float GamePlayManager::WorldHeightOfLook(const engine::GameObject& object) {
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
     std::vector<engine::Renderer*> renderers;
     object.getComponentsInChildren(renderers);
@@ -95,6 +95,8 @@ float worldHeightOfLook(const engine::GameObject& object) {
     }
     return hi > lo ? hi - lo : 0.0f;
 }
+
+namespace {
 
 engine::AnimationState* stateOf(const engine::Ref<engine::SkeletonAnimation>& skeleton) {
     return skeleton ? skeleton->state() : nullptr;
@@ -273,7 +275,9 @@ engine::Sequence GamePlayManager::GenerateKnifeSequence() {
         co_return;
     }
     // The check and the readying below run in one step, so at most one unthrown knife exists.
-    co_await engine::until([spawnPoint] { return !spawnPoint || spawnPoint->children().empty(); });
+    // A named awaiter: GCC 12 destroys a temporary of a co_await expression twice.
+    auto spawnPointEmpty = engine::until([spawnPoint] { return !spawnPoint || spawnPoint->children().empty(); });
+    co_await spawnPointEmpty;
     if (!spawnPoint || GameManager::isGameOver) co_return;
 
     ++totalSpawnKnife;
@@ -284,7 +288,7 @@ engine::Sequence GamePlayManager::GenerateKnifeSequence() {
         engine::DebugLog::error("No knife template: no knife readied");
         co_return;
     }
-    const float lookHeight = worldHeightOfLook(*knife);
+    const float lookHeight = WorldHeightOfLook(*knife);
     if (lookHeight > 0)
         knifeScale = GameManager::ScreenHeight() * knifeHeightByScreen / lookHeight;
     else

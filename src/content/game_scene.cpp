@@ -1,0 +1,124 @@
+// Assembles the game scene. The order of creation is the order of the start-up hooks: the
+// target maker starts before the controller, which sets up the first stage in its own.
+#include "content/game_scene.h"
+
+#include "audio/music.h"
+#include "audio/sound_manager.h"
+#include "content/art/art.h"
+#include "content/boss_content.h"
+#include "content/game_scene_parts.h"
+#include "content/knife_templates.h"
+#include "content/sound_bank.h"
+#include "content/tables/make_setting.h"
+#include "foundation/game_config.h"
+#include "foundation/game_manager.h"
+#include "gameplay/battle_setting.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/ui_canvas.h"
+#include "services/game_master.h"
+#include "targets/target_maker.h"
+
+namespace content {
+namespace {
+
+void buildCamera() {
+    engine::GameObject& object = engine::createObject("Main Camera");
+    object.setTag("MainCamera");
+    object.transform().setPosition({0, 0, -10});
+    auto& camera = object.addComponent<engine::Camera>();
+    camera.orthographicSize = kGameCameraOrthographicSize;
+    camera.backgroundColor = 0x1b1433ff;
+}
+
+void buildAudio() {
+    engine::GameObject& sounds = engine::createObject("SoundManager");
+    auto& loop = sounds.addComponent<engine::AudioSource>();
+    loop.loop = true;
+    auto& manager = sounds.addComponent<SoundManager>();  // a later one removes itself
+    manager.LoopSource = &loop;
+    assignSoundBank(manager);
+
+    engine::GameObject& musicObject = engine::createObject("Music");
+    auto& source = musicObject.addComponent<engine::AudioSource>();
+    source.loop = true;
+    auto& music = musicObject.addComponent<Music>();
+    music.audioSource = &source;
+    assignMusicClips(music);
+}
+
+void buildSceneController() {
+    // Made inactive so that its creation hook runs once the templates are in place.
+    engine::GameObject& object = engine::createObject("GameController");
+    object.setActive(false);
+    auto& controller = object.addComponent<GameController>();
+    controller.gameMaster = [](engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& object = engine::createObject("GameMaster", parent);
+        object.addComponent<GameMaster>();
+        return object;
+    };
+    controller.battleSetting = [](engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& object = engine::createObject("BattleSetting", parent);
+        object.addComponent<BattleSetting>();
+        return object;
+    };
+    object.setActive(true);
+}
+
+void buildTargetMaker(TargetMakeSetting setting) {
+    engine::createObject("TargetMaker").addComponent<TargetMaker>().MakeSetting = std::move(setting);
+}
+
+/// The scene the game shows instead of play when its tables are bad: the one line that names
+/// the file, the field and the value.
+void buildTableErrorScene(const std::string& error) {
+    engine::GameObject& canvas = engine::createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& object = game_scene::uiNode("TableError", canvas, {0.5f, 0.5f}, {0, 0}, {1000, 1400});
+    engine::Text& text = game_scene::addText(object, "The game cannot start:\n" + error, 44, false);
+    text.wrap = true;
+}
+
+void buildController(GamePlayManager& controller) {
+    // The template of the equipped knife; the shop replaces it when another is equipped.
+    controller.knifePrefab = knifeTemplate(0);
+    GameManager::selectedKnifePrefab = knifeTemplate(GameManager::SelectedKnifeIndex());
+    controller.cLevel = 1;
+    controller.isDebug = false;
+
+    game_scene::buildWorld(controller);
+
+    engine::GameObject& canvasObject = engine::createObject("Canvas");
+    canvasObject.addComponent<engine::Canvas>();
+    game_scene::buildHud(controller, canvasObject);
+    buildBossParts(controller, *canvasObject.findChild("HUD"));
+    game_scene::buildOverlays(controller, canvasObject);
+    game_scene::buildContinuePopup(controller, canvasObject);
+    game_scene::buildResultView(controller, canvasObject);
+    game_scene::buildToast(canvasObject);
+}
+
+}  // namespace
+
+void buildGameScene(engine::Scene& /*scene*/) {
+    art::registerArtSprites();
+    buildCamera();
+    std::string tableError;
+    TargetMakeSetting setting = makeTargetMakeSetting(tableError);
+    if (!tableError.empty()) {
+        buildTableErrorScene(tableError);  // the maker has logged the line
+        return;
+    }
+    engine::createObject("GameConfig").addComponent<GameConfig>();
+    buildAudio();
+    buildSceneController();
+    buildTargetMaker(std::move(setting));
+    auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();
+    buildController(controller);
+}
+
+void registerGameScene() { engine::Engine::registerScene(kGameSceneName, buildGameScene); }
+
+}  // namespace content

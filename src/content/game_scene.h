@@ -1,0 +1,40 @@
+#pragma once
+// The game scene: the camera, the controller with every field it reads, the target maker, the
+// hand, the effects, the background and scenery, and the UI canvas with the HUD, the continue
+// popup, the result screen, the coin overlay, the boss overlays and the toast.
+//
+// Object paths (for scripted clicks and tests), among others:
+//   Canvas/HUD/StageLabel, Canvas/HUD/StageIcons/Icon1 … Icon5 (children NoProgress, Progress),
+//   Canvas/HUD/HPBar, Canvas/HUD/ComboText, Canvas/HUD/KnifeCounter,
+//   Canvas/ContinuePopup (TimerGraphic, ContinueAdFreeContButton, NoThanksButton),
+//   Canvas/ResultView (StageLabel, BestStageText, RestartButton, HomeButton, ShopButton,
+//                      SettingButton, ShareButton, FreeCoinButtonRoot),
+//   Canvas/GiftOverlay/GiftBlackScreen/FreeGiftCoinCount, Canvas/GiftOverlay/GiftCoinAnimation,
+//   Canvas/BossFightStart, Canvas/BossFightEnd, Canvas/Toast,
+//   GamePlayManager, TargetMaker, CircleSpawnPoint, CircleReachPoint, KnifeSpawnPoint, Hand.
+#include "platform/math.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace content {
+
+/// The scene's name.
+inline constexpr const char* kGameSceneName = "GameScene";
+
+/// Half the visible height of the main camera, world units (16 units are visible, 9 across).
+inline constexpr float kGameCameraOrthographicSize = 8.0f;
+/// Where targets are created (above the top of the screen) and where they settle.
+inline constexpr engine::Vec3 kCircleSpawnPoint{0, 11, 0};
+inline constexpr engine::Vec3 kCircleReachPoint{0, 2.5f, 0};
+/// Where the readied knife waits, and the hand holds it.
+inline constexpr engine::Vec3 kKnifeSpawnPoint{0, -5.5f, 0};
+
+/// Registers the game scene's builder with the engine under kGameSceneName.
+void registerGameScene();
+
+/// Builds the game scene into scene (the registered builder; runs between frames).
+void buildGameScene(engine::Scene& scene);
+
+}  // namespace content

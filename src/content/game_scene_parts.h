@@ -1,0 +1,54 @@
+#pragma once
+// The pieces the game scene is assembled from, one builder per area, and the small UI helpers
+// they share. Used only by the game scene's builder files.
+#include <functional>
+#include <string>
+
+#include "content/art/art.h"
+#include "platform/math.h"
+#include "platform/ui_widgets.h"
+
+namespace engine {
+class GameObject;
+}
+class GamePlayManager;
+
+namespace content::game_scene {
+
+// ---- UI helpers (canvas units; anchors and pivots are fractions of the parent rect) ----
+
+/// An element of the given size whose pivot sits at anchor + position in its parent.
+engine::GameObject& uiNode(const std::string& name, engine::GameObject& parent, engine::Vec2 anchor,
+                           engine::Vec2 position, engine::Vec2 size, engine::Vec2 pivot = {0.5f, 0.5f});
+/// An element covering its whole parent.
+engine::GameObject& uiStretch(const std::string& name, engine::GameObject& parent);
+/// Adds an image drawn with an art look (0: a plain rectangle of the colour). Takes presses only
+/// when raycast is set.
+engine::Image& addImage(engine::GameObject& object, int lookId, engine::Rgba color, bool raycast);
+/// Adds a label.
+engine::Text& addText(engine::GameObject& object, const std::string& text, float fontSize, bool bold = true,
+                      engine::Rgba color = {1, 1, 1, 1});
+/// A button with its look and a label child "Label"; onClick runs on a click.
+engine::Button& uiButton(const std::string& name, engine::GameObject& parent, engine::Vec2 anchor,
+                         engine::Vec2 position, engine::Vec2 size, const std::string& label, art::ButtonRole role,
+                         std::function<void()> onClick);
+
+/// A click handler that calls a controller operation while the controller lives.
+std::function<void()> call(GamePlayManager& controller, void (GamePlayManager::*operation)());
+
+// ---- the areas (each fills the controller fields of what it makes) ----
+
+/// Background, scenery, spawn and reach points, the hand and the world effects.
+void buildWorld(GamePlayManager& controller);
+/// Stage label, stage icons, HP bar, ComboText and the knife counter, under canvas.
+void buildHud(GamePlayManager& controller, engine::GameObject& canvas);
+/// The coin-reward overlay and the boss intro and defeat overlays.
+void buildOverlays(GamePlayManager& controller, engine::GameObject& canvas);
+/// The continue popup.
+void buildContinuePopup(GamePlayManager& controller, engine::GameObject& canvas);
+/// The result screen.
+void buildResultView(GamePlayManager& controller, engine::GameObject& canvas);
+/// The toast, on top of everything.
+void buildToast(engine::GameObject& canvas);
+
+}  // namespace content::game_scene

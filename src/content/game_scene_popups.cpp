@@ -1,0 +1,144 @@
+// The game scene's overlays: the coin reward, the boss intro and defeat, the continue popup, the
+// result screen and the toast.
+#include "content/art/art.h"
+#include "content/game_scene_parts.h"
+#include "foundation/toast.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/engine.h"
+#include "platform/skeleton_animation.h"
+#include "platform/ui_canvas.h"
+
+namespace content::game_scene {
+namespace {
+
+constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+constexpr engine::Rgba kDim{0.02f, 0.01f, 0.06f, 0.75f};
+constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
+
+/// A full-screen layer that dims what is below and takes every press.
+engine::GameObject& dimmedLayer(const std::string& name, engine::GameObject& parent) {
+    engine::GameObject& layer = uiStretch(name, parent);
+    addImage(layer, 0, kDim, true);
+    return layer;
+}
+
+engine::GameObject& panel(engine::GameObject& parent, engine::Vec2 size) {
+    engine::GameObject& object = uiNode("Panel", parent, kCentre, {0, 0}, size);
+    addImage(object, art::panelLookId(), {1, 1, 1, 1}, false);
+    return object;
+}
+
+engine::Text& label(const std::string& name, engine::GameObject& parent, float y, const std::string& text,
+                    float fontSize, engine::Rgba color = {1, 1, 1, 1}) {
+    engine::GameObject& object = uiNode(name, parent, kCentre, {0, y}, {840, fontSize * 1.4f});
+    return addText(object, text, fontSize, true, color);
+}
+
+/// A UI skeleton in a rect of the given size, made by attach.
+template <class Attach>
+art::EffectArt uiEffect(const std::string& name, engine::GameObject& parent, engine::Vec2 position,
+                        engine::Vec2 size, Attach attach) {
+    engine::GameObject& object = uiNode(name, parent, kCentre, position, size);
+    return attach(object);
+}
+
+engine::SkeletonGraphic* uiSkeleton(const art::EffectArt& effect) {
+    return dynamic_cast<engine::SkeletonGraphic*>(effect.skeleton);
+}
+
+}  // namespace
+
+void buildOverlays(GamePlayManager& controller, engine::GameObject& canvas) {
+    engine::GameObject& gift = uiStretch("GiftOverlay", canvas);
+    engine::GameObject& blackScreen = dimmedLayer("GiftBlackScreen", gift);
+    controller.giftBlackScreen = &blackScreen;
+    controller.FreeGiftCoinCount = &label("FreeGiftCoinCount", blackScreen, -260, "+0", 130, kGoldText);
+    blackScreen.setActive(false);
+    const art::EffectArt burst = uiEffect("GiftCoinAnimation", gift, {0, 80}, {700, 700}, art::attachCoinBurstArt);
+    controller.giftCoinAnimation = uiSkeleton(burst);
+    controller.giftCoinAniName = burst.animationName;
+    if (burst.skeleton) burst.skeleton->gameObject().setActive(false);
+
+    engine::GameObject& intro = uiStretch("BossFightStart", canvas);
+    const art::EffectArt introArt = uiEffect("Animation", intro, {0, 200}, {1000, 600}, art::attachBossIntroArt);
+    controller.bossFightStart = &intro;
+    controller.bossFightStartAnimation = uiSkeleton(introArt);
+    controller.bossFightStartAniName = introArt.animationName;
+    intro.setActive(false);
+
+    engine::GameObject& defeat = uiStretch("BossFightEnd", canvas);
+    const art::EffectArt defeatArt = uiEffect("Animation", defeat, {0, 200}, {1000, 800}, art::attachBossDefeatArt);
+    controller.bossFightEnd = &defeat;
+    controller.bossDefeatAni = uiSkeleton(defeatArt);
+    controller.bossDefeatAniName = defeatArt.animationName;
+    controller.switchBackgroundEvent = art::kSwitchBackgroundEvent;
+    defeat.setActive(false);
+}
+
+void buildContinuePopup(GamePlayManager& controller, engine::GameObject& canvas) {
+    engine::GameObject& popup = dimmedLayer("ContinuePopup", canvas);
+    panel(popup, {880, 1120});
+    label("Title", popup, 440, "CONTINUE?", 96, kGoldText);
+    const art::EffectArt countdown = uiEffect("TimerGraphic", popup, {0, 130}, {380, 380}, art::attachCountdownArt);
+    controller.TimerGraphic = uiSkeleton(countdown);
+    controller.TimerAniName = countdown.animationName;
+    controller.ContinueAdFreeContButton =
+        &uiButton("ContinueAdFreeContButton", popup, kCentre, {0, -220}, {640, 160}, "FREE CONTINUE",
+                  art::ButtonRole::Reward, call(controller, &GamePlayManager::OnClickContinue))
+             .gameObject();
+    controller.NoThanksButton = &uiButton("NoThanksButton", popup, kCentre, {0, -430}, {420, 110}, "No, thanks",
+                                          art::ButtonRole::Neutral,
+                                          call(controller, &GamePlayManager::OnClickNoThanksButton))
+                                     .gameObject();
+    controller.adsShowView = &popup;
+    popup.setActive(false);
+}
+
+void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
+    engine::GameObject& view = dimmedLayer("ResultView", canvas);
+    panel(view, {920, 1400});
+    label("Title", view, 560, "GAME OVER", 96, {1, 0.35f, 0.4f, 1});
+    label("StageCaption", view, 400, "STAGE", 64);
+    controller.gameOverStageLbl = &label("StageLabel", view, 250, "1", 170, kGoldText);
+    controller.BestStageText = &label("BestStageText", view, 90, "BEST RECORD : 0", 56);
+    uiButton("RestartButton", view, kCentre, {0, -110}, {620, 170}, "RESTART", art::ButtonRole::Primary,
+             call(controller, &GamePlayManager::RestartGame));
+    struct SmallButton {
+        const char* name;
+        const char* text;
+        void (GamePlayManager::*operation)();
+    };
+    const SmallButton row[] = {{"HomeButton", "HOME", &GamePlayManager::BackToHome},
+                               {"ShopButton", "SHOP", &GamePlayManager::OpenShop},
+                               {"SettingButton", "SETTINGS", &GamePlayManager::SettingClick},
+                               {"ShareButton", "SHARE", &GamePlayManager::ShareClick}};
+    for (int i = 0; i < 4; ++i)
+        uiButton(row[i].name, view, kCentre, {(float(i) - 1.5f) * 205, -330}, {190, 130}, row[i].text,
+                 art::ButtonRole::Secondary, call(controller, row[i].operation));
+    // The rewarded-video coin button; its reward comes with the advert service.
+    controller.FreeCoinButtonRoot =
+        &uiButton("FreeCoinButtonRoot", view, kCentre, {0, -530}, {620, 150}, "FREE COINS", art::ButtonRole::Reward, {})
+             .gameObject();
+    controller.ButtonSelectEnums = {GamePlayManager::GameOverButtonSelect::None,
+                                    GamePlayManager::GameOverButtonSelect::FreeCoin};
+    // The weighted draw gives the last candidate one unit less: 70 : 30.
+    controller.ButtonSelectRates = {70, 31};
+    controller.FreeCoinButtonRoot->setActive(false);
+    controller.gameOverView = &view;
+    view.setActive(false);
+}
+
+void buildToast(engine::GameObject& canvas) {
+    engine::GameObject& object = uiNode("Toast", canvas, {0.5f, 0.22f}, {0, 0}, {960, 140});
+    object.addComponent<engine::AnimatorFlags>();
+    engine::GameObject& background = uiNode("Background", object, kCentre, {0, 0}, {900, 120});
+    addImage(background, art::panelLookId(), {1, 1, 1, 0.92f}, false);
+    engine::GameObject& message = uiNode("Message", object, kCentre, {0, 0}, {880, 110});
+    engine::Text& text = addText(message, "", 44, false);
+    text.wrap = true;
+    auto& toast = object.addComponent<Toast>();
+    toast.messageText = &text;
+    toast.background = background.getComponent<engine::RectTransform>();
+}
+
+}  // namespace content::game_scene

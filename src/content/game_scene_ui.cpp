@@ -1,0 +1,65 @@
+// The UI helpers of the game scene's builders.
+#include "content/game_scene_parts.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/engine.h"
+#include "platform/ui_canvas.h"
+
+namespace content::game_scene {
+
+engine::GameObject& uiNode(const std::string& name, engine::GameObject& parent, engine::Vec2 anchor,
+                           engine::Vec2 position, engine::Vec2 size, engine::Vec2 pivot) {
+    engine::GameObject& object = engine::createObject(name, &parent);
+    auto& rect = object.addComponent<engine::RectTransform>();
+    rect.anchorMin = rect.anchorMax = anchor;
+    rect.pivot = pivot;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return object;
+}
+
+engine::GameObject& uiStretch(const std::string& name, engine::GameObject& parent) {
+    engine::GameObject& object = engine::createObject(name, &parent);
+    object.addComponent<engine::RectTransform>().stretchToParent();
+    return object;
+}
+
+engine::Image& addImage(engine::GameObject& object, int lookId, engine::Rgba color, bool raycast) {
+    auto& image = object.addComponent<engine::Image>();
+    image.drawCallbackId = lookId;
+    image.color = color;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+engine::Text& addText(engine::GameObject& object, const std::string& text, float fontSize, bool bold,
+                      engine::Rgba color) {
+    auto& label = object.addComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.bold = bold;
+    label.color = color;
+    label.outlineColor = {0.1f, 0.06f, 0.19f, 1};
+    label.outlineWidth = fontSize * 0.06f;
+    return label;
+}
+
+engine::Button& uiButton(const std::string& name, engine::GameObject& parent, engine::Vec2 anchor,
+                         engine::Vec2 position, engine::Vec2 size, const std::string& label, art::ButtonRole role,
+                         std::function<void()> onClick) {
+    engine::GameObject& object = uiNode(name, parent, anchor, position, size);
+    addImage(object, art::buttonLookId(role), {1, 1, 1, 1}, true);
+    auto& button = object.addComponent<engine::Button>();
+    button.pressScale = 0.95f;
+    if (onClick) button.onClick.addListener(std::move(onClick));
+    engine::GameObject& text = uiStretch("Label", object);
+    addText(text, label, size.y * 0.38f);
+    return button;
+}
+
+std::function<void()> call(GamePlayManager& controller, void (GamePlayManager::*operation)()) {
+    return [self = engine::Ref<GamePlayManager>(&controller), operation] {
+        if (GamePlayManager* c = self.get()) (c->*operation)();
+    };
+}
+
+}  // namespace content::game_scene
