@@ -79,14 +79,15 @@ void buildContinuePopup(GamePlayManager& controller, engine::GameObject& canvas)
     engine::GameObject& popup = dimmedLayer("ContinuePopup", canvas);
     panel(popup, {880, 1120});
     label("Title", popup, 440, "CONTINUE?", 96, kGoldText);
-    const art::EffectArt countdown = uiEffect("TimerGraphic", popup, {0, 130}, {380, 380}, art::attachCountdownArt);
+    // The buttons keep clear of the middle of the lower screen, where scripted taps land.
+    const art::EffectArt countdown = uiEffect("TimerGraphic", popup, {0, 170}, {380, 380}, art::attachCountdownArt);
     controller.TimerGraphic = uiSkeleton(countdown);
     controller.TimerAniName = countdown.animationName;
     controller.ContinueAdFreeContButton =
-        &uiButton("ContinueAdFreeContButton", popup, kCentre, {0, -220}, {640, 160}, "FREE CONTINUE",
+        &uiButton("ContinueAdFreeContButton", popup, kCentre, {0, -110}, {640, 160}, "FREE CONTINUE",
                   art::ButtonRole::Reward, call(controller, &GamePlayManager::OnClickContinue))
              .gameObject();
-    controller.NoThanksButton = &uiButton("NoThanksButton", popup, kCentre, {0, -430}, {420, 110}, "No, thanks",
+    controller.NoThanksButton = &uiButton("NoThanksButton", popup, kCentre, {0, -370}, {420, 110}, "No, thanks",
                                           art::ButtonRole::Neutral,
                                           call(controller, &GamePlayManager::OnClickNoThanksButton))
                                      .gameObject();

@@ -52,7 +52,13 @@ engine::Button& uiButton(const std::string& name, engine::GameObject& parent, en
     button.pressScale = 0.95f;
     if (onClick) button.onClick.addListener(std::move(onClick));
     engine::GameObject& text = uiStretch("Label", object);
-    addText(text, label, size.y * 0.38f);
+    engine::Text& caption = addText(text, label, size.y * 0.38f);
+    // A long word on a small button gets a smaller font rather than spilling over its edges.
+    const float room = size.x * 0.86f;
+    if (const float width = caption.preferredWidth(); width > room) {
+        caption.fontSize *= room / width;
+        caption.outlineWidth = caption.fontSize * 0.06f;
+    }
     return button;
 }
 
