@@ -8,6 +8,11 @@
 //     }
 //     int id = component.startSequence(Blink(*this));
 //
+// GCC 12 may destroy a temporary awaiter twice when it owns something with a destructor (the
+// std::function inside until()): name such an awaiter first,
+//     auto spawnPointEmpty = engine::until([&] { ... });
+//     co_await spawnPointEmpty;
+//
 // A sequence runs synchronously up to its first wait when started. It is stopped (its frames
 // destroyed, nothing after the wait runs) when stopped by id, or when its owner is disabled or
 // destroyed. No await_suspend returns a handle: a finished child resumes its parent through the
