@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "game_session.h"
 #include "platform/app_services.h"
@@ -71,10 +73,35 @@ bool handleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& eng
     return true;
 }
 
+/// SDL falls back to drivers that draw nowhere when there is no display; a player would only
+/// see a program that seems to hang, so those count as no display.
+bool hasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
+}
+
+bool displayEnvironmentMissing() {
+#if defined(__linux__)
+    return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 int runInWindow(const CliOptions& options) {
+    if (displayEnvironmentMissing()) {
+        std::fprintf(stderr, "ringblade: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without a window use --headless\n");
+        return 1;
+    }
     SdlVideo video;
+    if (video.ok && !hasRealDisplay()) {
+        std::fprintf(stderr, "ringblade: no display available (SDL video driver '%s'); to run without a window use --headless\n",
+                     SDL_GetCurrentVideoDriver());
+        return 1;
+    }
     if (!video.ok) {
         std::fprintf(stderr, "ringblade: no display available (%s); to run without a window use --headless\n", SDL_GetError());
         return 1;

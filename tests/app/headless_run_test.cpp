@@ -25,9 +25,9 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     /// Runs the game binary with arguments; returns its exit status and fills output with stderr+stdout.
-    int run(const std::string& arguments, std::string& output) const {
+    int run(const std::string& arguments, std::string& output, const std::string& prefix = "") const {
         const std::string logFile = (dir_ / "out.txt").string();
-        const std::string command = std::string(RINGBLADE_BINARY) + " " + arguments + " > '" + logFile + "' 2>&1";
+        const std::string command = prefix + std::string(RINGBLADE_BINARY) + " " + arguments + " > '" + logFile + "' 2>&1";
         const int status = std::system(command.c_str());
         std::ifstream in(logFile);
         std::stringstream text;
@@ -76,6 +76,14 @@ TEST_F(HeadlessRun, KeepsThePlayersDataAcrossRuns) {
     const nlohmann::json state = readJson("s.json");
     EXPECT_EQ(state["prefs"].value("Log_game_entry", 0), 1) << state["prefs"].dump();
     for (const auto& event : state["analytics"]) EXPECT_NE(event["name"], "game_entry");
+}
+
+TEST_F(HeadlessRun, WithoutADisplayTheWindowPointsToHeadless) {
+    std::string output;
+    const int status = run("--data-dir '" + path("data") + "'", output, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("no display available"), std::string::npos) << output;
+    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
 }
 
 struct BadRunCase {
