@@ -45,7 +45,7 @@ engine::Vec3 ringPoint(float radius, float degrees) {
 
 /// The face parts shared by both families. artOffsetY lifts the look (and collider) off the
 /// face object's origin.
-engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec& spec, bool boss, float artOffsetY) {
+engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec& design, bool boss, float artOffsetY) {
     engine::GameObject& face = engine::createObject(boss ? "BossMask" : "Mask", parent);
     face.setTag("Mask");
     engine::GameObject* artObject = &face;
@@ -53,7 +53,7 @@ engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec
         artObject = &engine::createObject("Art", &face);
         artObject->transform().setLocalPosition({0, artOffsetY, 0});
     }
-    const art::FaceArt look = art::attachFaceArt(*artObject, spec.art, boss);
+    const art::FaceArt look = art::attachFaceArt(*artObject, design.art, boss);
 
     engine::GameObject& shards = engine::createObject("BrokenHit", &face);
     shards.transform().setLocalPosition({0, artOffsetY, 0});
@@ -64,7 +64,7 @@ engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec
 
     auto& mask = face.addComponent<TargetMask>();
     mask.MaskSkeletonAnimation = look.skeleton;
-    mask.Name = spec.Name.empty() ? look.Name : spec.Name;
+    mask.Name = design.Name.empty() ? look.Name : design.Name;
     mask.IdleAniName = look.IdleAniName;
     mask.LeftHitAniName = look.LeftHitAniName;
     mask.RightHitAniName = look.RightHitAniName;
@@ -155,11 +155,11 @@ engine::GameObject& addEndPoint(engine::GameObject& endPoints, int slot, float c
     return end;
 }
 
-void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, const RingSpec& spec, int slot) {
-    const float slotDegrees = 360.0f / float(spec.slotCount());
-    const float centreDegrees = slotCentreDegrees(slot, spec.slotCount());
+void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, const RingSpec& design, int slot) {
+    const float slotDegrees = 360.0f / float(design.slotCount());
+    const float centreDegrees = slotCentreDegrees(slot, design.slotCount());
     const float sweepDegrees = slotDegrees - ring::kSeamDegrees;
-    const SlotKind kind = spec.slot(slot);
+    const SlotKind kind = design.slot(slot);
 
     engine::GameObject& segment = engine::createObject(numbered("Node", slot), &ringObject);
     segment.setTag("Protector");
@@ -177,7 +177,7 @@ void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, cons
         art::attachEmptySlotArt(segment, ring::kInnerRadius, ring::kOuterRadius, artStart, sweepDegrees, ringCentre);
         return;
     }
-    art::attachSegmentArt(segment, spec.material, ring::kInnerRadius, ring::kOuterRadius, artStart, sweepDegrees,
+    art::attachSegmentArt(segment, design.material, ring::kInnerRadius, ring::kOuterRadius, artStart, sweepDegrees,
                           ringCentre);
     addSegmentColliders(segment, sweepDegrees);
     if (kind == SlotKind::Coin) {
@@ -185,12 +185,12 @@ void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, cons
         node.Coin = &addCoin(segment);
     } else if (kind == SlotKind::BuiltInKnife) {
         node.OrgAttachType = ProtectorNode::AttachType::Knife;
-        node.Knife = &addBuiltInKnife(segment, spec.knifeLook);
+        node.Knife = &addBuiltInKnife(segment, design.knifeLook);
     }
 }
 
-void addMarble(engine::GameObject& ringObject, const RingSpec& spec, int index) {
-    const float centreDegrees = slotCentreDegrees(spec.marbleSlots[size_t(index)], spec.slotCount());
+void addMarble(engine::GameObject& ringObject, const RingSpec& design, int index) {
+    const float centreDegrees = slotCentreDegrees(design.marbleSlots[size_t(index)], design.slotCount());
     engine::GameObject& object = engine::createObject(numbered("Marble", index, 1), &ringObject);
     object.setTag("Marble");
     object.transform().setLocalPosition(ringPoint(ring::kMarbleCentreRadius, centreDegrees));
@@ -251,26 +251,26 @@ GameObjectTemplate bossFaceTemplate(const tables::FaceSpec& face) {
     };
 }
 
-GameObjectTemplate protectorTemplate(const RingSpec& spec, bool boss) {
-    return [spec, boss](engine::GameObject* parent) -> engine::GameObject& {
+GameObjectTemplate protectorTemplate(const RingSpec& design, bool boss) {
+    return [design, boss](engine::GameObject* parent) -> engine::GameObject& {
         engine::GameObject& ringObject =
-            engine::createObject(numbered(boss ? "BossProtector" : "Protector", spec.No), parent);
+            engine::createObject(numbered(boss ? "BossProtector" : "Protector", design.No), parent);
         // Segments and marbles first: the ring collects its direct children in order.
         engine::GameObject& ends = engine::createObject("EndPoints", &ringObject);
-        for (int slot = 0; slot < spec.slotCount(); ++slot) addSlot(ringObject, ends, spec, slot);
-        for (int m = 0; m < int(spec.marbleSlots.size()); ++m) addMarble(ringObject, spec, m);
+        for (int slot = 0; slot < design.slotCount(); ++slot) addSlot(ringObject, ends, design, slot);
+        for (int m = 0; m < int(design.marbleSlots.size()); ++m) addMarble(ringObject, design, m);
         ends.setSiblingIndex(int(ringObject.children().size()) - 1);
-        ringObject.addComponent<Protector>().No = spec.No;
+        ringObject.addComponent<Protector>().No = design.No;
         return ringObject;
     };
 }
 
-GameObjectTemplate rotationTemplate(const tables::RotationSpec& spec) {
-    return [spec](engine::GameObject* parent) -> engine::GameObject& {
-        engine::GameObject& object = engine::createObject(numbered("RandomRotation", spec.No), parent);
+GameObjectTemplate rotationTemplate(const tables::RotationSpec& design) {
+    return [design](engine::GameObject* parent) -> engine::GameObject& {
+        engine::GameObject& object = engine::createObject(numbered("RandomRotation", design.No), parent);
         auto& rotation = object.addComponent<RandomProtectRotation>();
-        rotation.RandomRotation = spec.turns;
-        rotation.No = spec.No;
+        rotation.RandomRotation = design.turns;
+        rotation.No = design.No;
         return object;
     };
 }

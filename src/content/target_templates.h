@@ -64,9 +64,9 @@ GameObjectTemplate bossFaceTemplate(const tables::FaceSpec& face);
 /// collider); then on a boss ring one Marble child a marble slot ("Marble_0" …, tag "Marble",
 /// circle collider, On / Off looks, a hidden "HitSignal" label kept upright); and an
 /// "EndPoints" child holding each segment's end point, off screen.
-GameObjectTemplate protectorTemplate(const tables::RingSpec& spec, bool boss);
+GameObjectTemplate protectorTemplate(const tables::RingSpec& design, bool boss);
 
 /// A rotation object "RandomRotation_<No>" with a RandomProtectRotation playing the turns.
-GameObjectTemplate rotationTemplate(const tables::RotationSpec& spec);
+GameObjectTemplate rotationTemplate(const tables::RotationSpec& design);
 
 }  // namespace content

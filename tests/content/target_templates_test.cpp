@@ -47,20 +47,20 @@ float distanceOutsideView(engine::Vec2 p) {
 }
 
 RingSpec normalRing() {
-    RingSpec spec;
-    spec.No = 42;
-    spec.material = art::SegmentMaterial::Stone;
-    spec.slots = "PCEKPE";
-    spec.knifeLook = 3;
-    return spec;
+    RingSpec design;
+    design.No = 42;
+    design.material = art::SegmentMaterial::Stone;
+    design.slots = "PCEKPE";
+    design.knifeLook = 3;
+    return design;
 }
 
 RingSpec bossRing() {
-    RingSpec spec;
-    spec.No = 7;
-    spec.slots = "PPEPKPPE";
-    spec.marbleSlots = {0, 3, 6};
-    return spec;
+    RingSpec design;
+    design.No = 7;
+    design.slots = "PPEPKPPE";
+    design.marbleSlots = {0, 3, 6};
+    return design;
 }
 
 class TargetTemplates : public ::testing::Test {
@@ -70,11 +70,11 @@ protected:
 
     /// A ring cloned at the target's place under a turnable parent, started and placed in the
     /// physics world.
-    engine::GameObject& placeRing(const RingSpec& spec, bool boss) {
+    engine::GameObject& placeRing(const RingSpec& design, bool boss) {
         turn_ = &engine::createObject("Rotation");
         turn_->transform().setPosition({kTargetCentre.x, kTargetCentre.y, 0});
         engine::GameObject* ringObject =
-            cloneTemplate(content::protectorTemplate(spec, boss), turn_, {kTargetCentre.x, kTargetCentre.y, 0});
+            cloneTemplate(content::protectorTemplate(design, boss), turn_, {kTargetCentre.x, kTargetCentre.y, 0});
         engine_.step();
         engine_.step();
         return *ringObject;
@@ -139,21 +139,21 @@ TEST_F(TargetTemplates, ARingHasOneNodeASlotThenItsMarblesThenItsEndPoints) {
 }
 
 TEST_F(TargetTemplates, SegmentCollidersFillTheBandAndLeaveGapsOpen) {
-    const RingSpec spec = normalRing();
-    engine::GameObject& ringObject = placeRing(spec, false);
+    const RingSpec design = normalRing();
+    engine::GameObject& ringObject = placeRing(design, false);
     Protector& protector = *ringObject.getComponent<Protector>();
     for (float turnDegrees : {0.0f, 37.0f, -151.0f}) {
         turn_->transform().setRotation(turnDegrees);
         engine_.step();
-        const float slotDegrees = 360.0f / float(spec.slotCount());
-        for (int slot = 0; slot < spec.slotCount(); ++slot) {
+        const float slotDegrees = 360.0f / float(design.slotCount());
+        for (int slot = 0; slot < design.slotCount(); ++slot) {
             engine::GameObject* segment = &protector.Nodes[size_t(slot)]->gameObject();
-            const float centre = content::slotCentreDegrees(slot, spec.slotCount());
+            const float centre = content::slotCentreDegrees(slot, design.slotCount());
             for (float along = -0.45f; along <= 0.451f; along += 0.05f) {
                 const float degrees = centre + along * (slotDegrees - 2 * ring::kSeamDegrees);
                 for (float radius : {ring::kInnerRadius + 0.03f, ring::kMidRadius, ring::kOuterRadius - 0.03f}) {
                     engine::GameObject* hit = colliderObjectAt(onRing(radius, degrees, turnDegrees));
-                    const bool gap = spec.slot(slot) == SlotKind::Empty;
+                    const bool gap = design.slot(slot) == SlotKind::Empty;
                     EXPECT_EQ(hit, gap ? nullptr : segment)
                         << "slot " << slot << " at " << degrees << " deg, radius " << radius << ", ring turned "
                         << turnDegrees;
@@ -161,7 +161,7 @@ TEST_F(TargetTemplates, SegmentCollidersFillTheBandAndLeaveGapsOpen) {
                 // Nothing solid beyond the rim of a plain piece; towards the face, where no knife
                 // comes from, the boxes may dip a few hundredths below the band.
                 EXPECT_EQ(colliderObjectAt(onRing(ring::kInnerRadius - 0.06f, degrees, turnDegrees)), nullptr);
-                if (spec.slot(slot) == SlotKind::Piece) {
+                if (design.slot(slot) == SlotKind::Piece) {
                     EXPECT_EQ(colliderObjectAt(onRing(ring::kOuterRadius + 0.04f, degrees, turnDegrees)), nullptr)
                         << "slot " << slot << " at " << degrees;
                 }
@@ -239,8 +239,8 @@ TEST_F(TargetTemplates, EndPointsLieOffScreenWhicheverWayTheRingIsTurned) {
 }
 
 TEST_F(TargetTemplates, BossRingMarblesSitOnTheRimWithAHiddenUprightHint) {
-    const RingSpec spec = bossRing();
-    engine::GameObject& ringObject = placeRing(spec, true);
+    const RingSpec design = bossRing();
+    engine::GameObject& ringObject = placeRing(design, true);
     Protector& protector = *ringObject.getComponent<Protector>();
     ASSERT_EQ(protector.Marbles.size(), 3u);
     EXPECT_FALSE(protector.AllMarbleOff());
@@ -256,7 +256,7 @@ TEST_F(TargetTemplates, BossRingMarblesSitOnTheRimWithAHiddenUprightHint) {
         EXPECT_FALSE(marble.HitSignal->text.empty());
         EXPECT_EQ(marble.FadeSteps, ring::kHitSignalFadeSteps);
         EXPECT_NE(marble.HitSignal->gameObject().getComponent<FixRotation>(), nullptr);
-        const float degrees = content::slotCentreDegrees(spec.marbleSlots[i], spec.slotCount());
+        const float degrees = content::slotCentreDegrees(design.marbleSlots[i], design.slotCount());
         // Beyond the rim only the marble is there to strike.
         const float outerEdge = ring::kMarbleCentreRadius + art::kMarbleRadius;
         EXPECT_EQ(colliderObjectAt(onRing((ring::kOuterRadius + outerEdge) / 2, degrees, 20)), &marble.gameObject());
@@ -273,7 +273,7 @@ TEST_F(TargetTemplates, BossRingMarblesSitOnTheRimWithAHiddenUprightHint) {
 TEST_F(TargetTemplates, FacesCarryTheirSkeletonNamesColliderAndShardOverlay) {
     struct FaceCase {
         bool boss;
-        content::tables::FaceSpec spec;
+        content::tables::FaceSpec design;
         std::string name;
         float liftY;
     };
@@ -283,7 +283,7 @@ TEST_F(TargetTemplates, FacesCarryTheirSkeletonNamesColliderAndShardOverlay) {
         {true, {0, "Named Here"}, "Named Here", content::kBossFaceLift},
     };
     for (const auto& c : cases) {
-        const GameObjectTemplate face = c.boss ? content::bossFaceTemplate(c.spec) : content::normalFaceTemplate(c.spec);
+        const GameObjectTemplate face = c.boss ? content::bossFaceTemplate(c.design) : content::normalFaceTemplate(c.design);
         engine::GameObject& object = *cloneTemplate(face, nullptr, {0, 0, 0});
         engine_.step();
         EXPECT_EQ(object.tag(), "Mask");
@@ -312,13 +312,13 @@ TEST_F(TargetTemplates, FacesCarryTheirSkeletonNamesColliderAndShardOverlay) {
 }
 
 TEST_F(TargetTemplates, RotationAndRootTemplates) {
-    content::tables::RotationSpec spec;
-    spec.No = 12;
+    content::tables::RotationSpec design;
+    design.No = 12;
     RotationVariation turn;
     turn.z = 45;
     turn.time = 0.75f;
-    spec.turns = {turn, turn};
-    engine::GameObject& object = *cloneTemplate(content::rotationTemplate(spec), nullptr, {0, 0, 0});
+    design.turns = {turn, turn};
+    engine::GameObject& object = *cloneTemplate(content::rotationTemplate(design), nullptr, {0, 0, 0});
     auto* rotation = object.getComponent<RandomProtectRotation>();
     ASSERT_NE(rotation, nullptr);
     EXPECT_EQ(rotation->No, 12);

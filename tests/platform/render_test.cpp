@@ -120,13 +120,13 @@ TEST(RenderView, WorldMatrixAgreesWithTransformPoint) {
 
 TEST(RenderSorting, LayerThenOrderThenDepthThenCreation) {
     Engine e;
-    struct Spec {
+    struct Design {
         const char* name;
         int layer, order;
         float z;
     };
     // Listed in creation order.
-    const Spec specs[] = {
+    const Design specs[] = {
         {"front-layer", 2, -5, 0},   // highest layer wins over any order
         {"far", 0, 0, 5},            // same layer and order: farther (greater z) first
         {"near", 0, 0, -1},
@@ -135,7 +135,7 @@ TEST(RenderSorting, LayerThenOrderThenDepthThenCreation) {
         {"higher-order", 0, 3, 100},
         {"back-layer", -1, 99, -50},
     };
-    for (const Spec& s : specs) {
+    for (const Design& s : specs) {
         GameObject& o = createObject(s.name);
         o.transform().setLocalPosition({0, 0, s.z});
         auto& r = o.addComponent<ShapeRenderer>();

@@ -63,7 +63,7 @@ const KnifeSpec kKnives[] = {
 };
 // clang-format on
 
-const KnifeSpec& spec(int index) {
+const KnifeSpec& design(int index) {
     const int n = int(std::size(kKnives));
     return kKnives[std::clamp(index, 0, n - 1)];
 }
@@ -197,7 +197,7 @@ const ShapeList& knifeShapes(int index) {
     static std::map<int, ShapeList> cache;
     auto [it, fresh] = cache.try_emplace(index);
     if (fresh) {
-        const KnifeSpec& k = spec(index);
+        const KnifeSpec& k = design(index);
         addHandle(it->second, k);
         addPommel(it->second, k);
         addBlade(it->second, k);
@@ -212,7 +212,7 @@ int knifeCount() { return int(std::size(kKnives)); }
 
 KnifeLook knifeLook(int index) {
     const int i = std::clamp(index, 0, knifeCount() - 1);
-    const KnifeSpec& k = spec(i);
+    const KnifeSpec& k = design(i);
     char skin[24];
     std::snprintf(skin, sizeof skin, "Dagger_%03d", i + 1);
     return {k.name, skin, Color::hex(k.bladeHex), Color::hex(k.edgeHex), Color::hex(k.handleHex), Color::hex(k.guardHex),

@@ -40,7 +40,7 @@ const SwordSpec kSwords[] = {
     {"Zweihander", Zweihander, 0xd8dee8ff, 0x7e8aa0ff, 0x7a1a2aff, 0x3a3a4aff, 0xf2b632ff},
 };
 
-const SwordSpec& spec(int index) { return kSwords[std::clamp(index, 0, int(std::size(kSwords)) - 1)]; }
+const SwordSpec& design(int index) { return kSwords[std::clamp(index, 0, int(std::size(kSwords)) - 1)]; }
 
 std::vector<Vec2> bladeOutline(Blade b) {
     const float t = kTip;
@@ -118,7 +118,7 @@ const ShapeList& swordShapes(int index) {
     static std::map<int, ShapeList> cache;
     auto [it, fresh] = cache.try_emplace(index);
     if (!fresh) return it->second;
-    const SwordSpec& k = spec(index);
+    const SwordSpec& k = design(index);
     ShapeList& s = it->second;
     const Color hilt = Color::hex(k.hiltHex);
     const float gripLength = k.blade == Zweihander ? 0.2f : 0.17f;
@@ -158,7 +158,7 @@ int longswordCount() { return int(std::size(kSwords)); }
 
 LongswordLook longswordLook(int index) {
     const int i = std::clamp(index, 0, longswordCount() - 1);
-    const SwordSpec& k = spec(i);
+    const SwordSpec& k = design(i);
     char skin[24];
     std::snprintf(skin, sizeof skin, "Sword_%03d", i + 1);
     return {k.name, skin, Color::hex(k.bladeHex), Color::hex(k.edgeHex), Color::hex(k.hiltHex), Color::hex(k.guardHex),

@@ -27,8 +27,8 @@ TargetMakeSetting assemble(const tables::ProtectorTable& rings, const tables::Ro
     setting.TargetBaseObj = targetBaseTemplate();
     for (const auto& face : choices.Masks) setting.Masks.push_back(normalFaceTemplate(face));
     for (const auto& face : choices.BossMasks) setting.BossMasks.push_back(bossFaceTemplate(face));
-    for (const auto& spec : rings.normal) setting.NormalProtectors.push_back(protectorTemplate(spec, false));
-    for (const auto& spec : rings.boss) setting.BossProtectors.push_back(protectorTemplate(spec, true));
+    for (const auto& design : rings.normal) setting.NormalProtectors.push_back(protectorTemplate(design, false));
+    for (const auto& design : rings.boss) setting.BossProtectors.push_back(protectorTemplate(design, true));
     setting.NormalProtectorPatternGroupSelectList = std::move(choices.NormalProtectorPatternGroupSelectList);
     setting.NormalProtectorPatternGroups = std::move(choices.NormalProtectorPatternGroups);
     setting.NormalRandomRotationPatternPatternGroupSelectList =
