@@ -269,8 +269,10 @@ void ThrowForecaster::collect(Target& target) {
         const engine::Transform& t = object.transform();
         if (auto* box = dynamic_cast<engine::BoxCollider2D*>(collider)) {
             const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
-            for (engine::Vec2 corner : {engine::Vec2{-h.x, -h.y}, {-h.x, h.y}, {h.x, h.y}, {h.x, -h.y}})
-                shape.points.push_back(t.transformPoint(o + corner));
+            engine::Vec2 corners[4] = {o + engine::Vec2{-h.x, -h.y}, o + engine::Vec2{-h.x, h.y}, o + engine::Vec2{h.x, h.y},
+                                       o + engine::Vec2{h.x, -h.y}};
+            t.transformPoints(corners, 4);
+            shape.points.assign(std::begin(corners), std::end(corners));
             shape.centre = (shape.points[0] + shape.points[2]) * 0.5f;
             const engine::Vec2 d0 = shape.points[0] - shape.centre, d1 = shape.points[1] - shape.centre;
             shape.radius = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
@@ -323,6 +325,28 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
         return polygonSlab(moved, lo, hi, a, b);
     };
 
+    // Where each shape can be at any angle of the ring: a shape that can never come near the
+    // knife's column is left out, and within a step only those whose heights the knife's sweep
+    // can reach are looked at. The bounds are widened by far more than the rounding of the
+    // rotation, so that nothing left out could have passed slabOf's own first test.
+    struct Reach {
+        const Shape* shape;
+        float yLow, yHigh;  // world heights the shape's centre ± radius can span
+    };
+    std::vector<Reach> reachable;
+    reachable.reserve(shapes_.size());
+    for (const Shape& s : shapes_) {
+        const engine::Vec2 d = s.centre - pivot_;
+        const float swing = s.onRing ? std::sqrt(d.x * d.x + d.y * d.y) : 0.0f;
+        const engine::Vec2 middleOfSwing = s.onRing ? pivot_ : s.centre;
+        const float margin = 1e-3f + 1e-5f * (std::fabs(middleOfSwing.x) + std::fabs(middleOfSwing.y) + swing + s.radius);
+        if (std::fabs(middleOfSwing.x - middle) - swing > s.radius + halfWidth + margin) continue;
+        reachable.push_back({&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin});
+    }
+    std::vector<const Shape*> nearStep;
+    nearStep.reserve(reachable.size());
+    const float aboveTop = std::max(kContactSkin, reach);
+
     const float seen = ring_.observedAngle();
     float turnBefore = 0;  // the ring's turn from now at the end of the previous step
     for (int step = 1; step <= kMaxSteps; ++step) {
@@ -330,6 +354,12 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
         const float before = top;
         top = float(top + velocity * step_);
         const float turnAfter = angleDifference(ring_.angleAt(now_ + double(step - 1) * step_), seen);
+        const float sweepMargin = 1e-3f + 1e-5f * (std::fabs(before) + std::fabs(top) + length);
+        const float sweepLow = std::min(before, top) - length - sweepMargin;
+        const float sweepHigh = std::max(before, top) + aboveTop + sweepMargin;
+        nearStep.clear();
+        for (const Reach& r : reachable)
+            if (r.yHigh >= sweepLow && r.yLow <= sweepHigh) nearStep.push_back(r.shape);
         // Within a step both the knife and the ring sweep linearly from where they were to where
         // the step leaves them; the first moment they touch is the contact.
         for (int sub = 1; sub <= kSubSteps; ++sub) {
@@ -339,7 +369,8 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
             const float turn = turnBefore + (turnAfter - turnBefore) * f;
             const float c = std::cos(turn * engine::kDegToRad), sn = std::sin(turn * engine::kDegToRad);
             bool hitFace = false, hitSegment = false, hitMarble = false, hitKnife = false;
-            for (const Shape& s : shapes_) {
+            for (const Shape* shape : nearStep) {
+                const Shape& s = *shape;
                 float a, b;
                 if (s.role == Role::Coin) {
                     if (sub == kSubSteps && !result.collectsCoin &&

@@ -90,9 +90,11 @@ Vec2 mapPoint(const ShapeFrame& f, Vec2 local) { return f.origin + f.axisX * loc
 }  // namespace
 
 ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObject) {
-    const Vec2 origin = collider.transformPoint({0, 0});
-    const Vec2 axisX = collider.transformPoint({1, 0}) - origin;
-    const Vec2 axisY = collider.transformPoint({0, 1}) - origin;
+    Vec2 frame[3] = {{0, 0}, {1, 0}, {0, 1}};
+    collider.transformPoints(frame, 3);
+    const Vec2 origin = frame[0];
+    const Vec2 axisX = frame[1] - origin;
+    const Vec2 axisY = frame[2] - origin;
     const Vec2 bodyPosition = bodyObject.position().xy();
     const float bodyDegrees = bodyObject.rotation();
     return {rotateDegrees(origin - bodyPosition, -bodyDegrees), rotateDegrees(axisX, -bodyDegrees),

@@ -21,10 +21,27 @@ Vec2 Transform::rotateByLocal(Vec2 v, bool inverse) const {
 }
 
 Vec2 Transform::transformPoint(Vec2 local) const {
-    const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
-    const Vec2 inParent = rotateByLocal(scaled) + localPosition_.xy();
+    // Up the chain in a loop: the same arithmetic, level by level, as one call per parent.
+    Vec2 point = local;
+    for (const Transform* t = this; t; t = t->parent()) {
+        const Vec2 scaled{point.x * t->localScale_.x, point.y * t->localScale_.y};
+        point = t->rotateByLocal(scaled) + t->localPosition_.xy();
+    }
+    return point;
+}
+
+void Transform::transformPoints(Vec2* points, int count) const {
+    for (const Transform* t = this; t; t = t->parent()) {
+        for (int i = 0; i < count; ++i) {
+            const Vec2 scaled{points[i].x * t->localScale_.x, points[i].y * t->localScale_.y};
+            points[i] = t->rotateByLocal(scaled) + t->localPosition_.xy();
+        }
+    }
+}
+
+float Transform::worldZ() const {
     const Transform* p = parent();
-    return p ? p->transformPoint(inParent) : inParent;
+    return p ? p->worldZ() + localPosition_.z : localPosition_.z;
 }
 
 Vec2 Transform::inverseTransformPoint(Vec2 world) const {
@@ -38,7 +55,7 @@ Vec3 Transform::position() const {
     const Transform* p = parent();
     if (!p) return localPosition_;
     const Vec2 xy = p->transformPoint(localPosition_.xy());
-    return {xy.x, xy.y, p->position().z + localPosition_.z};
+    return {xy.x, xy.y, p->worldZ() + localPosition_.z};
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -48,7 +65,7 @@ void Transform::setPosition(Vec3 world) {
         return;
     }
     const Vec2 xy = p->inverseTransformPoint(world.xy());
-    localPosition_ = {xy.x, xy.y, world.z - p->position().z};
+    localPosition_ = {xy.x, xy.y, world.z - p->worldZ()};
 }
 
 float Transform::rotation() const {

@@ -35,8 +35,14 @@ public:
     /// World point of a local point, and back.
     Vec2 transformPoint(Vec2 local) const;
     Vec2 inverseTransformPoint(Vec2 world) const;
+    /// World points of count local points, in place (one walk up the chain for all of them;
+    /// each comes out exactly as transformPoint gives it). points must hold count values.
+    void transformPoints(Vec2* points, int count) const;
 
 private:
+    /// World depth: the local depths summed from the root down.
+    float worldZ() const;
+
     GameObject* owner_;
     Vec3 localPosition_{};
     float localRotationDegrees_ = 0;
