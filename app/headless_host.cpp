@@ -8,6 +8,7 @@
 
 #include "game_session.h"
 #include "input_script.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "run_summary.h"
 #include "screenshots.h"
@@ -57,6 +58,7 @@ int runHeadless(const CliOptions& options) {
         return 2;
     }
     engine::Engine& engine = session.engine();
+    engine.system<engine::AudioMixer>().mixSamples = false;  // no device: positions only
     ScreenshotQueue screenshots(options.screenshots);
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
     if (options.autoplay) enableAutoplay(engine);

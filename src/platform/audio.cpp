@@ -107,11 +107,32 @@ void AudioMixer::tick(double deltaSeconds) {
     pendingSamples_ += deltaSeconds * kAudioSampleRate;
     const auto sampleCount = size_t(std::max(0.0, std::floor(pendingSamples_ + 1e-9)));
     pendingSamples_ -= double(sampleCount);
+    if (!mixSamples && !output_) {
+        advanceWithoutMixing(sampleCount);
+        return;
+    }
     mix_.assign(sampleCount, 0.0f);
     mixSources(sampleCount);
     mixOneShots(sampleCount);
     limit();
     if (output_) output_->submit(mix_);
+}
+
+void AudioMixer::advanceWithoutMixing(size_t sampleCount) {
+    for (AudioSource* source : sources_) {
+        if (!source->isPlaying() || !source->isActiveAndEnabled()) continue;
+        const size_t length = source->clip ? source->clip->samples.size() : 0;
+        const size_t pos = source->positionSamples_ + sampleCount;
+        if (pos < length)
+            source->positionSamples_ = pos;
+        else if (source->loop && length > 0)
+            source->positionSamples_ = pos % length;
+        else
+            source->stop();
+    }
+    for (OneShot& shot : oneShots_)
+        shot.positionSamples += std::min(sampleCount, shot.clip->samples.size() - shot.positionSamples);
+    std::erase_if(oneShots_, [](const OneShot& s) { return s.positionSamples >= s.clip->samples.size(); });
 }
 
 void AudioMixer::mixSources(size_t sampleCount) {

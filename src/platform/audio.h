@@ -132,6 +132,9 @@ public:
     size_t activeOneShotCount() const { return oneShots_.size(); }
     /// The samples mixed by the latest tick, after the limiter.
     const std::vector<float>& lastMix() const { return mix_; }
+    /// False skips the sample arithmetic (play positions, ends and counts still follow game
+    /// time exactly); headless runs without a device set it, nobody hears them.
+    bool mixSamples = true;
 
     // Used by AudioSource.
     void attachSource(AudioSource& source);
@@ -145,6 +148,7 @@ private:
         size_t positionSamples = 0;
     };
     void mixSources(size_t sampleCount);
+    void advanceWithoutMixing(size_t sampleCount);
     void mixOneShots(size_t sampleCount);
     void limit();
 

@@ -177,3 +177,41 @@ TEST(AudioDevice, OpensAndTakesTheMixWithSdlsDummyDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PlaybackTrace {
+    std::vector<double> loopTimes;
+    std::vector<bool> endedOnce;
+};
+
+/// Plays a looping clip and a once-only clip for two seconds and records where they are.
+PlaybackTrace tracePlayback(bool mixSamples) {
+    Engine engine;
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    mixer.mixSamples = mixSamples;
+    AudioSource& looping = createObject("Loop").addComponent<AudioSource>();
+    looping.clip = constantClip("loop", 1000, 0.1f);
+    looping.loop = true;
+    looping.play();
+    AudioSource& once = createObject("Once").addComponent<AudioSource>();
+    once.clip = constantClip("once", 30000, 0.1f);
+    once.play();
+    PlaybackTrace trace;
+    for (int i = 0; i < 120; ++i) {
+        engine.step();
+        trace.loopTimes.push_back(looping.time());
+        trace.endedOnce.push_back(!once.isPlaying());
+    }
+    return trace;
+}
+
+}  // namespace
+
+TEST(AudioMixerWithoutSamples, PositionsAndEndsFollowGameTimeAsWhenMixing) {
+    const PlaybackTrace mixed = tracePlayback(true);
+    const PlaybackTrace skipped = tracePlayback(false);
+    EXPECT_EQ(skipped.loopTimes, mixed.loopTimes);
+    EXPECT_EQ(skipped.endedOnce, mixed.endedOnce);
+    EXPECT_TRUE(mixed.endedOnce.back());  // the 30,000-sample clip ends within the two seconds
+}
