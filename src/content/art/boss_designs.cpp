@@ -14,12 +14,6 @@ using kit::Placed;
 
 namespace {
 
-constexpr float kInk = kit::kInkWorld;
-
-Paint vertical(Color top, Color bottom, float yTop = 1.5f, float yBottom = -1.5f) {
-    return Paint::linear(top, {0, yTop}, bottom, {0, yBottom});
-}
-
 std::vector<Vec2> flippedX(std::vector<Vec2> pts) {
     for (Vec2& p : pts) p.x = -p.x;
     return pts;

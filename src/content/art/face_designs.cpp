@@ -14,12 +14,6 @@ using kit::Placed;
 
 namespace {
 
-constexpr float kInk = kit::kInkWorld;
-
-Paint vertical(Color top, Color bottom, float yTop = 1.5f, float yBottom = -1.5f) {
-    return Paint::linear(top, {0, yTop}, bottom, {0, yBottom});
-}
-
 // Points scaled towards their centroid (the glowing inside of a carving).
 std::vector<Vec2> shrunk(const std::vector<Vec2>& pts, float factor, Vec2 shift = {}) {
     Vec2 mid{};

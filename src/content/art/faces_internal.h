@@ -49,4 +49,12 @@ void brow(engine::ShapeCanvas& c, engine::Vec2 centre, float width, float slantD
 /// A soft oval shine on the upper left of a round shape.
 void shine(engine::ShapeCanvas& c, engine::Vec2 centre, float rx, float ry, float alpha = 0.35f);
 
+/// The outline width of face drawings, world units.
+inline constexpr float kInk = kit::kInkWorld;
+
+/// A top-to-bottom gradient across a face (face units, y up).
+inline engine::Paint vertical(engine::Color top, engine::Color bottom, float yTop = 1.5f, float yBottom = -1.5f) {
+    return engine::Paint::linear(top, {0, yTop}, bottom, {0, yBottom});
+}
+
 }  // namespace art::faces
