@@ -74,12 +74,12 @@ void buildSplash(engine::Scene&) {
     addImage(backdrop, 0, engine::Rgba{0.105f, 0.078f, 0.2f, 1}, false);
     engine::GameObject& logoObject = uiNode("Logo", ui, kCentre, {0, 120}, {900, 600});
     logoObject.setActive(false);
+    auto& jingle = logoObject.addComponent<engine::AudioSource>();  // enabled before the logo starts
+    jingle.clip = logoJingleClip();
     auto& logo = logoObject.addComponent<Logo>();
     engine::GameObject& aniObject = uiNode("LogoAni", logoObject, kCentre, {0, 0}, {900, 600});
     const art::EffectArt ani = art::attachLogoArt(aniObject);
     logo.LogoAni = dynamic_cast<engine::SkeletonGraphic*>(ani.skeleton);
-    auto& jingle = logoObject.addComponent<engine::AudioSource>();
-    jingle.clip = logoJingleClip();
     logo.LogoSound = &jingle;
     logoObject.setActive(true);
 }
