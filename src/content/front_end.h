@@ -14,7 +14,7 @@
 //              GeneralFunction/GiftOverlay, GeneralFunction/AgreementWindow (TermToggle,
 //              PersonalInfoToggle, ConfirmButton), GeneralFunction/InputBlock,
 //              GeneralFunction/QuitGamePopup (BannerBackImg, ContinueButton, QuitButton).
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace engine {
 class GameObject;

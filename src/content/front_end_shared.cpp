@@ -9,10 +9,10 @@
 #include "content/sound_bank.h"
 #include "frontend/general_function.h"
 #include "frontend/setting_ui.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_canvas.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace content {
 

@@ -3,7 +3,7 @@
 #include "content/front_end.h"
 #include "content/game_scene.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace content {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The start-up step every scene controller shares, and the controllers of the splash and home.
 #include "foundation/game_object_template.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// Creates the social-SDK object (which keeps itself alive) when none exists yet.
 class BaseController : public engine::Component {

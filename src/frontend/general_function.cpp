@@ -12,14 +12,14 @@
 #include "foundation/helper.h"
 #include "foundation/toast.h"
 #include "frontend/main_menu.h"
-#include "platform/app_services.h"
-#include "platform/engine.h"
-#include "platform/http_get.h"
-#include "platform/log.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/net/http_get.h"
+#include "platform/core/log.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 
 engine::Ref<GeneralFunction> GeneralFunction::instance;
 

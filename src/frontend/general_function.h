@@ -5,10 +5,10 @@
 #include <string>
 
 #include "foundation/game_object_template.h"
-#include "platform/http_get.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/net/http_get.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class Button;

@@ -2,9 +2,9 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/skeleton_animation.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/animation/skeleton_animation.h"
 #include "services/fire_base_controller.h"
 
 namespace {

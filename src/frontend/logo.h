@@ -1,7 +1,7 @@
 #pragma once
 // The splash: waits for the analytics start-up, plays the logo and its jingle, then goes home.
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class AudioSource;

@@ -9,11 +9,11 @@
 #include "frontend/general_function.h"
 #include "frontend/knife_shop.h"
 #include "frontend/setting_ui.h"
-#include "platform/app_services.h"
-#include "platform/random.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
-#include "platform/ui_widgets.h"
+#include "platform/app/app_services.h"
+#include "platform/core/random.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_widgets.h"
 
 engine::Ref<MainMenu> MainMenu::instance;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/local_time.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class Button;

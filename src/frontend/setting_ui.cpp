@@ -6,8 +6,8 @@
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "frontend/main_menu.h"
-#include "platform/app_services.h"
-#include "platform/ui_widgets.h"
+#include "platform/app/app_services.h"
+#include "platform/ui/ui_widgets.h"
 
 engine::Ref<SettingUI> SettingUI::instance;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel: music, sound-effect and vibration switches, and the terms and privacy links.
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class GameObject;

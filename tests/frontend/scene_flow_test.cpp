@@ -5,7 +5,7 @@
 #include "foundation/helper.h"
 #include "frontend/logo.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/skeleton_animation.h"
+#include "platform/animation/skeleton_animation.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "content/art/art_kit.h"
-#include "platform/render_system.h"
-#include "platform/ui_canvas.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace art {
 
