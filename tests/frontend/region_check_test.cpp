@@ -230,3 +230,27 @@ TEST_F(RegionCheck, AProgramThatQuitsMidRequestEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+struct AnswerCase {
+    const char* body;
+    bool korea;
+};
+
+class RegionAnswerBodies : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(RegionAnswerBodies, CountAsKoreaOnlyForTheStringMemberKR) {
+    EXPECT_EQ(GeneralFunction::IsKoreanRegionAnswer(GetParam().body), GetParam().korea) << GetParam().body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RegionAnswerBodies,
+                         testing::Values(AnswerCase{R"({"countryCode":"KR"})", true},
+                                         AnswerCase{R"({"status":"success","countryCode":"KR","query":"1.2.3.4"})", true},
+                                         AnswerCase{R"({"countryCode":"US","country":"KR"})", false},
+                                         AnswerCase{R"({"countryCode":["KR"]})", false}, AnswerCase{R"({"countryCode":"kr"})", false},
+                                         AnswerCase{R"(["KR"])", false}, AnswerCase{R"("KR")", false},
+                                         AnswerCase{R"({"countryCode":"KR")", false}, AnswerCase{"", false},
+                                         AnswerCase{R"({"countryCode":null})", false}));
+
+}  // namespace
