@@ -8,6 +8,7 @@
 
 #include "game_session.h"
 #include "platform/app_services.h"
+#include "content/sound_bank.h"
 #include "platform/audio.h"
 #include "services/game_master.h"
 #include "platform/render_system.h"
@@ -150,6 +151,8 @@ int runInWindow(const CliOptions& options) {
             continue;
         }
         session.frame();
+        // The sounds are made on a worker once the first frame is up; loops stay silent until then.
+        prepareSoundBankInBackground();
         nextFrameAt += frameTicks;
         if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
     }

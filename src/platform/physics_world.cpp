@@ -456,3 +456,12 @@ Collider2D* PhysicsSystem::overlapPoint(Vec2 worldPoint) const { return world_->
 size_t PhysicsSystem::bodyCount() const { return static_cast<size_t>(world_->b2().GetBodyCount()); }
 
 }  // namespace engine
+
+// Box2D times every step's phases for its profile with about twenty clock reads a step; nothing
+// here reads that profile. These definitions of its timer take the place of the library's: the
+// library calls its timer through the dynamic symbol table, where a definition in the program
+// wins. They live in this file, which every program that steps a world links, so the linker
+// always sees them. The physics tests check that a step's profile reads zero.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/physics_internal.h"
 
 using namespace engine;
 
@@ -611,6 +612,19 @@ TEST_F(Physics, ZeroSizedColliderLogsOnceAndTakesNoContact) {
     floor.setSize({4, 1});
     steps(1);
     EXPECT_EQ(physics.overlapPoint({0, -0.5f}), &floor);
+}
+
+// The world's step does not read the clock for Box2D's profile: the program's own timer stands
+// in for the library's, so every phase of a busy step reads zero.
+TEST_F(Physics, StepProfileIsNeverTimed) {
+    fixedBox("Floor", {0, -0.5f}, {20, 1});
+    for (int i = 0; i < 60; ++i) ball("Ball", {float(i % 10) - 5, 1 + float(i / 10)}, 0.4f);
+    steps(30);
+    const b2Profile& profile = physics.world().b2().GetProfile();
+    EXPECT_EQ(profile.step, 0.0f);
+    EXPECT_EQ(profile.collide, 0.0f);
+    EXPECT_EQ(profile.solve, 0.0f);
+    EXPECT_EQ(profile.solveInit + profile.solveVelocity + profile.solvePosition + profile.broadphase, 0.0f);
 }
 
 }  // namespace
