@@ -172,6 +172,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     detachFromParent();
     parent_ = parent;
     invalidateActivity();
+    transform_.markChanged();
     if (parent)
         parent->children_.push_back(this);
     else

@@ -244,7 +244,13 @@ void World::syncCollider(ColliderSlot& slot) {
         detachCollider(slot);
         attachCollider(slot, wanted ? *wanted : createOwnBody(slot));
     }
-    const ShapeFrame frame = shapeFrameInBody(collider.transform(), slot.body->object->transform());
+    const Transform& bodyTransform = slot.body->object->transform();
+    uint64_t key = 0;
+    const bool keyed = placementKey(collider.transform(), bodyTransform, key);
+    if (!slot.shapeDirty && keyed && slot.placementKnown && key == slot.placementKey) return;
+    slot.placementKey = key;
+    slot.placementKnown = keyed;
+    const ShapeFrame frame = shapeFrameInBody(collider.transform(), bodyTransform);
     if (!slot.shapeDirty && sameFrame(frame, slot.frame)) return;
     slot.frame = frame;
     slot.shapeDirty = false;
