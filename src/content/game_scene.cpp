@@ -7,6 +7,7 @@
 #include "content/art/art.h"
 #include "content/boss_content.h"
 #include "content/game_scene_parts.h"
+#include "content/knife_shop_ui.h"
 #include "content/knife_templates.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
@@ -97,6 +98,7 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);
+    buildKnifeShop(canvasObject);
     game_scene::buildToast(canvasObject);
 }
 

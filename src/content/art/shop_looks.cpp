@@ -1,0 +1,114 @@
+// The weapon shop's looks: grid cells, the selection frame, the padlock, page dots, tabs, the
+// large previews and the glow behind a drawn weapon. Each fills the image's rect (canvas units)
+// and is tinted by the image's colour.
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "content/art/art.h"
+#include "content/art/art_kit.h"
+#include "platform/render_system.h"
+
+namespace art {
+
+using engine::Color;
+using engine::Paint;
+using engine::Rect;
+using engine::ShapeCanvas;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kInk = 6;  // canvas units
+
+using Look = std::function<void(ShapeCanvas&, const Rect&)>;
+
+int shopLookId(const std::string& key, Look look) {
+    static std::map<std::string, int> ids;
+    if (auto it = ids.find(key); it != ids.end()) return it->second;
+    const int id = engine::RenderSystem::registerUiDrawCallback(
+        [look = std::move(look)](ShapeCanvas& c, const engine::UiImageDraw& d) {
+            kit::Tinted tint(c, d.color);
+            look(c, d.rect);
+        });
+    ids.emplace(key, id);
+    return id;
+}
+
+float shortSide(const Rect& r) { return std::min(r.width, r.height); }
+
+void drawCell(ShapeCanvas& c, const Rect& r) {
+    const Vec2 size = r.size() - Vec2{10, 10}, centre = r.center();
+    const float corner = shortSide(r) * 0.18f;
+    kit::inkRoundedRect(c, centre, size, corner, Paint::solid(Color::hex(0x3b2f6eff)), kInk * 0.7f);
+    c.roundedRect(centre - Vec2{0, 3}, size - Vec2{14, 18}, corner * 0.8f,
+                  Paint::linear(Color::hex(0x2a2152ff), centre + Vec2{0, size.y * 0.5f}, Color::hex(0x18122eff),
+                                centre - Vec2{0, size.y * 0.5f}));
+}
+
+void drawSelection(ShapeCanvas& c, const Rect& r) {
+    const Vec2 size = r.size() - Vec2{4, 4}, centre = r.center();
+    const float corner = shortSide(r) * 0.18f;
+    std::vector<Vec2> outline;
+    ShapeCanvas::roundedRectPath(outline, centre, size, corner, 1);
+    c.stroke(outline, true, 10, palette::kGold);
+    ShapeCanvas::roundedRectPath(outline, centre, size - Vec2{16, 16}, corner * 0.8f, 1);
+    c.stroke(outline, true, 3, Color{1, 0.95f, 0.7f, 0.8f});
+    // A check badge in the top-right corner.
+    const float badge = shortSide(r) * 0.14f;
+    const Vec2 at = Vec2{r.xMax(), r.yMax()} - Vec2{badge * 1.1f, badge * 1.1f};
+    kit::inkCircle(c, at, badge, Paint::solid(Color::hex(0x3ed67aff)), 4);
+    c.line(at + Vec2{-badge * 0.45f, 0}, at + Vec2{-badge * 0.1f, -badge * 0.4f}, badge * 0.25f, Paint::solid(palette::kWhite),
+           engine::LineCap::Round);
+    c.line(at + Vec2{-badge * 0.1f, -badge * 0.4f}, at + Vec2{badge * 0.5f, badge * 0.35f}, badge * 0.25f,
+           Paint::solid(palette::kWhite), engine::LineCap::Round);
+}
+
+void drawPadlock(ShapeCanvas& c, const Rect& r) {
+    const float s = shortSide(r), centreY = r.center().y - s * 0.12f;
+    const Vec2 body{r.center().x, centreY};
+    kit::inkArc(c, body + Vec2{0, s * 0.18f}, s * 0.3f, s * 0.1f, 0, 180, Paint::solid(Color::hex(0xc8ccdcff)), 4);
+    kit::inkRoundedRect(c, body, {s * 0.72f, s * 0.52f}, s * 0.08f,
+                        Paint::linear(palette::kGold, body + Vec2{0, s * 0.26f}, palette::kGoldDark, body - Vec2{0, s * 0.26f}), 4);
+    c.circle(body + Vec2{0, s * 0.04f}, s * 0.07f, Paint::solid(palette::kInk));
+    c.rect(body - Vec2{0, s * 0.08f}, {s * 0.05f, s * 0.16f}, Paint::solid(palette::kInk));
+}
+
+void drawPageDot(ShapeCanvas& c, const Rect& r) {
+    const float radius = shortSide(r) * 0.5f - 4;
+    kit::inkCircle(c, r.center(), radius, Paint::solid(palette::kWhite), 5);
+}
+
+void drawTab(ShapeCanvas& c, const Rect& r, bool on) {
+    const Vec2 size = r.size() - Vec2{kInk, kInk}, centre = r.center();
+    const float corner = std::min(size.y * 0.45f, 40.0f);
+    const Color base = on ? Color::hex(0xffb62aff) : Color::hex(0x4a3d84ff);
+    kit::inkRoundedRect(c, centre, size, corner, Paint::linear(kit::lighten(base, 0.2f), centre + Vec2{0, size.y * 0.5f}, base,
+                                                               centre - Vec2{0, size.y * 0.5f}),
+                        kInk);
+}
+
+void drawGlow(ShapeCanvas& c, const Rect& r) {
+    const float radius = shortSide(r) * 0.5f;
+    kit::glow(c, r.center(), radius, Color{1, 0.85f, 0.35f, 0.55f});
+    kit::rays(c, r.center(), radius * 0.95f, 14, 0, Color{1, 0.9f, 0.5f, 0.22f});
+}
+
+}  // namespace
+
+int shopCellLookId() { return shopLookId("shop_cell", drawCell); }
+int shopSelectionLookId() { return shopLookId("shop_selection", drawSelection); }
+int padlockLookId() { return shopLookId("padlock", drawPadlock); }
+int pageDotLookId() { return shopLookId("page_dot", drawPageDot); }
+int shopTabLookId(bool on) {
+    return shopLookId(on ? "tab_on" : "tab_off", [on](ShapeCanvas& c, const Rect& r) { drawTab(c, r, on); });
+}
+int rewardGlowLookId() { return shopLookId("reward_glow", drawGlow); }
+
+int longswordPreviewLookId(int longswordIndex) {
+    return shopLookId("sword_preview" + std::to_string(longswordIndex), [longswordIndex](ShapeCanvas& c, const Rect& r) {
+        drawLongsword(c, longswordIndex, r.center(), std::min(r.height, r.width * 3.2f) * 0.95f, -35);
+    });
+}
+
+}  // namespace art
