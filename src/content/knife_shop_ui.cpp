@@ -119,14 +119,15 @@ GameObjectTemplate entryTemplate() {
     };
 }
 
-GameObjectTemplate pageTemplate(engine::Vec2 cell) {
-    return [cell](engine::GameObject* parent) -> engine::GameObject& {
+GameObjectTemplate pageTemplate(engine::Vec2 cell, int rows) {
+    return [cell, rows](engine::GameObject* parent) -> engine::GameObject& {
         engine::GameObject& page = engine::createObject("Page", parent);
         page.addComponent<engine::RectTransform>();
         auto& grid = page.addComponent<engine::GridLayout>();
         grid.columns = 4;
         grid.cellSize = cell;
         grid.spacing = kCellSpacing;
+        grid.minRows = rows;
         return page;
     };
 }
@@ -185,7 +186,7 @@ void buildPreview(engine::GameObject& parent, engine::Vec2 at, engine::Vec2 size
     unlocked = &addImage(uiStretch("Unlocked", preview), 0, {1, 1, 1, 1}, false);
     engine::Image& silhouette = addImage(uiStretch("Locked", preview), 0, kSilhouette, false);
     picture("Lock", silhouette.gameObject(), {0, -size.y * 0.1f}, {130, 130}, art::padlockLookId());
-    label("LockedText", silhouette.gameObject(), {0, -size.y * 0.5f + 10}, "LOCKED", 40, kSoftText, 300);
+    label("LockedText", silhouette.gameObject(), {0, -size.y * 0.5f + 30}, "LOCKED", 40, kSoftText, 300);
     locked = &silhouette;
 }
 
@@ -198,12 +199,12 @@ void buildKnifeContent(KnifeShop& shop, engine::GameObject& panel) {
     shop.KnifeSnap = grid.list;
     shop.KnifeContainerParentTm = grid.content;
     shop.KnifeScrollButtonGroupTm = grid.pageButtons;
-    shop.KnifeContainerPrefab = pageTemplate(kKnifeCell);
+    shop.KnifeContainerPrefab = pageTemplate(kKnifeCell, 4);
 }
 
 void buildSwordContent(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& content = uiStretch("SwordContent", panel);
-    buildPreview(content, {-260, 400}, {240, 380}, shop.selectedSwordImageUnlock, shop.selectedSwordImageLock);
+    buildPreview(content, {-260, 420}, {240, 340}, shop.selectedSwordImageUnlock, shop.selectedSwordImageLock);
     label("OwnedCaption", content, {190, 545}, "LONGSWORDS OWNED", 40, kSoftText, 520);
     shop.unlockSwordCounterLbl = &label("OwnedCount", content, {190, 480}, "1 / 1", 64, kGoldText, 520);
     shop.SwordLevelText = &label("LevelText", content, {190, 390}, "LEVEL : 1", 50, {1, 1, 1, 1}, 520);
@@ -213,7 +214,7 @@ void buildSwordContent(KnifeShop& shop, engine::GameObject& panel) {
     shop.LongswordSnap = grid.list;
     shop.LongswordParentTm = grid.content;
     shop.LongswordScrollButtonGroupTm = grid.pageButtons;
-    shop.LongswordContainerPrefab = pageTemplate(kSwordCell);
+    shop.LongswordContainerPrefab = pageTemplate(kSwordCell, 3);
     shop.SwordContent = &content;
 }
 
@@ -240,8 +241,8 @@ void buildTabs(KnifeShop& shop, engine::GameObject& panel) {
 }
 
 void buildCoinCounter(engine::GameObject& panel) {
-    engine::GameObject& coins = uiNode("Coins", panel, kCentre, {-340, 805}, {280, 90});
-    picture("Icon", coins, {-100, 0}, {76, 76}, art::coinIconLookId());
+    engine::GameObject& coins = uiNode("Coins", panel, kCentre, {-380, 805}, {280, 90});
+    picture("Icon", coins, {-92, 0}, {72, 72}, art::coinIconLookId());
     engine::Text& amount = label("Amount", coins, {40, 0}, "0", 56, kGoldText, 200);
     amount.alignment = engine::TextAlign::Left;
     coins.addComponent<CoinBalanceLabel>().label = &amount;
@@ -252,8 +253,8 @@ void buildBuyRow(KnifeShop& shop, engine::GameObject& panel) {
                                    onShop(shop, &KnifeShop::OnClickBuyRandomWeapon));
     engine::GameObject& object = buy.gameObject();
     label("Caption", object, {0, 40}, "RANDOM WEAPON", 46, {1, 1, 1, 1}, 560);
-    picture("Coin", object, {-70, -32}, {64, 64}, art::coinIconLookId());
-    engine::Text& price = label("Price", object, {40, -32}, std::to_string(shop.UnlockRandomPrice), 64, kGoldText, 200);
+    picture("Coin", object, {-90, -32}, {62, 62}, art::coinIconLookId());
+    engine::Text& price = label("Price", object, {50, -32}, std::to_string(shop.UnlockRandomPrice), 64, kGoldText, 200);
     price.alignment = engine::TextAlign::Left;
     // The shop's rewarded coins come with the advert service; until then the button only shows.
     shop.AdCoinButton =
@@ -278,7 +279,7 @@ void buildResult(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& box = uiNode("Panel", root, kCentre, {0, 40}, {880, 1240});
     addImage(box, art::panelLookId(), {1, 1, 1, 1}, false);
     shop.NewKnifeMsg = &label("NewKnifeMsg", root, {0, 560}, "NEW KNIFE!", 90, kGoldText).gameObject();
-    shop.NewSwordMsg = &label("NewSwordMsg", root, {0, 560}, "NEW LONGSWORD!", 84, kGoldText).gameObject();
+    shop.NewSwordMsg = &label("NewSwordMsg", root, {0, 560}, "NEW LONGSWORD!", 70, kGoldText).gameObject();
     shop.LevelUpMsg = &label("LevelUpMsg", root, {0, 460}, "LEVEL UP!", 64, {0.5f, 1, 0.6f, 1}).gameObject();
     picture("Glow", root, {0, 170}, {640, 640}, art::rewardGlowLookId());
     engine::GameObject& knifeRoot = uiNode("KnifeRoot", root, kCentre, {0, 170}, {440, 440});
@@ -345,7 +346,7 @@ KnifeShop& buildKnifeShop(engine::GameObject& canvas) {
     engine::GameObject& panel = uiStretch("Panel", root);
     shop.shopUIParent = &panel;
     picture("Frame", panel, {0, -10}, {1030, 1790}, art::panelLookId()).raycastTarget = true;
-    label("Title", panel, {0, 805}, "WEAPONS", 84, kGoldText, 500);
+    label("Title", panel, {60, 805}, "WEAPONS", 80, kGoldText, 500);
     uiButton("CloseButton", panel, kCentre, {445, 805}, {120, 120}, "X", art::ButtonRole::Danger,
              onShop(shop, &KnifeShop::CloseShop));
     buildCoinCounter(panel);

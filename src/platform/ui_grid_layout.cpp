@@ -7,8 +7,9 @@ namespace engine {
 void GridLayout::layoutChildren() {
     const auto& children = gameObject().children();
     laidOut_ = children.size();
-    const int cols = std::max(1, std::min(columns, int(children.size())));
-    const int rows = int((children.size() + size_t(cols) - 1) / size_t(cols));
+    // A single short row is centred; once there are several rows they keep their columns.
+    const int cols = std::max(1, std::min(columns, std::max(int(children.size()), minRows > 1 ? columns : 1)));
+    const int rows = std::max(minRows, int((children.size() + size_t(cols) - 1) / size_t(cols)));
     const float width = float(cols) * cellSize.x + float(cols - 1) * spacing.x;
     const float height = float(rows) * cellSize.y + float(std::max(0, rows - 1)) * spacing.y;
     for (size_t i = 0; i < children.size(); ++i) {

@@ -12,6 +12,9 @@ public:
     int columns = 4;
     Vec2 cellSize{200, 200};  // canvas units
     Vec2 spacing{0, 0};       // canvas units between cells
+    /// The grid is laid out as if it had at least this many rows, so that a short last page
+    /// starts at the top like the full ones.
+    int minRows = 0;
 
     void layoutChildren();
     void onStarted() override { layoutChildren(); }
