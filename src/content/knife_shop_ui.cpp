@@ -8,11 +8,11 @@
 #include "content/knife_templates.h"
 #include "foundation/game_manager.h"
 #include "frontend/knife_shop.h"
-#include "platform/engine.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_grid_layout.h"
-#include "platform/ui_snap_list.h"
+#include "platform/core/engine.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_grid_layout.h"
+#include "platform/ui/ui_snap_list.h"
 
 namespace content {
 namespace {

@@ -8,14 +8,14 @@
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "foundation/timer.h"
-#include "gameplay/game_play_manager.h"
-#include "platform/animation_state.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
-#include "platform/ui_snap_list.h"
+#include "frontend/shop_close_listener.h"
+#include "platform/animation/animation_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_snap_list.h"
 
 engine::Ref<KnifeShop> KnifeShop::instance;
 engine::Ref<ShopItem> KnifeShop::selectedItem;
@@ -243,7 +243,7 @@ void KnifeShop::UpdateUI() {
 void KnifeShop::CloseShop() {
     Helper::ActiveGameObject(shopUIParent, false);
     Helper::ActiveGameObject(bg, false);
-    if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->OnCloseKnifeShop();
+    for (ShopCloseListener* listener : shopCloseListeners()) listener->OnCloseKnifeShop();
     notifyHomeWindowClosed();
 }
 

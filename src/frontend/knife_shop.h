@@ -8,10 +8,10 @@
 
 #include "foundation/game_object_template.h"
 #include "frontend/shop_item.h"
-#include "platform/curve.h"
-#include "platform/object.h"
-#include "platform/ref.h"
-#include "platform/ui_widgets.h"
+#include "platform/tween/curve.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace engine {
 class SnapPageList;

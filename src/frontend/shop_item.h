@@ -4,9 +4,9 @@
 // read from there every time.
 #include <string>
 
-#include "platform/object.h"
-#include "platform/ref.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui_widgets.h"
 
 /// A picture an image can show: a registered sprite by name, or a procedural look (a draw
 /// callback id of the renderer). Empty when neither is set.

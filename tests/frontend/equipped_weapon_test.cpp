@@ -8,7 +8,7 @@
 #include "content/knife_templates.h"
 #include "gameplay/boss_fixture.h"
 #include "gameplay/knife.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "shop_fixture.h"
 
 namespace {

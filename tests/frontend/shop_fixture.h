@@ -10,10 +10,10 @@
 #include "foundation/game_manager.h"
 #include "frontend/knife_shop.h"
 #include "frontend/shop_item.h"
-#include "platform/render_system.h"
-#include "platform/render_target.h"
-#include "platform/ui_snap_list.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_target.h"
+#include "platform/ui/ui_snap_list.h"
+#include "platform/ui/ui_widgets.h"
 #include "support/game_scene_fixture.h"
 
 namespace shop_test {

@@ -5,7 +5,7 @@
 #include "audio/sound_manager.h"
 #include "foundation/game_manager.h"
 #include "frontend/knife_shop.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "shop_fixture.h"
 
 namespace {

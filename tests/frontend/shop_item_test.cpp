@@ -3,7 +3,7 @@
 
 #include "foundation/game_manager.h"
 #include "frontend/knife_shop.h"
-#include "platform/preferences.h"
+#include "platform/store/preferences.h"
 #include "shop_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "foundation/game_manager.h"
 #include "frontend/knife_shop.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "shop_fixture.h"
 
 namespace {

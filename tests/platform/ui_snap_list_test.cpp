@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/render_system.h"
-#include "platform/render_target.h"
-#include "platform/ui_events.h"
-#include "platform/ui_snap_list.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_target.h"
+#include "platform/ui/ui_events.h"
+#include "platform/ui/ui_snap_list.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 
 #include "content/art/art.h"
 #include "content/art/art_kit.h"
-#include "platform/render_system.h"
+#include "platform/render/render_system.h"
 
 namespace art {
 
