@@ -47,23 +47,6 @@ public:
     }
 };
 
-/// The shop's coin balance, read from the store a few times a second while the shop is open.
-class CoinBalanceLabel : public engine::Component {
-public:
-    engine::Ref<engine::Text> label;
-    void onEnabled() override { refresh(); }
-    void update() override {
-        if ((sinceRefresh_ += engine::Engine::current().deltaTime()) >= 0.25) refresh();
-    }
-
-private:
-    void refresh() {
-        sinceRefresh_ = 0;
-        if (label) label->text = std::to_string(GameManager::Coin());
-    }
-    double sinceRefresh_ = 0;
-};
-
 engine::Text& label(const std::string& name, engine::GameObject& parent, engine::Vec2 position, const std::string& text,
                     float fontSize, engine::Rgba color = {1, 1, 1, 1}, float width = 840) {
     engine::GameObject& object = uiNode(name, parent, kCentre, position, {width, fontSize * 1.4f});
@@ -152,13 +135,13 @@ struct Grid {
 };
 
 Grid buildGrid(const std::string& name, const std::string& pagesName, engine::GameObject& parent) {
-    engine::GameObject& viewport = uiNode(name, parent, kCentre, {0, -120}, kGridSize);
+    engine::GameObject& viewport = uiNode(name, parent, kCentre, {0, -150}, kGridSize);
     addImage(viewport, 0, kClear, true);  // takes drags between the cells
     viewport.addComponent<engine::RectMask>();
     auto& list = viewport.addComponent<engine::SnapPageList>();
     engine::GameObject& content = engine::createObject("Content", &viewport);
     list.content = &content.addComponent<engine::RectTransform>();
-    engine::GameObject& pages = uiNode(pagesName, parent, kCentre, {0, -508}, {700, 64});
+    engine::GameObject& pages = uiNode(pagesName, parent, kCentre, {0, -535}, {700, 64});
     auto& row = pages.addComponent<engine::GridLayout>();
     row.columns = 10;
     row.cellSize = {64, 64};
@@ -167,7 +150,7 @@ Grid buildGrid(const std::string& name, const std::string& pagesName, engine::Ga
 }
 
 engine::Toggle& tab(const std::string& name, engine::GameObject& parent, float x, const std::string& text) {
-    engine::GameObject& object = uiNode(name, parent, kCentre, {x, 650}, {420, 120});
+    engine::GameObject& object = uiNode(name, parent, kCentre, {x, 530}, {420, 116});
     addImage(object, art::shopTabLookId(false), {1, 1, 1, 1}, true);
     auto& toggle = object.addComponent<engine::Toggle>();
     engine::GameObject& on = uiStretch("On", object);
@@ -186,15 +169,15 @@ void buildPreview(engine::GameObject& parent, engine::Vec2 at, engine::Vec2 size
     unlocked = &addImage(uiStretch("Unlocked", preview), 0, {1, 1, 1, 1}, false);
     engine::Image& silhouette = addImage(uiStretch("Locked", preview), 0, kSilhouette, false);
     picture("Lock", silhouette.gameObject(), {0, -size.y * 0.1f}, {130, 130}, art::padlockLookId());
-    label("LockedText", silhouette.gameObject(), {0, -size.y * 0.5f + 30}, "LOCKED", 40, kSoftText, 300);
+    label("LockedText", silhouette.gameObject(), {0, -size.y * 0.5f + 36}, "LOCKED", 38, kSoftText, 300);
     locked = &silhouette;
 }
 
 void buildKnifeContent(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& content = uiStretch("KnifeContent", panel);
-    buildPreview(content, {-230, 400}, {320, 320}, shop.selectedKnifeImageUnlock, shop.selectedKnifeImageLock);
-    label("OwnedCaption", content, {230, 470}, "KNIVES OWNED", 44, kSoftText, 440);
-    shop.unlockKnifeCounterLbl = &label("OwnedCount", content, {230, 390}, "1 / 1", 84, kGoldText, 440);
+    buildPreview(content, {-230, 332}, {270, 270}, shop.selectedKnifeImageUnlock, shop.selectedKnifeImageLock);
+    label("OwnedCaption", content, {230, 390}, "KNIVES OWNED", 44, kSoftText, 440);
+    shop.unlockKnifeCounterLbl = &label("OwnedCount", content, {230, 310}, "1 / 1", 84, kGoldText, 440);
     const Grid grid = buildGrid("KnifeSnap", "KnifePages", content);
     shop.KnifeSnap = grid.list;
     shop.KnifeContainerParentTm = grid.content;
@@ -204,12 +187,12 @@ void buildKnifeContent(KnifeShop& shop, engine::GameObject& panel) {
 
 void buildSwordContent(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& content = uiStretch("SwordContent", panel);
-    buildPreview(content, {-260, 420}, {240, 340}, shop.selectedSwordImageUnlock, shop.selectedSwordImageLock);
-    label("OwnedCaption", content, {190, 545}, "LONGSWORDS OWNED", 40, kSoftText, 520);
-    shop.unlockSwordCounterLbl = &label("OwnedCount", content, {190, 480}, "1 / 1", 64, kGoldText, 520);
-    shop.SwordLevelText = &label("LevelText", content, {190, 390}, "LEVEL : 1", 50, {1, 1, 1, 1}, 520);
-    shop.SwordPowerText = &label("PowerText", content, {190, 320}, "POWER : 1", 42, kSoftText, 520);
-    shop.SwordCorePowerText = &label("CorePowerText", content, {190, 260}, "CORE POWER : 2", 42, kSoftText, 520);
+    buildPreview(content, {-260, 335}, {220, 290}, shop.selectedSwordImageUnlock, shop.selectedSwordImageLock);
+    label("OwnedCaption", content, {190, 445}, "LONGSWORDS OWNED", 38, kSoftText, 520);
+    shop.unlockSwordCounterLbl = &label("OwnedCount", content, {190, 390}, "1 / 1", 60, kGoldText, 520);
+    shop.SwordLevelText = &label("LevelText", content, {190, 320}, "LEVEL : 1", 48, {1, 1, 1, 1}, 520);
+    shop.SwordPowerText = &label("PowerText", content, {190, 264}, "POWER : 1", 40, kSoftText, 520);
+    shop.SwordCorePowerText = &label("CorePowerText", content, {190, 216}, "CORE POWER : 2", 40, kSoftText, 520);
     const Grid grid = buildGrid("SwordSnap", "SwordPages", content);
     shop.LongswordSnap = grid.list;
     shop.LongswordParentTm = grid.content;
@@ -240,16 +223,8 @@ void buildTabs(KnifeShop& shop, engine::GameObject& panel) {
     shop.SwordTab = &swords;
 }
 
-void buildCoinCounter(engine::GameObject& panel) {
-    engine::GameObject& coins = uiNode("Coins", panel, kCentre, {-380, 805}, {280, 90});
-    picture("Icon", coins, {-92, 0}, {72, 72}, art::coinIconLookId());
-    engine::Text& amount = label("Amount", coins, {40, 0}, "0", 56, kGoldText, 200);
-    amount.alignment = engine::TextAlign::Left;
-    coins.addComponent<CoinBalanceLabel>().label = &amount;
-}
-
 void buildBuyRow(KnifeShop& shop, engine::GameObject& panel) {
-    engine::Button& buy = uiButton("BuyButton", panel, kCentre, {-150, -680}, {600, 180}, "", art::ButtonRole::Primary,
+    engine::Button& buy = uiButton("BuyButton", panel, kCentre, {-150, -705}, {600, 170}, "", art::ButtonRole::Primary,
                                    onShop(shop, &KnifeShop::OnClickBuyRandomWeapon));
     engine::GameObject& object = buy.gameObject();
     label("Caption", object, {0, 40}, "RANDOM WEAPON", 46, {1, 1, 1, 1}, 560);
@@ -258,12 +233,12 @@ void buildBuyRow(KnifeShop& shop, engine::GameObject& panel) {
     price.alignment = engine::TextAlign::Left;
     // The shop's rewarded coins come with the advert service; until then the button only shows.
     shop.AdCoinButton =
-        &uiButton("AdCoinButton", panel, kCentre, {330, -680}, {260, 180}, "FREE\nCOINS", art::ButtonRole::Reward, {})
+        &uiButton("AdCoinButton", panel, kCentre, {330, -705}, {260, 170}, "FREE\nCOINS", art::ButtonRole::Reward, {})
              .gameObject();
 }
 
 engine::Image& message(const std::string& name, engine::GameObject& panel, const std::string& text) {
-    engine::GameObject& object = uiNode(name, panel, kCentre, {0, -300}, {860, 150});
+    engine::GameObject& object = uiNode(name, panel, kCentre, {0, -330}, {860, 150});
     engine::Image& banner = addImage(object, art::buttonLookId(art::ButtonRole::Danger), {1, 1, 1, 0}, false);
     engine::Text& caption = label("Label", object, {0, 6}, text, 56, {1, 1, 1, 0}, 800);
     auto& fade = object.addComponent<FadeWithImage>();
@@ -345,11 +320,10 @@ KnifeShop& buildKnifeShop(engine::GameObject& canvas) {
     shop.bg = &backdrop;
     engine::GameObject& panel = uiStretch("Panel", root);
     shop.shopUIParent = &panel;
-    picture("Frame", panel, {0, -10}, {1030, 1790}, art::panelLookId()).raycastTarget = true;
-    label("Title", panel, {60, 805}, "WEAPONS", 80, kGoldText, 500);
-    uiButton("CloseButton", panel, kCentre, {445, 805}, {120, 120}, "X", art::ButtonRole::Danger,
+    picture("Frame", panel, {0, -55}, {1030, 1560}, art::panelLookId()).raycastTarget = true;
+    label("Title", panel, {0, 655}, "WEAPONS", 84, kGoldText, 500);
+    uiButton("CloseButton", panel, kCentre, {440, 655}, {120, 120}, "X", art::ButtonRole::Danger,
              onShop(shop, &KnifeShop::CloseShop));
-    buildCoinCounter(panel);
     buildKnifeContent(shop, panel);
     buildSwordContent(shop, panel);
     buildTabs(shop, panel);

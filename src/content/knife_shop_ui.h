@@ -4,7 +4,7 @@
 //
 // Object paths under the canvas (for scripted clicks and tests):
 //   KnifeShop/Backdrop, KnifeShop/Panel (the shop is open while it is shown),
-//   KnifeShop/Panel/CloseButton, KnifeShop/Panel/Coins, KnifeShop/Panel/DaggerTab, KnifeShop/Panel/SwordTab,
+//   KnifeShop/Panel/CloseButton, KnifeShop/Panel/DaggerTab, KnifeShop/Panel/SwordTab,
 //   KnifeShop/Panel/KnifeContent/KnifeSnap/Content/KnifeContainer1/0 … (an entry per knife, named by index),
 //   KnifeShop/Panel/KnifeContent/KnifePages/PageButton1 …, KnifeShop/Panel/KnifeContent/Preview,
 //   KnifeShop/Panel/SwordContent/SwordSnap/Content/SwordContainer1/0 …, KnifeShop/Panel/SwordContent/SwordPages/…,
