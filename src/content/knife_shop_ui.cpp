@@ -296,10 +296,10 @@ void buildGiftOverlay(KnifeShop& shop, engine::GameObject& root) {
 void fillCatalogue(KnifeShop& shop) {
     for (int i = 0; i < art::knifeCount(); ++i) {
         shop.shopKnifeList.push_back(knifeTemplate(i));
-        shop.KnifeSprites.push_back({"", art::knifeIconLookId(i)});
+        shop.KnifeSprites.push_back({"", art::shopKnifeIconLookId(i)});
     }
     for (int j = 0; j < art::longswordCount(); ++j) {
-        shop.LongswordSprites.push_back({"", art::longswordIconLookId(j)});
+        shop.LongswordSprites.push_back({"", art::shopLongswordIconLookId(j)});
         shop.BigLongSwordSprites.push_back({"", art::longswordPreviewLookId(j)});
     }
     shop.shopKnifePrefab = entryTemplate();

@@ -323,6 +323,9 @@ int pageDotLookId();
 int shopTabLookId(bool on);
 int rewardGlowLookId();
 int longswordPreviewLookId(int longswordIndex);
+/// The shop's icons of a knife and of a longsword: the icons above, drawn once into a texture.
+int shopKnifeIconLookId(int knifeIndex);
+int shopLongswordIconLookId(int longswordIndex);
 
 /// Registers the sprites images name by sprite: the season backgrounds. Safe to call again.
 void registerArtSprites();

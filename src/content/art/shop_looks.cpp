@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "content/art/art.h"
 #include "content/art/art_kit.h"
@@ -36,6 +37,25 @@ int shopLookId(const std::string& key, Look look) {
 }
 
 float shortSide(const Rect& r) { return std::min(r.width, r.height); }
+
+// A detailed look drawn once into a texture and shown as an image from then on: the shop shows
+// dozens of icons at once, which tessellated every frame would cost several times a game frame.
+// The look is drawn into a bakeSize rect; the image shows it fitted into its own rect, centred.
+int bakedLookId(const std::string& key, Vec2 bakeSize, Look draw) {
+    const auto texture = std::make_shared<engine::Texture>();
+    return shopLookId(key, [texture, bakeSize, draw = std::move(draw)](ShapeCanvas& c, const Rect& r) {
+        if (!texture->valid())
+            *texture = kit::bakeCentred(int(bakeSize.x), int(bakeSize.y), bakeSize, [&](ShapeCanvas& canvas) {
+                draw(canvas, Rect{-bakeSize.x * 0.5f, -bakeSize.y * 0.5f, bakeSize.x, bakeSize.y});
+            });
+        const float scale = std::min(r.width / bakeSize.x, r.height / bakeSize.y);
+        const Vec2 half = bakeSize * (0.5f * scale), centre = r.center();
+        c.image(*texture, centre + Vec2{-half.x, half.y}, centre + half, centre + Vec2{half.x, -half.y}, centre - half, {},
+                Color::white());
+    });
+}
+
+constexpr Vec2 kIconBake{256, 256};
 
 void drawCell(ShapeCanvas& c, const Rect& r) {
     const Vec2 size = r.size() - Vec2{10, 10}, centre = r.center();
@@ -98,15 +118,27 @@ void drawGlow(ShapeCanvas& c, const Rect& r) {
 
 int shopCellLookId() { return shopLookId("shop_cell", drawCell); }
 int shopSelectionLookId() { return shopLookId("shop_selection", drawSelection); }
-int padlockLookId() { return shopLookId("padlock", drawPadlock); }
+int padlockLookId() { return bakedLookId("padlock", {96, 96}, drawPadlock); }
 int pageDotLookId() { return shopLookId("page_dot", drawPageDot); }
 int shopTabLookId(bool on) {
     return shopLookId(on ? "tab_on" : "tab_off", [on](ShapeCanvas& c, const Rect& r) { drawTab(c, r, on); });
 }
-int rewardGlowLookId() { return shopLookId("reward_glow", drawGlow); }
+int rewardGlowLookId() { return bakedLookId("reward_glow", kIconBake, drawGlow); }
+
+int shopKnifeIconLookId(int knifeIndex) {
+    return bakedLookId("shop_knife" + std::to_string(knifeIndex), kIconBake, [knifeIndex](ShapeCanvas& c, const Rect& r) {
+        drawKnifeIcon(c, r, knifeIndex, Color::white());
+    });
+}
+
+int shopLongswordIconLookId(int longswordIndex) {
+    return bakedLookId("shop_sword" + std::to_string(longswordIndex), kIconBake, [longswordIndex](ShapeCanvas& c, const Rect& r) {
+        drawLongswordIcon(c, r, longswordIndex, Color::white());
+    });
+}
 
 int longswordPreviewLookId(int longswordIndex) {
-    return shopLookId("sword_preview" + std::to_string(longswordIndex), [longswordIndex](ShapeCanvas& c, const Rect& r) {
+    return bakedLookId("sword_preview" + std::to_string(longswordIndex), {224, 320}, [longswordIndex](ShapeCanvas& c, const Rect& r) {
         drawLongsword(c, longswordIndex, r.center(), std::min(r.height, r.width * 3.2f) * 0.95f, -35);
     });
 }
