@@ -8,6 +8,7 @@
 #include "content/boss_content.h"
 #include "content/front_end.h"
 #include "content/game_scene_parts.h"
+#include "content/knife_shop_ui.h"
 #include "content/knife_templates.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
@@ -82,6 +83,7 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);
+    buildKnifeShop(canvasObject);
     buildSettingsPanel(canvasObject);
     game_scene::buildToast(canvasObject);
 }
