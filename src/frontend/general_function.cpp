@@ -10,3 +10,8 @@ void GeneralFunction::ShowGetCoinInGame(int Coin) {
     // The flying coin comes with the front end; until then the amount label is enough.
     if (HitGetCoinText) HitGetCoinText->text = "+" + std::to_string(Coin);
 }
+
+void GeneralFunction::ShowCoinAni(int Coin) {
+    // The coin shower comes with the front end; until then the amount label is enough.
+    if (HitGetCoinText) HitGetCoinText->text = "+" + std::to_string(Coin);
+}

@@ -18,6 +18,8 @@ public:
 
     /// The flying-coin animation and "+v" label for a coin picked up in play.
     void ShowGetCoinInGame(int Coin);
+    /// The coin reward animation for coins already added (a watched video, a gift).
+    void ShowCoinAni(int Coin);
 };
 
 /// The exit confirmation popup; the game scene only asks whether it is shown.

@@ -81,6 +81,10 @@ int bossFaceCount();
 /// faceIndex wraps around the family's count. The skeleton's colour tints the whole face
 /// (the strike flash sets it).
 FaceArt attachFaceArt(engine::GameObject& face, int faceIndex, bool boss);
+/// Draws a face at rest into any canvas, centred at centre, fitting diameter (canvas units).
+void drawFaceIcon(engine::ShapeCanvas& canvas, engine::Vec2 centre, float diameter, int faceIndex, bool boss);
+/// A UI look of a face at rest, fitted to the image's rect.
+int faceIconLookId(int faceIndex, bool boss);
 /// The display name of a face without making it.
 std::string faceName(int faceIndex, bool boss);
 
