@@ -132,6 +132,19 @@ void decorate(engine::RewardedVideoOverlayParts& parts) {
     styleCloseButton(parts.closeButton);
     styleCloseButton(parts.endCardClose);
     if (parts.countdown) parts.countdown->color = kGoldText;
+    engine::GameObject& badge = uiNode("AdBadge", *parts.root, {0, 1}, {110, -90}, {150, 70});
+    addImage(badge, art::buttonLookId(art::ButtonRole::Reward), {1, 1, 1, 1}, false);
+    addText(uiStretch("Label", badge), "AD", 44);
+    if (parts.endCard) {
+        engine::GameObject& panel = uiNode("Panel", *parts.endCard, kCentre, {0, 0}, {900, 560});
+        addImage(panel, art::panelLookId(), {1, 1, 1, 1}, false);
+        panel.setSiblingIndex(0);
+        icon(panel, "Coin", {0, 150}, 170, art::coinIconLookId());
+        if (engine::GameObject* message = parts.endCard->findChild("Message")) {
+            message->getComponent<engine::RectTransform>()->anchoredPosition = {0, -110};
+            if (auto* text = message->getComponent<engine::Text>()) text->color = kGoldText;
+        }
+    }
 }
 
 }  // namespace
