@@ -1,6 +1,7 @@
 #include "content/scene_registry.h"
 
 #include "content/game_scene.h"
+#include "content/test_scenes.h"
 
 #include "platform/engine.h"
 
@@ -12,6 +13,7 @@ bool gPlayerDataWasReset = false;
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
     registerGameScene();
+    registerTestScenes();  // reached only with --scene, never from the game's own flow
 }
 
 std::string firstSceneName() { return "GameScene"; }
