@@ -1,5 +1,6 @@
 #include "content/scene_registry.h"
 
+#include "content/circle_scene.h"
 #include "content/game_scene.h"
 #include "content/test_scenes.h"
 
@@ -14,6 +15,7 @@ void registerScenes() {
     // Each scene builder registers itself here as it is written.
     registerGameScene();
     registerTestScenes();  // reached only with --scene, never from the game's own flow
+    registerCircleScene();  // the classic mode, with --scene CircleScene
 }
 
 std::string firstSceneName() { return "GameScene"; }

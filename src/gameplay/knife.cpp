@@ -12,6 +12,7 @@
 #include "platform/random.h"
 #include "platform/render_components.h"
 #include "platform/tween.h"
+#include "targets/circle.h"
 #include "targets/marble.h"
 #include "targets/target_mask.h"
 #include "testscenes/test_game_play_managers.h"
@@ -62,6 +63,13 @@ void Knife::onContact(engine::GameObject& other, const std::string& tag) {
     if (tag == "ProtectorKnife" || tag == "Knife") {
         // A knife that was never thrown cannot end the run; the flying one carries the rule out.
         if (isFire) strikeKnife();
+        return;
+    }
+    if (Circle* log = other.getComponent<Circle>()) {
+        // The classic log takes the knife itself: it sticks, bumps the log and counts.
+        log->OnKnifeHit(this);
+        if (SoundManager* s = sounds()) s->PlayKnifeProtectorHit();
+        enlargeCollider();
         return;
     }
     if (tag == "Protector") {
