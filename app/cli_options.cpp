@@ -1,6 +1,6 @@
 #include "cli_options.h"
 
-#include "platform/rewarded_video_sdk.h"
+#include "platform/sdk/rewarded_video_sdk.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,9 +9,9 @@
 
 #include "content/art/art.h"
 #include "content/game_scene_parts.h"
-#include "platform/engine.h"
-#include "platform/rewarded_video_sdk.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/sdk/rewarded_video_sdk.h"
+#include "platform/ui/ui_widgets.h"
 #include "services/fan_controller.h"
 #include "services/rewarded_video_button.h"
 

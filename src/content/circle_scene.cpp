@@ -8,12 +8,12 @@
 #include "content/game_scene.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/pickups.h"
-#include "platform/easing.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/render_components.h"
-#include "platform/render_particles.h"
-#include "targets/circle.h"
+#include "platform/tween/easing.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_particles.h"
+#include "gameplay/circle.h"
 
 namespace content {
 namespace {

@@ -7,6 +7,7 @@
 #include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
+#include "content/front_end.h"
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
 #include "content/sound_bank.h"
@@ -15,10 +16,10 @@
 #include "foundation/game_manager.h"
 #include "gameplay/battle_setting.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/ui_canvas.h"
+#include "platform/audio/audio.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_canvas.h"
 #include "services/game_master.h"
 #include "targets/target_maker.h"
 
@@ -32,22 +33,6 @@ void buildCamera() {
     auto& camera = object.addComponent<engine::Camera>();
     camera.orthographicSize = kGameCameraOrthographicSize;
     camera.backgroundColor = 0x1b1433ff;
-}
-
-void buildAudio() {
-    engine::GameObject& sounds = engine::createObject("SoundManager");
-    auto& loop = sounds.addComponent<engine::AudioSource>();
-    loop.loop = true;
-    auto& manager = sounds.addComponent<SoundManager>();  // a later one removes itself
-    manager.LoopSource = &loop;
-    assignSoundBank(manager);
-
-    engine::GameObject& musicObject = engine::createObject("Music");
-    auto& source = musicObject.addComponent<engine::AudioSource>();
-    source.loop = true;
-    auto& music = musicObject.addComponent<Music>();
-    music.audioSource = &source;
-    assignMusicClips(music);
 }
 
 void buildSceneController() {
@@ -98,6 +83,7 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);
+    buildSettingsPanel(canvasObject);
     game_scene::buildToast(canvasObject);
 }
 
@@ -113,7 +99,8 @@ void buildGameScene(engine::Scene& /*scene*/) {
         return;
     }
     engine::createObject("GameConfig").addComponent<GameConfig>();
-    buildAudio();
+    buildSceneAudio();
+    buildGeneralFunction();
     buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));

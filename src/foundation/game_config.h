@@ -3,8 +3,8 @@
 
 #include "foundation/fan_production.h"
 #include "foundation/game_constant.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// The configuration object of a scene: balance constants and store identifiers. The scene
 /// builder sets the fields; every scene that needs configuration carries one.
@@ -26,6 +26,16 @@ public:
     /// The game's identifier on the other phone store; nothing in the game reads it.
     std::string iosAppID = "1600000000";
 
+    // ---- addresses of the front end ----
+    /// The IP-geolocation endpoint of the first-run region check: answers a GET with a JSON
+    /// object carrying a two-letter "countryCode".
+    std::string regionQueryURL = "http://ip-api.com/json/?fields=countryCode";
+    /// The store's details page, followed by androidPackageID.
+    std::string storeDetailsURLPrefix = "https://play.google.com/store/apps/details?id=";
+    std::string termsOfUseURLKorean = "https://ringblade.game/ko/terms";
+    std::string termsOfUseURLEnglish = "https://ringblade.game/en/terms";
+    std::string privacyPolicyURLKorean = "https://ringblade.game/ko/privacy";
+    std::string privacyPolicyURLEnglish = "https://ringblade.game/en/privacy";
     /// The rewarded videos' placements (house placements by default; the basic_rv continue
     /// video has none, as it is never requested).
     FANProduction fanProduction{{

@@ -4,10 +4,10 @@
 
 #include "audio/music.h"
 #include "foundation/game_config.h"
-#include "platform/app_services.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/rewarded_video_sdk.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/sdk/rewarded_video_sdk.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "foundation/fan_production.h"
 #include "foundation/game_object_template.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class RewardedVideoAd;

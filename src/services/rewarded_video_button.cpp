@@ -4,13 +4,13 @@
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
 #include "foundation/timer.h"
-#include "frontend/general_function.h"
-#include "platform/app_services.h"
-#include "platform/easing.h"
-#include "platform/log.h"
-#include "platform/rewarded_video_sdk.h"
-#include "platform/tween.h"
-#include "platform/ui_widgets.h"
+#include "platform/app/app_services.h"
+#include "platform/tween/easing.h"
+#include "platform/core/log.h"
+#include "platform/sdk/rewarded_video_sdk.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_widgets.h"
+#include "services/coin_reward_presenter.h"
 #include "services/fan_controller.h"
 
 namespace {
@@ -24,7 +24,7 @@ int rewardAmount() {
 
 void addCoinsAndShow(int amount, bool addCoins) {
     if (addCoins) GameManager::SetCoin(GameManager::Coin() + amount);
-    if (GeneralFunction* front = GeneralFunction::instance.get()) front->ShowCoinAni(amount);
+    for (CoinRewardPresenter* presenter : coinRewardPresenters()) presenter->ShowCoinAni(amount);
 }
 
 }  // namespace

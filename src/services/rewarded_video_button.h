@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "foundation/fan_production.h"
-#include "platform/curve.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/tween/curve.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class Image;

@@ -12,13 +12,13 @@
 #include "frontend/setting_ui.h"
 #include "gameplay/background_test.h"
 #include "gameplay/knife.h"
-#include "platform/app_services.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
-#include "platform/ui_widgets.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_widgets.h"
 #include "targets/marble.h"
 #include "targets/protector.h"
 #include "targets/random_protect_rotation.h"
@@ -66,11 +66,15 @@ void TestGamePlayManager::onCreated() {
 void NormalGamePlayManager::onCreated() {
     TestGamePlayManager::onCreated();
     if (!instance) instance = this;
+    if (instance.get() != this) return;
+    engine::takeRole<StageController>(*this);
+    engine::takeRole<KnifeEvents>(*this);
 }
 
 void BossGamePlayManager::onCreated() {
     TestGamePlayManager::onCreated();
     if (!instance) instance = this;
+    if (instance.get() == this) engine::takeRole<KnifeEvents>(*this);
 }
 
 void TestGamePlayManager::onStarted() {

@@ -9,9 +9,11 @@
 
 #include "foundation/game_object_template.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/object.h"
-#include "platform/ref.h"
-#include "platform/sequence.h"
+#include "gameplay/knife_events.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/time/sequence.h"
+#include "targets/stage_controller.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -28,7 +30,7 @@ class SecondTarget;
 
 /// What both test managers share: spawning, the knife supply, taps, the background, the result
 /// view and the control handlers. The scene builder fills every field above the runtime group.
-class TestGamePlayManager : public engine::Component {
+class TestGamePlayManager : public engine::Component, public KnifeEvents {
 public:
     /// From a destroyed target (or a beaten boss) to the next target.
     static constexpr double kNextTargetDelaySeconds = 0.3;
@@ -77,6 +79,8 @@ public:
     void RestartGame();
     /// "Next Level", then SetupGame 0.3 s later.
     void NextLevel();
+    /// A failed throw reloads the scene.
+    void OnKnifeRunLost() override { RestartGame(); }
     /// One target cycle: spawn, hand, knife supply, background, the target moving in.
     virtual void SetupGame();
     /// A throw is allowed now.
@@ -115,8 +119,10 @@ private:
 };
 
 /// The normal test scene's manager.
-class NormalGamePlayManager : public TestGamePlayManager {
+class NormalGamePlayManager : public TestGamePlayManager, public StageController {
 public:
+    /// The target's clear sequence asks for the next target.
+    void NextLevel() override { TestGamePlayManager::NextLevel(); }
     static engine::Ref<NormalGamePlayManager> instance;
     std::vector<GameObjectTemplate> NormalMasks;
 
@@ -160,6 +166,7 @@ public:
     void SetupGame() override;
     /// Starts the second fight when every marble of the live target is off.
     void CheckSecondFight();
+    void OnKnifeStruckMarble() override { CheckSecondFight(); }
     /// An event of the longsword's animation: a listed one lands a blow.
     void OnLongSwordEvent(engine::TrackEntry& entry, const engine::Event& e);
 

@@ -3,7 +3,7 @@
 
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
-#include "platform/rewarded_video_sdk.h"
+#include "platform/sdk/rewarded_video_sdk.h"
 #include "support/game_scene_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "content/art/art.h"
 #include "content/art/art_kit.h"
-#include "platform/object.h"
-#include "platform/render_particles.h"
+#include "platform/core/object.h"
+#include "platform/render/render_particles.h"
 
 namespace art {
 
