@@ -161,8 +161,9 @@ void buildAdvertController() {
 }
 
 RewardedVideoButton& attachRewardedVideo(engine::GameObject& button, FANProduction::AdRewarded slot, bool coinApply,
-                                         bool disappearAfterShowAd, std::function<void()> onRewarded) {
-    engine::GameObject& sign = uiNode("NoAdSign", button, {0.5f, 1}, {0, 70}, {520, 90});
+                                         bool disappearAfterShowAd, std::function<void()> onRewarded,
+                                         engine::Vec2 signOffset) {
+    engine::GameObject& sign = uiNode("NoAdSign", button, {0.5f, 1}, engine::Vec2{0, 70} + signOffset, {520, 90});
     engine::Image& signImage = addImage(sign, art::panelLookId(), {1, 1, 1, 0}, false);
     engine::Text& signText = addText(uiStretch("Label", sign), "NO VIDEO RIGHT NOW", 40);
     signText.color.a = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "foundation/fan_production.h"
+#include "platform/core/math.h"
 
 namespace engine {
 class GameObject;
@@ -18,8 +19,10 @@ void buildAdvertController();
 
 /// Makes button (an object with a Button) offer a rewarded video of slot: adds the no-advert
 /// sign "NoAdSign" under it and the RewardedVideoButton. onRewarded (optional) runs after a
-/// watched video closes.
+/// watched video closes. The sign sits above the button, moved by signOffset (canvas units) for
+/// a button near the screen's edge.
 RewardedVideoButton& attachRewardedVideo(engine::GameObject& button, FANProduction::AdRewarded slot, bool coinApply,
-                                         bool disappearAfterShowAd, std::function<void()> onRewarded = nullptr);
+                                         bool disappearAfterShowAd, std::function<void()> onRewarded = nullptr,
+                                         engine::Vec2 signOffset = {0, 0});
 
 }  // namespace content
