@@ -1,5 +1,6 @@
 // The splash and the home scene.
 #include "audio/music.h"
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/art/frontend_art.h"
 #include "content/front_end.h"
@@ -135,6 +136,8 @@ void buildGift(MainMenu& menu, engine::GameObject& ui) {
     video.gameObject().findChild("Icon")->getComponent<engine::RectTransform>()->anchoredPosition = {-52, 4};
     menu.DecTimeButton = &video.gameObject();
     menu.DecTimeButtonComp = &video;
+    // Its reward (an hour off the gift) is set by the menu when it starts.
+    attachRewardedVideo(video.gameObject(), FANProduction::AdRewarded::main_box_rv_time, false, false, nullptr, {-150, 0});
 }
 
 void buildLoadingScreen(MainMenu& menu, engine::GameObject& ui) {
@@ -191,6 +194,7 @@ void buildHome(engine::Scene&) {
     buildCamera(0x1b1433ff);
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
+    buildAdvertController();
     buildSceneController<HomeController>("HomeController");
     buildGeneralFunction();
     // Made inactive so that its creation hook runs once every reference is set.

@@ -4,6 +4,7 @@
 
 #include "audio/music.h"
 #include "audio/sound_manager.h"
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
 #include "content/front_end.h"
@@ -102,6 +103,7 @@ void buildGameScene(engine::Scene& /*scene*/) {
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildGeneralFunction();
+    buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));
     auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();

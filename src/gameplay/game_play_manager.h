@@ -28,6 +28,7 @@ class TargetMask;
 class DynamicHPBar;
 class SecondTarget;
 class BackgroundTest;
+class Circle;
 
 /// A longsword swing event that lands a blow, and the angle of its hit effect.
 struct LongSwordHitEventInfo {
@@ -156,6 +157,13 @@ public:
     engine::Ref<engine::GameObject> FreeCoinButtonRoot;
     bool Continued_Game = false;
 
+    // ---- classic mode (circle logs instead of the maker's targets) ----
+    /// When not empty, every normal stage draws one of these logs and every boss stage uses
+    /// BossCircleLog; the log's burst asks for the next stage.
+    std::vector<GameObjectTemplate> CircleLogs;
+    GameObjectTemplate BossCircleLog;
+    engine::Ref<Circle> CurrentCircle;
+
     // ---- presentation ----
     engine::Ref<BackgroundTest> BackGround;
     float NormalBGScrollSpeed = 0.05f;
@@ -180,6 +188,8 @@ public:
     void SpawnTarget();
     void SpawnNormalTarget();
     void SpawnBossTarget();
+    /// Classic mode: removes the last log and brings in a new one.
+    void SpawnCircle();
     void SetupHand();
     void GenerateKnife();
     void OnTouch();
