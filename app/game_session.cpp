@@ -3,27 +3,12 @@
 #include <chrono>
 
 #include "content/scene_registry.h"
-#include "platform/analytics_sdk.h"
+#include "player_store.h"
 #include "platform/app_services.h"
-#include "platform/data_paths.h"
 #include "platform/log.h"
-#include "platform/preferences.h"
 #include "platform/random.h"
 
 namespace {
-
-void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
-    const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));
-    if (!folder.ready && !dataDirOverride.empty()) {
-        // A folder the player named explicitly must work; the default one falls back to memory.
-        error = folder.error;
-        return;
-    }
-    bool recovered = false;
-    engine::Preferences::install(engine::openPlayerPreferenceStore(folder, &recovered));
-    if (folder.ready) engine::AnalyticsSdk::setDataFolder(folder.path);
-    if (recovered) content::notePlayerDataWasReset();
-}
 
 uint64_t clockSeed() {
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -1,0 +1,80 @@
+# The browser build: the whole game compiled with emscripten into game.js + game.wasm + game.data
+# (tables and fonts). scripts/build-web.sh configures it with RINGBLADE_WEB_PREFIX pointing at
+# SDL2 and Box2D built with emscripten, then assembles the web folder around the output.
+set(RINGBLADE_WEB_PREFIX "" CACHE PATH "Prefix holding SDL2 and Box2D built with emscripten")
+if(NOT EXISTS "${RINGBLADE_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${RINGBLADE_WEB_PREFIX}/lib/libbox2d.a")
+  message(FATAL_ERROR "RINGBLADE_WEB_PREFIX (${RINGBLADE_WEB_PREFIX}) holds no libSDL2.a and libbox2d.a; "
+                      "build them with scripts/web/build-deps.sh")
+endif()
+set(RINGBLADE_FONT_SOURCE_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where DejaVu Sans is found")
+
+# Where the program finds its files inside the page's virtual file system.
+set(RINGBLADE_DATA_DIR "/data")
+set(RINGBLADE_FONT_DIR "/fonts")
+
+# Header-only libraries come from the build machine; each through a folder of its own, so that the
+# machine's /usr/include (glibc, SDL 1) never shadows emscripten's sysroot.
+set(web_include "${CMAKE_CURRENT_BINARY_DIR}/web-include")
+file(MAKE_DIRECTORY "${web_include}")
+file(CREATE_LINK /usr/include/nlohmann "${web_include}/nlohmann" SYMBOLIC)
+file(GLOB stb_headers /usr/include/stb/*.h)
+file(MAKE_DIRECTORY "${web_include}/stb")
+foreach(header ${stb_headers})
+  get_filename_component(name ${header} NAME)
+  file(CREATE_LINK ${header} "${web_include}/stb/${name}" SYMBOLIC)
+endforeach()
+
+# Exceptions are caught where tables are parsed; everything else stays as on the desktop.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+set(web_sdl_include "${RINGBLADE_WEB_PREFIX}/include/SDL2" "${RINGBLADE_WEB_PREFIX}/include")
+set(web_libs "${RINGBLADE_WEB_PREFIX}/lib/libSDL2.a" "${RINGBLADE_WEB_PREFIX}/lib/libbox2d.a")
+
+# The seams: the browser's own store replaces the SQLite file.
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/*.c)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/sqlite_[^/]*\\.cpp$")
+add_library(ringblade_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(ringblade_platform BEFORE PUBLIC src)
+target_include_directories(ringblade_platform BEFORE PUBLIC ${web_sdl_include})
+target_include_directories(ringblade_platform SYSTEM PUBLIC "${web_include}")
+target_include_directories(ringblade_platform SYSTEM PRIVATE "${web_include}/stb")
+target_compile_definitions(ringblade_platform PRIVATE RINGBLADE_FONT_DIR="${RINGBLADE_FONT_DIR}")
+target_link_libraries(ringblade_platform PUBLIC ${web_libs})
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
+  src/foundation/*.cpp src/gameplay/*.cpp src/targets/*.cpp src/frontend/*.cpp src/audio/*.cpp
+  src/services/*.cpp src/testscenes/*.cpp src/content/*.cpp)
+add_library(ringblade_game STATIC ${GAME_SOURCES})
+target_include_directories(ringblade_game PUBLIC src)
+target_link_libraries(ringblade_game PUBLIC ringblade_platform)
+target_compile_definitions(ringblade_game PUBLIC RINGBLADE_DATA_DIR="${RINGBLADE_DATA_DIR}")
+
+# The app layer without the desktop's own hosts and its file-backed store.
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX "/(main|window_host|headless_host|player_store)\\.cpp$")
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
+add_executable(ringblade_web ${APP_SOURCES} ${WEB_HOST_SOURCES})
+target_include_directories(ringblade_web PRIVATE app)
+target_link_libraries(ringblade_web PRIVATE ringblade_game)
+set_target_properties(ringblade_web PROPERTIES OUTPUT_NAME game SUFFIX ".js")
+
+# Tables and fonts travel in game.data, preloaded before main() starts.
+set(web_files "${CMAKE_CURRENT_BINARY_DIR}/web-files")
+file(MAKE_DIRECTORY "${web_files}/fonts")
+file(COPY "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans.ttf" "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans-Bold.ttf"
+     DESTINATION "${web_files}/fonts")
+file(GLOB table_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/data/*.json")
+set_property(TARGET ringblade_web APPEND PROPERTY LINK_DEPENDS ${table_files}
+             "${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js")
+
+set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect")
+target_link_options(ringblade_web PRIVATE
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js"
+  -sEXPORTED_FUNCTIONS=${web_exports}
+  "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data"
+  "SHELL:--preload-file ${web_files}/fonts@/fonts")
