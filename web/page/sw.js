@@ -27,10 +27,11 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    const kept = await cache.match(request, {ignoreSearch: true});
+    // caches.open would make the cache anew after a newer worker dropped it; only look.
+    const cache = (await caches.has(CACHE)) ? await caches.open(CACHE) : null;
+    const kept = cache && (await cache.match(request, {ignoreSearch: true}));
     if (kept) return kept;
-    if (request.mode === 'navigate') {
+    if (cache && request.mode === 'navigate') {
       const page = await cache.match('./');
       if (page) return page;
     }
