@@ -4,9 +4,9 @@
 
 #include "content/scene_registry.h"
 #include "player_store.h"
-#include "platform/app_services.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/app/app_services.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace {
 

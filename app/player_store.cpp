@@ -1,9 +1,9 @@
 #include "player_store.h"
 
 #include "content/scene_registry.h"
-#include "platform/analytics_sdk.h"
-#include "platform/data_paths.h"
-#include "platform/preferences.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/store/player_data_folder.h"
+#include "platform/store/preferences.h"
 
 void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
     const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));

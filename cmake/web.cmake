@@ -26,38 +26,47 @@ endforeach()
 
 # Exceptions are caught where tables are parsed; everything else stays as on the desktop.
 add_compile_options(-fexceptions)
+set(RINGBLADE_TESTS OFF)
 add_link_options(-fexceptions)
 
 set(web_sdl_include "${RINGBLADE_WEB_PREFIX}/include/SDL2" "${RINGBLADE_WEB_PREFIX}/include")
 set(web_libs "${RINGBLADE_WEB_PREFIX}/lib/libSDL2.a" "${RINGBLADE_WEB_PREFIX}/lib/libbox2d.a")
 
-# The seams: the browser's own store replaces the SQLite file.
-file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/*.c)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/sqlite_[^/]*\\.cpp$")
-add_library(ringblade_platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(ringblade_platform BEFORE PUBLIC src)
+include(cmake/layers.cmake)
+
+# The seams, with the browser's storage in place of the SQLite file.
+ringblade_layer(platform PUBLIC ${web_libs})
+get_target_property(platform_sources ringblade_platform SOURCES)
+list(FILTER platform_sources EXCLUDE REGEX "/sqlite_[^/]*\\.cpp$")
+set_property(TARGET ringblade_platform PROPERTY SOURCES ${platform_sources})
 target_include_directories(ringblade_platform BEFORE PUBLIC ${web_sdl_include})
 target_include_directories(ringblade_platform SYSTEM PUBLIC "${web_include}")
 target_include_directories(ringblade_platform SYSTEM PRIVATE "${web_include}/stb")
 target_compile_definitions(ringblade_platform PRIVATE RINGBLADE_FONT_DIR="${RINGBLADE_FONT_DIR}")
-target_link_libraries(ringblade_platform PUBLIC ${web_libs})
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS
-  src/foundation/*.cpp src/gameplay/*.cpp src/targets/*.cpp src/frontend/*.cpp src/audio/*.cpp
-  src/services/*.cpp src/testscenes/*.cpp src/content/*.cpp)
-add_library(ringblade_game STATIC ${GAME_SOURCES})
-target_include_directories(ringblade_game PUBLIC src)
-target_link_libraries(ringblade_game PUBLIC ringblade_platform)
-target_compile_definitions(ringblade_game PUBLIC RINGBLADE_DATA_DIR="${RINGBLADE_DATA_DIR}")
+# The game's layers, as CMakeLists.txt stacks them (keep the two in step).
+ringblade_layer(foundation PUBLIC ringblade_platform)
+ringblade_layer(audio PUBLIC ringblade_foundation)
+ringblade_layer(services PUBLIC ringblade_foundation)
+ringblade_layer(frontend PUBLIC ringblade_foundation ringblade_audio ringblade_services)
+ringblade_layer(targets PUBLIC ringblade_foundation ringblade_audio ringblade_services)
+ringblade_layer(gameplay PUBLIC ringblade_targets ringblade_frontend)
+ringblade_layer(testscenes PUBLIC ringblade_gameplay)
+ringblade_layer(content PUBLIC ringblade_gameplay ringblade_testscenes)
+target_compile_definitions(ringblade_content PRIVATE RINGBLADE_DATA_DIR="${RINGBLADE_DATA_DIR}")
+ringblade_layer(autoplay PUBLIC ringblade_gameplay)
 
-# The app layer without the desktop's own hosts and its file-backed store.
+# The browser's side of the seams (storage, application, console), knowing nothing of the game.
+ringblade_layer(web PUBLIC ringblade_platform)
+
+# The web host with the app layer, less the desktop's own hosts and its file-backed store.
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX "/(main|window_host|headless_host|player_store)\\.cpp$")
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
-add_executable(ringblade_web ${APP_SOURCES} ${WEB_HOST_SOURCES})
-target_include_directories(ringblade_web PRIVATE app)
-target_link_libraries(ringblade_web PRIVATE ringblade_game)
-set_target_properties(ringblade_web PROPERTIES OUTPUT_NAME game SUFFIX ".js")
+add_executable(ringblade_wasm ${APP_SOURCES} ${WEB_HOST_SOURCES})
+target_include_directories(ringblade_wasm PRIVATE app)
+target_link_libraries(ringblade_wasm PRIVATE ringblade_content ringblade_autoplay ringblade_web)
+set_target_properties(ringblade_wasm PROPERTIES OUTPUT_NAME game SUFFIX ".js")
 
 # Tables and fonts travel in game.data, preloaded before main() starts.
 set(web_files "${CMAKE_CURRENT_BINARY_DIR}/web-files")
@@ -65,11 +74,11 @@ file(MAKE_DIRECTORY "${web_files}/fonts")
 file(COPY "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans.ttf" "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans-Bold.ttf"
      DESTINATION "${web_files}/fonts")
 file(GLOB table_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/data/*.json")
-set_property(TARGET ringblade_web APPEND PROPERTY LINK_DEPENDS ${table_files}
+set_property(TARGET ringblade_wasm APPEND PROPERTY LINK_DEPENDS ${table_files}
              "${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js")
 
 set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect")
-target_link_options(ringblade_web PRIVATE
+target_link_options(ringblade_wasm PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0

@@ -14,7 +14,7 @@ build=build-web
 emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DRINGBLADE_WEB_PREFIX="$prefix" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 1; }
 rm -f "$build.configure.log"
-cmake --build "$build" --target ringblade_web >&2
+cmake --build "$build" --target ringblade_wasm >&2
 
 # The icons are the game's own art, drawn by the desktop program without a window.
 native=build/ringblade

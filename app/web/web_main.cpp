@@ -11,15 +11,15 @@
 
 #include "cli_options.h"
 #include "game_session.h"
-#include "platform/app_services.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_system.h"
-#include "platform/web/browser.h"
+#include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_system.h"
 #include "services/game_master.h"
 #include "state_file.h"
 #include "ui_locator.h"
+#include "web/browser.h"
 
 extern "C" void ringblade_keep_sdl_helpers();
 

@@ -1,9 +1,9 @@
 // In the browser the player's data lives in the page's localStorage and analytics events go to
 // the console; there are no files.
 #include "player_store.h"
-#include "platform/analytics_sdk.h"
-#include "platform/preferences.h"
-#include "platform/web/browser.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/store/preferences.h"
+#include "web/browser.h"
 
 void openPlayerStore(const std::string&, std::string&) {
     engine::Preferences::install(engine::makeStoragePreferenceStore(engine::makeLocalStorage()));
