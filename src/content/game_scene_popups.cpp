@@ -116,6 +116,7 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     for (int i = 0; i < 4; ++i)
         uiButton(row[i].name, view, kCentre, {(float(i) - 1.5f) * 205, -330}, {190, 130}, row[i].text,
                  art::ButtonRole::Secondary, call(controller, row[i].operation));
+    game_scene::unifyLabelSizes(view, {"HomeButton", "ShopButton", "SettingButton", "ShareButton"});
     // The rewarded-video coin button; its reward comes with the advert service.
     controller.FreeCoinButtonRoot =
         &uiButton("FreeCoinButtonRoot", view, kCentre, {0, -530}, {620, 150}, "FREE COINS", art::ButtonRole::Reward, {})

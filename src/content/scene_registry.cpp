@@ -1,5 +1,6 @@
 #include "content/scene_registry.h"
 
+#include "content/front_end.h"
 #include "content/game_scene.h"
 
 #include "platform/core/engine.h"
@@ -12,9 +13,10 @@ bool gPlayerDataWasReset = false;
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
     registerGameScene();
+    registerFrontEndScenes();
 }
 
-std::string firstSceneName() { return "GameScene"; }
+std::string firstSceneName() { return kSplashSceneName; }
 
 void notePlayerDataWasReset() { gPlayerDataWasReset = true; }
 bool playerDataWasReset() { return gPlayerDataWasReset; }

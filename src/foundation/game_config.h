@@ -25,6 +25,17 @@ public:
     /// The game's identifier on the other phone store; nothing in the game reads it.
     std::string iosAppID = "1600000000";
 
+    // ---- addresses of the front end ----
+    /// The IP-geolocation endpoint of the first-run region check: answers a GET with a JSON
+    /// object carrying a two-letter "countryCode".
+    std::string regionQueryURL = "http://ip-api.com/json/?fields=countryCode";
+    /// The store's details page, followed by androidPackageID.
+    std::string storeDetailsURLPrefix = "https://play.google.com/store/apps/details?id=";
+    std::string termsOfUseURLKorean = "https://ringblade.game/ko/terms";
+    std::string termsOfUseURLEnglish = "https://ringblade.game/en/terms";
+    std::string privacyPolicyURLKorean = "https://ringblade.game/ko/privacy";
+    std::string privacyPolicyURLEnglish = "https://ringblade.game/en/privacy";
+
     /// Registers this object as GameConfig::instance, replacing any earlier one.
     void onCreated() override;
 };

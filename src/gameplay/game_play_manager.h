@@ -6,6 +6,7 @@
 #include "foundation/game_manager.h"
 #include "foundation/game_object_template.h"
 #include "foundation/stage_block.h"
+#include "frontend/base_controller.h"
 #include "platform/core/object.h"
 #include "targets/stage_controller.h"
 
@@ -276,10 +277,8 @@ private:
 
 /// The game scene's controller: the common start-up of scene controllers (the persistent
 /// social-SDK object), then the persistent BattleSetting.
-class GameController : public engine::Component {
+class GameController : public BaseController {
 public:
-    /// The social-SDK initializer (GameMaster), created when none exists yet.
-    GameObjectTemplate gameMaster;
     /// Created when no BattleSetting exists yet.
     GameObjectTemplate battleSetting;
     void onCreated() override;
