@@ -34,10 +34,10 @@ set(web_libs "${RINGBLADE_WEB_PREFIX}/lib/libSDL2.a" "${RINGBLADE_WEB_PREFIX}/li
 
 include(cmake/layers.cmake)
 
-# The seams, with the browser's storage in place of the SQLite file.
+# The seams, with the browser's storage and fetch in place of the SQLite file and libcurl.
 ringblade_layer(platform PUBLIC ${web_libs})
 get_target_property(platform_sources ringblade_platform SOURCES)
-list(FILTER platform_sources EXCLUDE REGEX "/sqlite_[^/]*\\.cpp$")
+list(FILTER platform_sources EXCLUDE REGEX "/(sqlite_[^/]*|http_get_curl)\\.cpp$")
 set_property(TARGET ringblade_platform PROPERTY SOURCES ${platform_sources})
 target_include_directories(ringblade_platform BEFORE PUBLIC ${web_sdl_include})
 target_include_directories(ringblade_platform SYSTEM PUBLIC "${web_include}")

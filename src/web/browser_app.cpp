@@ -8,7 +8,7 @@
 namespace {
 
 EM_JS(char*, rb_browser_language, (), {
-    var language = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+    var language = (navigator.languages && navigator.languages[0]) || navigator.language || "";
     return allocateUTF8(language);
 });
 
@@ -54,7 +54,7 @@ EM_JS(int, rb_share_text, (const char* text), {
     try {
         var field = document.createElement('textarea');
         field.value = line;
-        field.setAttribute('readonly', '');
+        field.setAttribute("readonly", "");
         field.style.position = 'fixed';
         field.style.opacity = '0';
         document.body.appendChild(field);

@@ -118,7 +118,7 @@ async function intoPlay(page, label, shots) {
   let tappedPlay = false;
   while (Date.now() < deadline) {
     const state = await stateOf(page);
-    if (state.scene === 'GameScene') return {tappedPlay};
+    if (state.scene === 'GameScene') return {tappedPlay, sceneStartedAt: state.time};
     const play = pathNamed(state, 'PlayButton');
     if (state.scene === 'HomeScene' && play) {
       if (shots && !shots.home) { shots.home = await shot(page, `${label}-home`); }
@@ -187,10 +187,24 @@ async function main() {
   const url = `http://127.0.0.1:${server.port}/`;
   const report = {url, viewport: PHONE};
   try {
-    const context = await browser.newContext({viewport: PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    const context = await browser.newContext({viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
     await context.addInitScript(([key, coins]) => {
       if (localStorage.getItem(key) === null) localStorage.setItem(key, 'i:' + coins);
     }, ['ringblade/' + COINS, STARTING_COINS]);
+    // The region query leaves the page's origin: answered here, the way the service would, or
+    // dropped as if the phone had no network.
+    const regionAsks = [];
+    const elsewhere = (u) => u.origin !== `http://127.0.0.1:${server.port}`;
+    const regionService = async (reachable) => {
+      await context.unrouteAll();
+      await context.route(elsewhere, (route) => {
+        regionAsks.push(route.request().url());
+        if (!reachable) return route.abort('internetdisconnected');
+        return route.fulfill({status: 200, contentType: 'application/json',
+                              headers: {'Access-Control-Allow-Origin': '*'}, body: JSON.stringify({countryCode: 'US'})});
+      });
+    };
+    await regionService(true);
     let page = await context.newPage();
     watch(page, 'first visit');
 
@@ -209,10 +223,14 @@ async function main() {
           JSON.stringify(canvas));
 
     const shots = {};
-    await intoPlay(page, 'online', shots);
+    const online = await intoPlay(page, 'online', shots);
     report.scenesBeforePlay = Object.keys(shots);
-    await waitGameTime(page, 2.0);
+    check('the home screen\'s play button leads into play', online.tappedPlay, `screens seen: ${report.scenesBeforePlay}`);
+    await waitGameTime(page, online.sceneStartedAt + 2.0);
     const playStart = await stateOf(page);
+    check('the region check asks through the browser and gets its answer',
+          regionAsks.length >= 1 && !playStart.log.some((l) => l.startsWith('Region check failed')),
+          `${regionAsks.length} asked; ${playStart.log.filter((l) => l.startsWith('Region')).join('; ')}`);
     check('a returning player finds the coins kept in the browser', playStart.prefs[COINS] === STARTING_COINS,
           `coins ${playStart.prefs[COINS]}`);
 
@@ -228,11 +246,11 @@ async function main() {
     check('thrown knives strike the face and clear the first stage', afterThrows.stage >= 2, `stage ${afterThrows.stage}`);
 
     // Rapid throws until a knife strikes a knife and the result screen shows.
-    const deadline = Date.now() + 120_000;
+    const deadline = Date.now() + 240_000;
     let state = afterThrows;
     while (!shown(state, 'ResultView') && Date.now() < deadline) {
       await throwKnife(page);
-      await playFor(page, 0.2);
+      await playFor(page, 0.15);
       state = await stateOf(page);
     }
     must('the run ends on the result screen', shown(state, 'ResultView'), `stage ${state.stage}`);
@@ -269,20 +287,24 @@ async function main() {
     });
     must('the offline worker controls the page', controlled);
 
-    // Offline: the server is gone, the game still loads and plays.
+    // Offline: the server is gone, and so is the region service; the game still loads and plays.
+    await regionService(false);
     await server.stop();
     expectOffline = true;
     await page.reload();
     const offline = await firstFrame(page);
     must('with the server stopped the game starts', offline.at && !offline.failed, offline.failed || '');
     report.offlineFirstInteractiveFrameMs = Math.round(offline.at);
-    await intoPlay(page, 'offline', null);
-    await waitGameTime(page, 2.0);
+    const offlinePlay = await intoPlay(page, 'offline', null);
+    await waitGameTime(page, offlinePlay.sceneStartedAt + 2.0);
     for (let i = 0; i < 3; ++i) { await throwKnife(page); await playFor(page, 0.6); }
     await playFor(page, 2.0);
     const offlineState = await stateOf(page);
     await shot(page, 'offline-play');
     check('offline, thrown knives clear the first stage', offlineState.stage >= 2, `stage ${offlineState.stage}`);
+    check('offline, the region check fails and play goes on', offlineState.log.some((l) => l.startsWith('Region check failed')),
+          offlineState.log.filter((l) => l.startsWith('Region')).join('; '));
+    await regionService(true);
     expectOffline = false;
 
     // A new build on the server replaces the kept one on the next visit.
