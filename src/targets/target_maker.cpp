@@ -1,6 +1,7 @@
 #include "targets/target_maker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,6 +73,11 @@ Entry* drawFromBag(const char* operation, int tier, const std::vector<PatternGro
 /// (Every libc++ the game is built with has the integer std::to_chars; not all have the float one.)
 std::string formatAngle(float degrees) {
     char text[32];
+    // Whole angles read as whole numbers ("120", never "1.2e+02").
+    if (degrees == std::trunc(degrees) && std::fabs(degrees) < 1e7f) {
+        std::snprintf(text, sizeof text, "%.0f", double(degrees));
+        return text;
+    }
     for (int precision = 1; precision <= 9; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, double(degrees));
         if (std::strtof(text, nullptr) == degrees) break;

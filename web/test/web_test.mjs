@@ -190,7 +190,11 @@ async function main() {
     const context = await browser.newContext({viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
     await context.addInitScript(([key, coins]) => {
       if (localStorage.getItem(key) === null) localStorage.setItem(key, 'i:' + coins);
+      // Counts the buzzes the game asks for (a phone's vibration motor).
+      window.vibrations = 0;
+      navigator.vibrate = () => { window.vibrations += 1; return true; };
     }, ['ringblade/' + COINS, STARTING_COINS]);
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     // The region query leaves the page's origin: answered here, the way the service would, or
     // dropped as if the phone had no network.
     const regionAsks = [];
@@ -262,11 +266,63 @@ async function main() {
     check('the best stage is stored at the end of the run', kept.best >= 2 && kept.best === state.stage,
           `best ${kept.best}, stage ${state.stage}`);
     check('coins never drop during play', kept.coins >= STARTING_COINS, `coins ${kept.coins}`);
+    const buzzes = await page.evaluate(() => window.vibrations);
+    check('the phone vibrates when a knife strikes a knife', buzzes >= 1, `${buzzes} vibrations`);
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    check('sound plays once the player has tapped', audio === 'running', `audio ${audio}`);
+
+    // Share: this browser has no share sheet, so the line goes to the clipboard and the toast says so.
+    const hasShareSheet = await page.evaluate(() => !!navigator.share);
+    await tapObject(page, pathNamed(state, 'ShareButton'));
+    await playFor(page, 0.5);
+    const afterShare = await stateOf(page);
+    const toast = Object.entries(afterShare.texts).find(([p]) => p.endsWith('Toast/Message'));
+    const line = `I reached stage ${state.stage} in Ringblade!`;
+    if (hasShareSheet) {
+      check('share opens the share sheet', !toast, toast ? toast[1] : '');
+    } else {
+      const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+      check('share copies the stage reached to the clipboard and says so',
+            clipboard === line && toast && toast[1] === 'Copied to the clipboard: ' + line,
+            `clipboard "${clipboard}", toast "${toast && toast[1]}"`);
+    }
+    await shot(page, 'online-share');
+
+    // A hidden tab is the game in the background: its sound stops, and comes back with the tab.
+    const hiddenAudio = await page.evaluate(async () => {
+      const context = Module.SDL2.audioContext;
+      const setHidden = (hidden) => {
+        Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+        Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      const settle = () => new Promise((r) => setTimeout(r, 300));
+      setHidden(true);
+      await settle();
+      const hidden = context.state;
+      setHidden(false);
+      await settle();
+      return {hidden, shown: context.state};
+    });
+    check('sound pauses while the tab is hidden', hiddenAudio.hidden === 'suspended' && hiddenAudio.shown === 'running',
+          JSON.stringify(hiddenAudio));
 
     // A reload keeps everything.
     await page.reload();
     must('after a reload the game starts again', (await firstFrame(page)).at);
     let again = await stateOf(page);
+    // Escape and the phone's back gesture are the back key: on the home screen they open the quit popup.
+    for (let until = Date.now() + 60_000; again.scene !== 'HomeScene' && Date.now() < until; await sleep(250))
+      again = await stateOf(page);
+    await playFor(page, 1.0);
+    await page.keyboard.press('Escape');
+    await playFor(page, 0.3);
+    const afterEscape = shown(await stateOf(page), 'QuitGamePopup');
+    await page.evaluate(() => history.back());
+    await playFor(page, 0.3);
+    const afterGesture = shown(await stateOf(page), 'QuitGamePopup');
+    check('Escape opens the quit popup and the back gesture closes it', afterEscape && !afterGesture,
+          `after Escape ${afterEscape}, after back ${afterGesture}`);
     check('a reload keeps the coins and the best stage',
           again.prefs[COINS] === kept.coins && again.prefs[BEST] === kept.best,
           `coins ${again.prefs[COINS]}, best ${again.prefs[BEST]}`);
