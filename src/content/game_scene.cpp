@@ -7,10 +7,12 @@
 
 #include "audio/music.h"
 #include "audio/sound_manager.h"
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
 #include "content/front_end.h"
 #include "content/game_scene_parts.h"
+#include "content/knife_shop_ui.h"
 #include "content/knife_templates.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
@@ -85,6 +87,7 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);
+    buildKnifeShop(canvasObject);
     buildSettingsPanel(canvasObject);
     game_scene::buildToast(canvasObject);
 }
@@ -129,6 +132,7 @@ void buildGameScene(engine::Scene& /*scene*/) {
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildGeneralFunction();
+    buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));
     auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();

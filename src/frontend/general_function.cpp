@@ -45,6 +45,7 @@ void GeneralFunction::onCreated() {
         return;
     }
     instance = this;
+    engine::takeRole<CoinRewardPresenter>(*this);
     engine::Engine::current().keepAcrossLoads(gameObject());
     if (appleLbl) appleLbl->text = std::to_string(GameManager::Coin());
     GameManager::SetLabelRefresh(GameManager::LabelOwner::GeneralFunction, *this, [self = engine::Ref<GeneralFunction>(this)](int coins) {
