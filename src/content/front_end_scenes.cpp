@@ -70,6 +70,7 @@ void buildSplash(engine::Scene&) {
     engine::createObject("FireBaseController").addComponent<FireBaseController>();
     buildSceneController<LogoController>("LogoController");
     buildGeneralFunction();
+    placeCoinCounter(kCoinCounterTopInset);
 
     engine::GameObject& ui = canvas();
     engine::GameObject& backdrop = uiStretch("Backdrop", ui);
@@ -197,6 +198,7 @@ void buildHome(engine::Scene&) {
     buildAdvertController();
     buildSceneController<HomeController>("HomeController");
     buildGeneralFunction();
+    placeCoinCounter(kCoinCounterTopInset);
     // Made inactive so that its creation hook runs once every reference is set.
     engine::GameObject& menuObject = engine::createObject("MainMenu");
     menuObject.setActive(false);

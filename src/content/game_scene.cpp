@@ -132,6 +132,7 @@ void buildGameScene(engine::Scene& /*scene*/) {
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildGeneralFunction();
+    placeCoinCounter(kGameCoinCounterTopInset);  // below the stage row and the boss's name
     buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));
