@@ -16,7 +16,7 @@ void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
     const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));
     if (!folder.ready && !dataDirOverride.empty()) {
         // A folder the player named explicitly must work; the default one falls back to memory.
-        error = folder.error;
+        error = "cannot use the data folder '" + folder.path + "': " + folder.error;
         return;
     }
     bool recovered = false;
@@ -46,10 +46,16 @@ GameSession::GameSession(const CliOptions& options) {
     engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
     engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     engine_->loadScene(scene);
+    if (const std::string broken = content::brokenTable(); !broken.empty()) {
+        error_ = "the game's tables are broken: " + broken;
+        failureStatus_ = 1;
+    }
 }
 
 GameSession::~GameSession() = default;
 
 void GameSession::frame() { engine_->step(); }
+
+void GameSession::finish() { engine::Preferences::store().flush(); }
 
 bool GameSession::quitRequested() const { return engine::AppServices::quitRequested(); }

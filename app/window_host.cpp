@@ -119,7 +119,7 @@ int runInWindow(const CliOptions& options) {
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
         SDL_DestroyWindow(window);
-        return 2;
+        return session.failureStatus();
     }
     engine::Engine& engine = session.engine();
     auto target = engine::RenderTarget::createWindowTarget(window, /*vsync=*/false);
@@ -153,6 +153,7 @@ int runInWindow(const CliOptions& options) {
         nextFrameAt += frameTicks;
         if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
     }
+    session.finish();
     engine.system<engine::AudioMixer>().closeDevice();
     engine.system<engine::RenderSystem>().detachTarget();
     SDL_DestroyWindow(window);

@@ -8,10 +8,12 @@
 #include "content/boss_content.h"
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
+#include "content/scene_registry.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
+#include "foundation/toast.h"
 #include "gameplay/battle_setting.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/audio.h"
@@ -23,6 +25,9 @@
 
 namespace content {
 namespace {
+
+constexpr const char* kPlayerDataResetMessage = "Your saved data was damaged and has been reset";
+constexpr double kPlayerDataResetSeconds = 3.0;
 
 void buildCamera() {
     engine::GameObject& object = engine::createObject("Main Camera");
@@ -81,6 +86,13 @@ void buildTableErrorScene(const std::string& error) {
     text.wrap = true;
 }
 
+/// The player's saved data was damaged and moved aside at start-up: said once, in a toast.
+void tellOfAResetOnce() {
+    if (!playerDataWasReset()) return;
+    clearPlayerDataResetNote();
+    if (Toast* toast = Toast::instance.get()) toast->ShowMessage(kPlayerDataResetMessage, kPlayerDataResetSeconds);
+}
+
 void buildController(GamePlayManager& controller) {
     // The template of the equipped knife; the shop replaces it when another is equipped.
     controller.knifePrefab = knifeTemplate(0);
@@ -109,6 +121,7 @@ void buildGameScene(engine::Scene& /*scene*/) {
     TargetMakeSetting setting = makeTargetMakeSetting(tableError);
     if (!tableError.empty()) {
         buildTableErrorScene(tableError);  // the maker has logged the line
+        noteBrokenTable(tableError);
         return;
     }
     engine::createObject("GameConfig").addComponent<GameConfig>();
@@ -117,6 +130,7 @@ void buildGameScene(engine::Scene& /*scene*/) {
     buildTargetMaker(std::move(setting));
     auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();
     buildController(controller);
+    tellOfAResetOnce();
 }
 
 void registerGameScene() { engine::Engine::registerScene(kGameSceneName, buildGameScene); }

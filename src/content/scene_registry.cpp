@@ -7,6 +7,7 @@
 namespace content {
 namespace {
 bool gPlayerDataWasReset = false;
+std::string gBrokenTable;
 }
 
 void registerScenes() {
@@ -19,5 +20,7 @@ std::string firstSceneName() { return "GameScene"; }
 void notePlayerDataWasReset() { gPlayerDataWasReset = true; }
 bool playerDataWasReset() { return gPlayerDataWasReset; }
 void clearPlayerDataResetNote() { gPlayerDataWasReset = false; }
+void noteBrokenTable(const std::string& line) { gBrokenTable = line; }
+const std::string& brokenTable() { return gBrokenTable; }
 
 }  // namespace content

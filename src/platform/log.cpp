@@ -9,8 +9,9 @@ struct LogState {
     bool echo = false;
 };
 LogState& state() {
-    static LogState s;
-    return s;
+    // Never destroyed: stores log their last words while the program exits.
+    static LogState* s = new LogState;
+    return *s;
 }
 void append(std::string_view text, bool isError) {
     state().lines.push_back({std::string(text), isError});
@@ -20,6 +21,10 @@ void append(std::string_view text, bool isError) {
 
 void DebugLog::log(std::string_view text) { append(text, false); }
 void DebugLog::error(std::string_view text) { append(text, true); }
+void DebugLog::fault(std::string_view text) {
+    append(text, true);
+    if (!state().echo) std::fprintf(stderr, "ERROR: %.*s\n", int(text.size()), text.data());
+}
 const std::vector<DebugLog::Line>& DebugLog::lines() { return state().lines; }
 bool DebugLog::contains(std::string_view text) {
     for (const auto& line : state().lines)
