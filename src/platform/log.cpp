@@ -14,7 +14,15 @@ LogState& state() {
     return *s;
 }
 void append(std::string_view text, bool isError) {
-    state().lines.push_back({std::string(text), isError});
+    std::vector<DebugLog::Line>& lines = state().lines;
+    // Only the latest lines are kept, so a long session does not grow without bound; the oldest
+    // half goes at once, so that keeping costs nothing per line.
+    if (lines.size() >= 2 * DebugLog::kMaxKeptLines) {
+        const size_t drop = lines.size() - DebugLog::kMaxKeptLines + 1;
+        lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(drop));
+        lines.insert(lines.begin(), {"(earlier lines dropped)", false});
+    }
+    lines.push_back({std::string(text), isError});
     if (state().echo) std::fprintf(stderr, "%s%.*s\n", isError ? "ERROR: " : "", int(text.size()), text.data());
 }
 }  // namespace

@@ -14,6 +14,9 @@ public:
         bool isError = false;
     };
 
+    /// Lines kept at least; beyond twice as many the oldest are dropped.
+    static constexpr size_t kMaxKeptLines = 20000;
+
     static void log(std::string_view text);
     static void error(std::string_view text);
     /// An error line that whoever runs the program must see (damaged or unusable data): logged
