@@ -1,10 +1,12 @@
 #include "platform/sqlite_preference_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -211,18 +213,31 @@ Entry entryAt(const std::string& path) {
     return status.type() == fs::file_type::regular ? Entry::RegularFile : Entry::Other;
 }
 
-/// Refuses a file or companion that is not a regular file before SQLite opens it.
+/// Refuses, before SQLite opens anything, a file or companion that is not a regular file, and a
+/// file, companion or folder we may not write: SQLite would otherwise make -wal/-shm files that
+/// copy the file's read-only mode and stay in the way after the player has mended it.
 bool checkEntries(const std::string& path, PreferenceFileProblem* problem) {
     if (entryAt(path) == Entry::Other) return fail(problem, Kind::Unavailable, path + " is not a regular file");
     for (const char* suffix : kCompanionSuffixes)
         if (entryAt(path + suffix) == Entry::Other)
             return fail(problem, Kind::Unavailable, path + suffix + " is not a regular file");
+    auto unwritable = [](const std::string& file) { return ::access(file.c_str(), R_OK | W_OK) != 0; };
+    if (entryAt(path) == Entry::RegularFile && unwritable(path))
+        return fail(problem, Kind::Unavailable, std::string("the file cannot be written (") + std::strerror(errno) + ")");
+    for (const char* suffix : kCompanionSuffixes)
+        if (entryAt(path + suffix) == Entry::RegularFile && unwritable(path + suffix))
+            return fail(problem, Kind::Unavailable,
+                        path + suffix + " cannot be written (" + std::strerror(errno) + ")");
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (fs::is_directory(folder) && ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return fail(problem, Kind::Unavailable, "the folder " + folder + " cannot be written (" + std::strerror(errno) + ")");
     return true;
 }
 
-/// Reads every row of a file we may not write, without changing it or its companions. Tries a
-/// read-only connection first, then the main file alone (immutable) when no log can hold newer
-/// values. Returns false when the values could not be read for certain.
+/// Reads every row of a file we may not write, without changing it. Tries the main file alone
+/// (immutable) when no log can hold newer values and no other process holds it, then a read-only
+/// connection. Returns false when the values could not be read for certain.
 bool readValuesWithoutWriting(const std::string& path, bool fileIsLocked, PreferenceStore& into) {
     if (entryAt(path) != Entry::RegularFile) return false;
     std::error_code ec;
@@ -233,9 +248,8 @@ bool readValuesWithoutWriting(const std::string& path, bool fileIsLocked, Prefer
         int flags;
     };
     std::vector<Attempt> attempts;
-    if (entryAt(log) != Entry::Other && entryAt(path + "-shm") != Entry::Other)
-        attempts.push_back({path, SQLITE_OPEN_READONLY});
     // Reading the main file alone ignores locks too: never while another process may be writing.
+    // It creates nothing beside the file, so it goes first.
     if (!logMayHoldValues && !fileIsLocked) {
         // A URI so that the main file is read as it stands, without a log or shared memory.
         std::string escaped;
@@ -250,6 +264,8 @@ bool readValuesWithoutWriting(const std::string& path, bool fileIsLocked, Prefer
         }
         attempts.push_back({"file:" + escaped + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI});
     }
+    if (entryAt(log) != Entry::Other && entryAt(path + "-shm") != Entry::Other)
+        attempts.push_back({path, SQLITE_OPEN_READONLY});
     for (const Attempt& attempt : attempts) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(attempt.name.c_str(), &db, attempt.flags, nullptr);
