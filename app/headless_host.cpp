@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "frontend/general_function.h"
 #include "game_session.h"
 #include "input_script.h"
-#include "platform/audio.h"
-#include "platform/log.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "run_summary.h"
 #include "screenshots.h"
 #include "state_file.h"
@@ -64,6 +66,9 @@ int runHeadless(const CliOptions& options) {
             return 2;
         }
 
+    // A headless run asks no outside service unless told where, so that a script always plays
+    // out the same way.
+    ::setenv(GeneralFunction::kRegionURLEnvironment, "", /*overwrite=*/0);
     GameSession session(options);
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());

@@ -1,7 +1,7 @@
 #include "run_summary.h"
 
 #include "foundation/game_manager.h"
-#include "gameplay/autoplay.h"
+#include "autoplay/autoplay.h"
 
 void enableAutoplay(engine::Engine& engine) { installAutoplay(engine); }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 /// Lets the game tap by itself (the autoplay bot) from the next frame on.
 void enableAutoplay(engine::Engine& engine);

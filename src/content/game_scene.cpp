@@ -6,6 +6,7 @@
 #include "audio/sound_manager.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
+#include "content/front_end.h"
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
 #include "content/scene_registry.h"
@@ -13,21 +14,17 @@
 #include "content/tables/make_setting.h"
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
-#include "foundation/toast.h"
 #include "gameplay/battle_setting.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/ui_canvas.h"
+#include "platform/audio/audio.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_canvas.h"
 #include "services/game_master.h"
 #include "targets/target_maker.h"
 
 namespace content {
 namespace {
-
-constexpr const char* kPlayerDataResetMessage = "Your saved data was damaged and has been reset";
-constexpr double kPlayerDataResetSeconds = 3.0;
 
 void buildCamera() {
     engine::GameObject& object = engine::createObject("Main Camera");
@@ -36,22 +33,6 @@ void buildCamera() {
     auto& camera = object.addComponent<engine::Camera>();
     camera.orthographicSize = kGameCameraOrthographicSize;
     camera.backgroundColor = 0x1b1433ff;
-}
-
-void buildAudio() {
-    engine::GameObject& sounds = engine::createObject("SoundManager");
-    auto& loop = sounds.addComponent<engine::AudioSource>();
-    loop.loop = true;
-    auto& manager = sounds.addComponent<SoundManager>();  // a later one removes itself
-    manager.LoopSource = &loop;
-    assignSoundBank(manager);
-
-    engine::GameObject& musicObject = engine::createObject("Music");
-    auto& source = musicObject.addComponent<engine::AudioSource>();
-    source.loop = true;
-    auto& music = musicObject.addComponent<Music>();
-    music.audioSource = &source;
-    assignMusicClips(music);
 }
 
 void buildSceneController() {
@@ -86,13 +67,6 @@ void buildTableErrorScene(const std::string& error) {
     text.wrap = true;
 }
 
-/// The player's saved data was damaged and moved aside at start-up: said once, in a toast.
-void tellOfAResetOnce() {
-    if (!playerDataWasReset()) return;
-    clearPlayerDataResetNote();
-    if (Toast* toast = Toast::instance.get()) toast->ShowMessage(kPlayerDataResetMessage, kPlayerDataResetSeconds);
-}
-
 void buildController(GamePlayManager& controller) {
     // The template of the equipped knife; the shop replaces it when another is equipped.
     controller.knifePrefab = knifeTemplate(0);
@@ -109,6 +83,7 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);
+    buildSettingsPanel(canvasObject);
     game_scene::buildToast(canvasObject);
 }
 
@@ -125,12 +100,12 @@ void buildGameScene(engine::Scene& /*scene*/) {
         return;
     }
     engine::createObject("GameConfig").addComponent<GameConfig>();
-    buildAudio();
+    buildSceneAudio();
+    buildGeneralFunction();
     buildSceneController();
     buildTargetMaker(std::move(setting));
     auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();
     buildController(controller);
-    tellOfAResetOnce();
 }
 
 void registerGameScene() { engine::Engine::registerScene(kGameSceneName, buildGameScene); }

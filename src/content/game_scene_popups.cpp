@@ -4,9 +4,9 @@
 #include "content/game_scene_parts.h"
 #include "foundation/toast.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/engine.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/engine.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace content::game_scene {
 namespace {
@@ -116,6 +116,7 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     for (int i = 0; i < 4; ++i)
         uiButton(row[i].name, view, kCentre, {(float(i) - 1.5f) * 205, -330}, {190, 130}, row[i].text,
                  art::ButtonRole::Secondary, call(controller, row[i].operation));
+    game_scene::unifyLabelSizes(view, {"HomeButton", "ShopButton", "SettingButton", "ShareButton"});
     // The rewarded-video coin button; its reward comes with the advert service.
     controller.FreeCoinButtonRoot =
         &uiButton("FreeCoinButtonRoot", view, kCentre, {0, -530}, {620, 150}, "FREE COINS", art::ButtonRole::Reward, {})

@@ -1,8 +1,9 @@
 #include "content/scene_registry.h"
 
+#include "content/front_end.h"
 #include "content/game_scene.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace content {
 namespace {
@@ -13,9 +14,10 @@ std::string gBrokenTable;
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
     registerGameScene();
+    registerFrontEndScenes();
 }
 
-std::string firstSceneName() { return "GameScene"; }
+std::string firstSceneName() { return kSplashSceneName; }
 
 void notePlayerDataWasReset() { gPlayerDataWasReset = true; }
 bool playerDataWasReset() { return gPlayerDataWasReset; }

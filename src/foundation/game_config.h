@@ -2,8 +2,8 @@
 #include <string>
 
 #include "foundation/game_constant.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// The configuration object of a scene: balance constants and store identifiers. The scene
 /// builder sets the fields; every scene that needs configuration carries one.
@@ -24,6 +24,17 @@ public:
     std::string androidPackageID = "com.ringblade.game";
     /// The game's identifier on the other phone store; nothing in the game reads it.
     std::string iosAppID = "1600000000";
+
+    // ---- addresses of the front end ----
+    /// The IP-geolocation endpoint of the first-run region check: answers a GET with a JSON
+    /// object carrying a two-letter "countryCode".
+    std::string regionQueryURL = "http://ip-api.com/json/?fields=countryCode";
+    /// The store's details page, followed by androidPackageID.
+    std::string storeDetailsURLPrefix = "https://play.google.com/store/apps/details?id=";
+    std::string termsOfUseURLKorean = "https://ringblade.game/ko/terms";
+    std::string termsOfUseURLEnglish = "https://ringblade.game/en/terms";
+    std::string privacyPolicyURLKorean = "https://ringblade.game/ko/privacy";
+    std::string privacyPolicyURLEnglish = "https://ringblade.game/en/privacy";
 
     /// Registers this object as GameConfig::instance, replacing any earlier one.
     void onCreated() override;

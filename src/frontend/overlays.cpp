@@ -1,10 +1,7 @@
 #include "frontend/knife_shop.h"
-#include "frontend/setting_ui.h"
 
 engine::Ref<KnifeShop> KnifeShop::instance;
-engine::Ref<SettingUI> SettingUI::instance;
 
-// The shop and the settings overlays are built with the home screen; the game scene holds
-// none of them yet, so these are only reached once they exist.
+// The shop overlay comes with the weapon shop; until then no scene holds one, so this is only
+// reached once it exists.
 void KnifeShop::ShowShop() {}
-void SettingUI::ShowUI() {}

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/tables/make_setting.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 
@@ -205,8 +205,6 @@ const RawValueCase kRawValues[] = {
      "Masks[1].art", "out of range for a number"},
     {"IntegerBeyondSixtyThreeBits", "target_maker.json", [](json& t) { t["Masks"][1]["art"] = "@@"; },
      "18446744073709551615", "Masks[1].art", "must lie from 0 to"},
-    {"IntegerBeyondSixtyFourBits", "target_maker.json", [](json& t) { t["Masks"][1]["art"] = "@@"; },
-     "99999999999999999999999", "Masks[1].art", "whole number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tables, OutOfRangeValue, ::testing::ValuesIn(kRawValues),

@@ -17,9 +17,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
+#include "platform/store/sqlite_preference_store.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "foundation/game_manager.h"
-#include "platform/data_paths.h"
-#include "platform/preferences.h"
+#include "platform/store/player_data_folder.h"
+#include "platform/store/preferences.h"
 
 namespace fs = std::filesystem;
 

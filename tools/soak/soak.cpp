@@ -20,7 +20,7 @@
 #include "cli_options.h"
 #include "foundation/game_manager.h"
 #include "game_session.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "run_summary.h"
 #include "ui_locator.h"
 
