@@ -120,7 +120,7 @@ pid_t startGame(const Options& o, const std::string& folder, const std::string& 
     const int quiet = ::open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
-    execl(o.binary.c_str(), o.binary.c_str(), "--headless", "--autoplay", "--data-dir", folder.c_str(), "--script",
+    execl(o.binary.c_str(), o.binary.c_str(), "--headless", "--scene", "GameScene", "--autoplay", "--data-dir", folder.c_str(), "--script",
           script.c_str(), "--run-for", runFor.c_str(), "--seed", seed.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -210,5 +210,9 @@ int main(int argc, char** argv) {
                 kills, endedByThemselves, losses, unclean, movedAside, floor.coins, floor.bestStage);
     std::error_code ec;
     if (!o.keep) fs::remove_all(folder, ec);
+    if (floor.coins == 0 && floor.bestStage == 0) {
+        std::printf("kill test: the game wrote neither coins nor a best stage; nothing was tested\n");
+        return 1;
+    }
     return losses == 0 && unclean == 0 && movedAside == 0 ? 0 : 1;
 }

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     CliOptions cli;
     cli.headless = true;
     cli.autoplay = true;
+    cli.scene = "GameScene";
     cli.dataDir = folder;
     cli.seed = o.seed;
     GameSession session(cli);
@@ -95,7 +96,12 @@ int main(int argc, char** argv) {
     double warmMegabytes = 0, peakMegabytes = 0;
     long long nextSample = o.every;
     std::printf("stages  game-s  restarts  rss-MB\n");
+    const double giveUpAt = 30.0 * o.stages + 600.0;  // game seconds: far beyond any stage's length
     while (stagesPlayed < o.stages) {
+        if (engine.time() > giveUpAt) {
+            std::fprintf(stderr, "ringblade_soak: only %lld stages after %.0f game seconds\n", stagesPlayed, engine.time());
+            return 1;
+        }
         if (releasePending) {
             engine.input().feedRelease(pressedAt);
             releasePending = false;
