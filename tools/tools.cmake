@@ -9,6 +9,7 @@ target_compile_definitions(ringblade_kill_test PRIVATE RINGBLADE_BINARY="$<TARGE
 add_dependencies(ringblade_kill_test ringblade)
 if(RINGBLADE_TESTS)
   # The short version; `ringblade_kill_test --kills 1000` is the full one.
-  add_test(NAME KillTest.TwentyHardKillsLoseNothing COMMAND ringblade_kill_test --kills 20)
+  # Kills up to 3 s after the start, so that a sanitizer build has written before it dies.
+  add_test(NAME KillTest.TwentyHardKillsLoseNothing COMMAND ringblade_kill_test --kills 20 --latest-ms 3000)
   set_tests_properties(KillTest.TwentyHardKillsLoseNothing PROPERTIES TIMEOUT 300)
 endif()

@@ -5,7 +5,7 @@
 // the store must open cleanly, nothing may have been moved aside, and coins and the best stage
 // must not be below the last values seen.
 //
-//     ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--keep]
+//     ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--latest-ms MS] [--keep]
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -33,13 +33,15 @@ namespace {
 
 constexpr int kRunSeconds = 3600;
 constexpr int kEarliestKillMs = 5;
-constexpr int kLatestKillMs = 800;
 
 struct Options {
     int kills = 1000;
     unsigned seed = 1;
     std::string binary = RINGBLADE_BINARY;
     bool keep = false;
+    /// The latest kill after the start, in milliseconds: well past the first writes (a sanitizer
+    /// build starts slower and needs more).
+    int latestKillMs = 800;
 };
 
 struct Progress {
@@ -107,6 +109,7 @@ bool parse(int argc, char** argv, Options& o) {
         if (flag == "--kills") o.kills = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--seed") o.seed = unsigned(std::strtoul(value.c_str(), nullptr, 10));
         else if (flag == "--binary") o.binary = value;
+        else if (flag == "--latest-ms") o.latestKillMs = std::max(kEarliestKillMs + 1, std::atoi(value.c_str()));
         else return false;
     }
     return true;
@@ -138,7 +141,7 @@ std::vector<std::string> movedAsideFiles(const std::string& folder) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--keep]\n");
+        std::fprintf(stderr, "usage: ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--latest-ms MS] [--keep]\n");
         return 2;
     }
     char folderPattern[] = "/tmp/ringblade-kill-XXXXXX";
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
     engine::openFilePreferenceStore(path)->setInt(GameManager::CoinKey, 0);
 
     std::mt19937 random(o.seed);
-    std::uniform_int_distribution<int> killAfterMs(kEarliestKillMs, kLatestKillMs);
+    std::uniform_int_distribution<int> killAfterMs(kEarliestKillMs, o.latestKillMs);
     Progress floor;
     int kills = 0, endedByThemselves = 0, losses = 0, unclean = 0, movedAside = 0;
     for (int run = 0; kills < o.kills; ++run) {
