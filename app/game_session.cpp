@@ -3,27 +3,13 @@
 #include <chrono>
 
 #include "content/scene_registry.h"
-#include "platform/sdk/analytics_sdk.h"
+#include "player_store.h"
 #include "platform/app/app_services.h"
-#include "platform/store/player_data_folder.h"
 #include "platform/core/log.h"
-#include "platform/store/preferences.h"
 #include "platform/core/random.h"
+#include "platform/sdk/rewarded_video_sdk.h"
 
 namespace {
-
-void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
-    const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));
-    if (!folder.ready && !dataDirOverride.empty()) {
-        // A folder the player named explicitly must work; the default one falls back to memory.
-        error = folder.error;
-        return;
-    }
-    bool recovered = false;
-    engine::Preferences::install(engine::openPlayerPreferenceStore(folder, &recovered));
-    if (folder.ready) engine::AnalyticsSdk::setDataFolder(folder.path);
-    if (recovered) content::notePlayerDataWasReset();
-}
 
 uint64_t clockSeed() {
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -44,6 +30,11 @@ GameSession::GameSession(const CliOptions& options) {
     openPlayerStore(options.dataDir, error_);
     if (!error_.empty()) return;
     engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
+    if (const auto behaviour = engine::parseHouseVideoBehaviour(options.adsBehaviour)) {
+        engine::RewardedVideoSdk::Settings ads = engine::RewardedVideoSdk::defaultSettings();
+        ads.behaviour = *behaviour;
+        engine::RewardedVideoSdk::setDefaultSettings(ads);
+    }
     engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     engine_->loadScene(scene);
 }

@@ -25,6 +25,7 @@ struct RenderTarget::Backend final : GeometrySink {
     void drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
                        std::span<const int> indices) override;
     void clear(Color color) override;
+    void setClip(const PixelClip* clip) override;
     /// Frees uploads not used for a while; call once a frame.
     void endFrame();
     /// Draw calls and triangles handed to SDL so far (for the benchmarks).

@@ -202,6 +202,15 @@ void RenderTarget::Backend::clear(Color color) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
+void RenderTarget::Backend::setClip(const PixelClip* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    const SDL_Rect rect{clip->x, clip->y, clip->width, clip->height};
+    SDL_RenderSetClipRect(renderer, &rect);
+}
+
 void RenderTarget::Backend::endFrame() {
     ++frame_;
     for (auto it = uploads_.begin(); it != uploads_.end();) {
