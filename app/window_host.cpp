@@ -151,6 +151,8 @@ int runInWindow(const CliOptions& options) {
             continue;
         }
         session.frame();
+        // --run-for ends a windowed run too (start-up and frame-cost measurements use it).
+        if (options.runForSeconds && engine.time() >= *options.runForSeconds - 1e-9) break;
         // The sounds are made on a worker once the first frame is up; loops stay silent until then.
         prepareSoundBankInBackground();
         nextFrameAt += frameTicks;
