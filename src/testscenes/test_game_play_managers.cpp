@@ -279,6 +279,7 @@ void BossGamePlayManager::CheckSecondFight() {
     Protector* protector = target ? target->protector.get() : nullptr;
     if (!protector || !protector->AllMarbleOff()) return;
     target->UncoverProtector();
+    engine::DebugLog::log("Second fight " + std::to_string(SecondBossFightCount + 1) + " starts");
 
     SecondBattle = true;
     SecondBattleStartTime = now();
