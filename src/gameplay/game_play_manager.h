@@ -8,6 +8,7 @@
 #include "foundation/stage_block.h"
 #include "frontend/base_controller.h"
 #include "platform/core/object.h"
+#include "frontend/shop_close_listener.h"
 #include "targets/stage_controller.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ struct LongSwordHitEventInfo {
 /// The controller of the game scene: stages, the knife supply, taps, hits, the boss fight, game
 /// over and the scenery. One class; its work is split into files by concern:
 /// stage_loop.cpp, hits.cpp, boss_fight.cpp, game_over.cpp, presentation.cpp.
-class GamePlayManager : public engine::Component, public StageController {
+class GamePlayManager : public engine::Component, public StageController, public ShopCloseListener {
 public:
     struct StageImageInfo {
         engine::Ref<engine::GameObject> NoProgress;
@@ -267,10 +268,12 @@ public:
     void RestartGame();
     void BackToHome();
     void OpenShop();
-    void OnCloseKnifeShop();
+    void OnCloseKnifeShop() override;
     void SettingClick();
     void FBClick();
     void ShareClick();
+    /// The line the share button offers: the stage the run reached.
+    static std::string ShareLine(int stage);
     void OnClickLeaderBoard();
 
     // presentation.cpp

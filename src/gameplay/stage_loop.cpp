@@ -54,6 +54,7 @@ void GamePlayManager::onCreated() {
     if (!instance) instance = this;
     if (instance.get() != this) return;
     engine::takeRole<StageController>(*this);
+    engine::takeRole<ShopCloseListener>(*this);
     GameManager::SetLabelRefresh(GameManager::LabelOwner::GamePlayManager, *this, [this](int) { UpdateLable(); });
 }
 
@@ -88,11 +89,12 @@ void GamePlayManager::StartGame() {
     if (HandSkeleton) {
         std::string skin = kDefaultHandSkin;
         if (!HandKnifeSkinNames.empty()) {
+            // A stored index past the table (a damaged or hand-edited file) shows its last skin.
+            const int last = int(HandKnifeSkinNames.size()) - 1;
             const int index = GameManager::SelectedKnifeIndex();
-            if (index >= 0 && index < int(HandKnifeSkinNames.size()))
-                skin = HandKnifeSkinNames[size_t(index)];
-            else
+            if (index < 0 || index > last)
                 engine::DebugLog::error("HandKnifeSkinNames has no entry for knife " + std::to_string(index));
+            skin = HandKnifeSkinNames[size_t(std::clamp(index, 0, last))];
         }
         HandSkeleton->setSkin(skin);
         HandSkeleton->setSlotsToSetupPose();

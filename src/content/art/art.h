@@ -337,6 +337,20 @@ void drawKnifeIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int kn
 void drawLongswordIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int longswordIndex,
                        engine::Color tint);
 
+/// Weapon shop looks (shop_looks.cpp): a grid cell, the selected entry's gold frame with a check
+/// badge, a padlock, a page dot (tinted by the image's colour), a tab (on and off), the glow
+/// behind a drawn weapon, and a longsword's large preview (a tall rect fits it best).
+int shopCellLookId();
+int shopSelectionLookId();
+int padlockLookId();
+int pageDotLookId();
+int shopTabLookId(bool on);
+int rewardGlowLookId();
+int longswordPreviewLookId(int longswordIndex);
+/// The shop's icons of a knife and of a longsword: the icons above, drawn once into a texture.
+int shopKnifeIconLookId(int knifeIndex);
+int shopLongswordIconLookId(int longswordIndex);
+
 /// Registers the sprites images name by sprite: the season backgrounds. Safe to call again.
 void registerArtSprites();
 
