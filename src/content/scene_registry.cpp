@@ -10,6 +10,7 @@
 namespace content {
 namespace {
 bool gPlayerDataWasReset = false;
+std::string gBrokenTable;
 }
 
 void registerScenes() {
@@ -25,5 +26,7 @@ std::string firstSceneName() { return kSplashSceneName; }
 void notePlayerDataWasReset() { gPlayerDataWasReset = true; }
 bool playerDataWasReset() { return gPlayerDataWasReset; }
 void clearPlayerDataResetNote() { gPlayerDataWasReset = false; }
+void noteBrokenTable(const std::string& line) { gBrokenTable = line; }
+const std::string& brokenTable() { return gBrokenTable; }
 
 }  // namespace content

@@ -14,8 +14,14 @@ public:
         bool isError = false;
     };
 
+    /// Lines kept at least; beyond twice as many the oldest are dropped.
+    static constexpr size_t kMaxKeptLines = 20000;
+
     static void log(std::string_view text);
     static void error(std::string_view text);
+    /// An error line that whoever runs the program must see (damaged or unusable data): logged
+    /// as an error and always printed to standard error.
+    static void fault(std::string_view text);
 
     static const std::vector<Line>& lines();
     /// True when some line equals text exactly.

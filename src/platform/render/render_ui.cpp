@@ -15,6 +15,11 @@ std::map<std::string, Texture>& sprites() {
     static std::map<std::string, Texture> registry;
     return registry;
 }
+/// Sprites registered by the function that draws them, not drawn until first asked for.
+std::map<std::string, std::function<Texture()>>& spriteMakers() {
+    static std::map<std::string, std::function<Texture()>> registry;
+    return registry;
+}
 struct DrawCallbacks {
     std::map<int, RenderSystem::UiDrawCallback> byId;
     int lastId = 0;
@@ -64,11 +69,28 @@ void radialFillOutline(const Rect& r, float amount, std::vector<Vec2>& out) {
 }
 }  // namespace
 
-void RenderSystem::registerSprite(const std::string& name, Texture texture) { sprites()[name] = std::move(texture); }
+void RenderSystem::registerSprite(const std::string& name, Texture texture) {
+    spriteMakers().erase(name);
+    sprites()[name] = std::move(texture);
+}
+
+void RenderSystem::registerSpriteMaker(const std::string& name, std::function<Texture()> make) {
+    sprites().erase(name);
+    spriteMakers()[name] = std::move(make);
+}
+
+bool RenderSystem::hasSprite(const std::string& name) {
+    return sprites().count(name) != 0 || spriteMakers().count(name) != 0;
+}
 
 Texture RenderSystem::findSprite(const std::string& name) {
     auto it = sprites().find(name);
-    return it == sprites().end() ? Texture() : it->second;
+    if (it != sprites().end()) return it->second;
+    auto maker = spriteMakers().find(name);
+    if (maker == spriteMakers().end()) return Texture();
+    const std::function<Texture()> make = std::move(maker->second);
+    spriteMakers().erase(maker);
+    return sprites()[name] = make();
 }
 
 int RenderSystem::registerUiDrawCallback(UiDrawCallback callback) {
