@@ -137,8 +137,9 @@ void buildGift(MainMenu& menu, engine::GameObject& ui) {
     video.gameObject().findChild("Icon")->getComponent<engine::RectTransform>()->anchoredPosition = {-52, 4};
     menu.DecTimeButton = &video.gameObject();
     menu.DecTimeButtonComp = &video;
-    // Its reward (an hour off the gift) is set by the menu when it starts.
-    attachRewardedVideo(video.gameObject(), FANProduction::AdRewarded::main_box_rv_time, false, false, nullptr, {-150, 0});
+    // Its reward (an hour off the gift) is set by the menu when it starts; the no-video sign
+    // shows under it, clear of the gift timer.
+    attachRewardedVideo(video.gameObject(), FANProduction::AdRewarded::main_box_rv_time, false, false, nullptr, {-150, -270});
 }
 
 void buildLoadingScreen(MainMenu& menu, engine::GameObject& ui) {
