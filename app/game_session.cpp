@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/sdk/rewarded_video_sdk.h"
+#include "platform/store/preferences.h"
 
 namespace {
 
