@@ -22,6 +22,7 @@ struct CliOptions {
     std::string stateOutPath;
     std::string exportSoundsDir;
     std::vector<Screenshot> screenshots;
+    std::string adsBehaviour;       // empty: house videos load and play
     int windowWidth = 540;
     int windowHeight = 960;
 };

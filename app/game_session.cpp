@@ -7,6 +7,7 @@
 #include "platform/app/app_services.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/sdk/rewarded_video_sdk.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ GameSession::GameSession(const CliOptions& options) {
     openPlayerStore(options.dataDir, error_);
     if (!error_.empty()) return;
     engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
+    if (const auto behaviour = engine::parseHouseVideoBehaviour(options.adsBehaviour)) {
+        engine::RewardedVideoSdk::Settings ads = engine::RewardedVideoSdk::defaultSettings();
+        ads.behaviour = *behaviour;
+        engine::RewardedVideoSdk::setDefaultSettings(ads);
+    }
     engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     engine_->loadScene(scene);
 }

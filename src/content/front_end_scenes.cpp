@@ -1,8 +1,10 @@
 // The splash and the home scene.
 #include "audio/music.h"
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/art/frontend_art.h"
 #include "content/front_end.h"
+#include "content/knife_shop_ui.h"
 #include "content/game_scene_parts.h"
 #include "foundation/game_config.h"
 #include "foundation/toast.h"
@@ -134,6 +136,8 @@ void buildGift(MainMenu& menu, engine::GameObject& ui) {
     video.gameObject().findChild("Icon")->getComponent<engine::RectTransform>()->anchoredPosition = {-52, 4};
     menu.DecTimeButton = &video.gameObject();
     menu.DecTimeButtonComp = &video;
+    // Its reward (an hour off the gift) is set by the menu when it starts.
+    attachRewardedVideo(video.gameObject(), FANProduction::AdRewarded::main_box_rv_time, false, false, nullptr, {-150, 0});
 }
 
 void buildLoadingScreen(MainMenu& menu, engine::GameObject& ui) {
@@ -174,11 +178,12 @@ void buildHomeCanvas(MainMenu& menu) {
     buildGift(menu, ui);
     iconButton("ShopButton", ui, kCentre, {-370, 250}, {250, 250}, art::FrontIcon::Shop, "SHOP", art::ButtonRole::Secondary,
                onMenu(menu, &MainMenu::OpenShopUI));
-    iconButton("SettingButton", ui, {0, 1}, {110, -150}, {130, 130}, art::FrontIcon::Gear, "", art::ButtonRole::Neutral,
+    iconButton("SettingButton", ui, {0, 1}, {100, -100}, {130, 130}, art::FrontIcon::Gear, "", art::ButtonRole::Neutral,
                onMenu(menu, &MainMenu::OpenSettingUI));
-    iconButton("RateButton", ui, {0, 1}, {260, -150}, {130, 130}, art::FrontIcon::Star, "", art::ButtonRole::Neutral,
+    iconButton("RateButton", ui, {0, 1}, {250, -100}, {130, 130}, art::FrontIcon::Star, "", art::ButtonRole::Neutral,
                onMenu(menu, &MainMenu::RateGame));
     uiButton("PlayButton", ui, {0.5f, 0}, {0, 300}, {640, 200}, "PLAY", art::ButtonRole::Primary, onMenu(menu, &MainMenu::OnPlayClick));
+    buildKnifeShop(ui);
     buildSettingsPanel(ui);
     buildLoadingScreen(menu, ui);
     game_scene::buildToast(ui);
@@ -189,6 +194,7 @@ void buildHome(engine::Scene&) {
     buildCamera(0x1b1433ff);
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
+    buildAdvertController();
     buildSceneController<HomeController>("HomeController");
     buildGeneralFunction();
     // Made inactive so that its creation hook runs once every reference is set.

@@ -2,12 +2,17 @@
 // target maker starts before the controller, which sets up the first stage in its own.
 #include "content/game_scene.h"
 
+#include <optional>
+#include <string>
+
 #include "audio/music.h"
 #include "audio/sound_manager.h"
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
 #include "content/front_end.h"
 #include "content/game_scene_parts.h"
+#include "content/knife_shop_ui.h"
 #include "content/knife_templates.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
@@ -82,8 +87,35 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);
+    buildKnifeShop(canvasObject);
     buildSettingsPanel(canvasObject);
     game_scene::buildToast(canvasObject);
+}
+
+/// The tables read by a background load's preparation, kept until the scene is built.
+struct PreparedTables {
+    TargetMakeSetting setting;
+    std::string error;
+};
+std::optional<PreparedTables>& preparedTables() {
+    static std::optional<PreparedTables> prepared;
+    return prepared;
+}
+
+void prepareTables() {
+    PreparedTables tables;
+    tables.setting = makeTargetMakeSetting(tables.error);
+    preparedTables() = std::move(tables);
+}
+
+/// The prepared tables when a background load read them, else read now.
+TargetMakeSetting takePreparedTables(std::string& error) {
+    std::optional<PreparedTables>& prepared = preparedTables();
+    if (!prepared) return makeTargetMakeSetting(error);
+    TargetMakeSetting setting = std::move(prepared->setting);
+    error = std::move(prepared->error);
+    prepared.reset();
+    return setting;
 }
 
 }  // namespace
@@ -92,7 +124,7 @@ void buildGameScene(engine::Scene& /*scene*/) {
     art::registerArtSprites();
     buildCamera();
     std::string tableError;
-    TargetMakeSetting setting = makeTargetMakeSetting(tableError);
+    TargetMakeSetting setting = takePreparedTables(tableError);
     if (!tableError.empty()) {
         buildTableErrorScene(tableError);  // the maker has logged the line
         return;
@@ -100,12 +132,18 @@ void buildGameScene(engine::Scene& /*scene*/) {
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildGeneralFunction();
+    buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));
     auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();
     buildController(controller);
 }
 
-void registerGameScene() { engine::Engine::registerScene(kGameSceneName, buildGameScene); }
+void registerGameScene() {
+    engine::Engine::registerScene(kGameSceneName, buildGameScene);
+    // Behind the loading bar: the tables, the scenery's art and the sounds.
+    engine::Engine::registerScenePreparation(kGameSceneName,
+                                             {prepareTables, [] { art::registerArtSprites(); }, [] { sharedSoundBank(); }});
+}
 
 }  // namespace content

@@ -1,7 +1,9 @@
 #include "content/scene_registry.h"
 
+#include "content/circle_scene.h"
 #include "content/front_end.h"
 #include "content/game_scene.h"
+#include "content/test_scenes.h"
 
 #include "platform/core/engine.h"
 
@@ -13,6 +15,8 @@ bool gPlayerDataWasReset = false;
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
     registerGameScene();
+    registerTestScenes();  // reached only with --scene, never from the game's own flow
+    registerCircleScene();  // the classic mode, with --scene CircleScene
     registerFrontEndScenes();
 }
 

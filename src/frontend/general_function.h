@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/game_object_template.h"
+#include "services/coin_reward_presenter.h"
 #include "platform/net/http_get.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -39,7 +40,7 @@ public:
 };
 
 /// One scene object, kept alive across scene loads; a second one destroys itself at once.
-class GeneralFunction : public engine::Component {
+class GeneralFunction : public engine::Component, public CoinRewardPresenter {
 public:
     static engine::Ref<GeneralFunction> instance;
 
@@ -79,7 +80,7 @@ public:
     void LoadSceneByNameAsync(const std::string& sceneName);
     std::string LoadedSceneName() const;
     /// The full-screen reward overlay for coins already granted.
-    void ShowCoinAni(int Coin);
+    void ShowCoinAni(int Coin) override;
     /// A coin flying from where it was picked up to the counter, with its "+v" label.
     void ShowGetCoinInGame(int Coin);
     /// Starts the region check unless the agreement was already given.

@@ -14,6 +14,7 @@
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_widgets.h"
+#include "services/rewarded_video_button.h"
 
 engine::Ref<MainMenu> MainMenu::instance;
 
@@ -53,7 +54,13 @@ void MainMenu::onStarted() {
     if (LoadingBar) LoadingBar->fillAmount = 0;
     GameManager::LogFirebaseEvent(GameManager::LogEventType::main_entry);
     if (GeneralFunction* front = GeneralFunction::instance.get()) front->CheckAgreement();
-    // The reward of DecTimeButton (DecGiftTimeHour(1)) is wired by the rewarded-video button.
+    if (RewardedVideoButton* video = DecTimeButton ? DecTimeButton->getComponent<RewardedVideoButton>() : nullptr)
+        video->OnAdRewarded = [self = engine::Ref<MainMenu>(this)] {
+            if (MainMenu* menu = self.get()) {
+                menu->DecGiftTimeHour(1);
+                menu->updateGiftStatus();
+            }
+        };
 }
 
 // ---- the gift ----

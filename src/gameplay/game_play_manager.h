@@ -8,6 +8,7 @@
 #include "foundation/stage_block.h"
 #include "frontend/base_controller.h"
 #include "platform/core/object.h"
+#include "frontend/shop_close_listener.h"
 #include "targets/stage_controller.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ class TargetMask;
 class DynamicHPBar;
 class SecondTarget;
 class BackgroundTest;
+class Circle;
 
 /// A longsword swing event that lands a blow, and the angle of its hit effect.
 struct LongSwordHitEventInfo {
@@ -37,7 +39,7 @@ struct LongSwordHitEventInfo {
 /// The controller of the game scene: stages, the knife supply, taps, hits, the boss fight, game
 /// over and the scenery. One class; its work is split into files by concern:
 /// stage_loop.cpp, hits.cpp, boss_fight.cpp, game_over.cpp, presentation.cpp.
-class GamePlayManager : public engine::Component, public StageController {
+class GamePlayManager : public engine::Component, public StageController, public ShopCloseListener {
 public:
     struct StageImageInfo {
         engine::Ref<engine::GameObject> NoProgress;
@@ -155,6 +157,13 @@ public:
     engine::Ref<engine::GameObject> FreeCoinButtonRoot;
     bool Continued_Game = false;
 
+    // ---- classic mode (circle logs instead of the maker's targets) ----
+    /// When not empty, every normal stage draws one of these logs and every boss stage uses
+    /// BossCircleLog; the log's burst asks for the next stage.
+    std::vector<GameObjectTemplate> CircleLogs;
+    GameObjectTemplate BossCircleLog;
+    engine::Ref<Circle> CurrentCircle;
+
     // ---- presentation ----
     engine::Ref<BackgroundTest> BackGround;
     float NormalBGScrollSpeed = 0.05f;
@@ -179,6 +188,8 @@ public:
     void SpawnTarget();
     void SpawnNormalTarget();
     void SpawnBossTarget();
+    /// Classic mode: removes the last log and brings in a new one.
+    void SpawnCircle();
     void SetupHand();
     void GenerateKnife();
     void OnTouch();
@@ -257,7 +268,7 @@ public:
     void RestartGame();
     void BackToHome();
     void OpenShop();
-    void OnCloseKnifeShop();
+    void OnCloseKnifeShop() override;
     void SettingClick();
     void FBClick();
     void ShareClick();

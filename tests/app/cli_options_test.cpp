@@ -25,7 +25,9 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadFlags,
                                          BadFlagCase{{"--step", "0"}, "--step needs seconds"},
                                          BadFlagCase{{"--run-for", "soon"}, "--run-for needs"},
                                          BadFlagCase{{"--screenshot", "a.png"}, "--screenshot needs TIME:FILE"},
-                                         BadFlagCase{{"--window", "10x10"}, "--window needs"}));
+                                         BadFlagCase{{"--window", "10x10"}, "--window needs"},
+                                         BadFlagCase{{"--ads", "sometimes"}, "--ads needs play, watch"},
+                                         BadFlagCase{{"--ads"}, "missing value after --ads"}));
 
 TEST(Cli, ReadsEveryFlag) {
     std::string error;
@@ -44,6 +46,10 @@ TEST(Cli, ReadsEveryFlag) {
     ASSERT_EQ(o->screenshots.size(), 2u);
     EXPECT_DOUBLE_EQ(o->screenshots[0].gameTimeSeconds, 1.2);
     EXPECT_EQ(o->screenshots[1].path, "b.png");
+    EXPECT_EQ(o->adsBehaviour, "");
+    const auto ads = parseCliOptions({"--ads", "close-early"}, error);
+    ASSERT_TRUE(ads) << error;
+    EXPECT_EQ(ads->adsBehaviour, "close-early");
 }
 
 TEST(Script, ParsesEveryCommand) {

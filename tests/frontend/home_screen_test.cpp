@@ -161,10 +161,11 @@ TEST_F(HomeScreen, TheStoreLinkOpensTheGamesDetailsPage) {
     EXPECT_EQ(engine::AppServices::lastOpenedURL(), config->storeDetailsURLPrefix + config->androidPackageID);
 }
 
-TEST_F(HomeScreen, TheShopButtonDoesNothingWithoutAShop) {
+TEST_F(HomeScreen, TheShopButtonOpensTheShopOverTheHomeScreen) {
     openHome();
     ASSERT_TRUE(click("Canvas/ShopButton"));
     EXPECT_EQ(sceneName(), content::kHomeSceneName);
+    EXPECT_TRUE(isShown("Canvas/KnifeShop/Panel"));
 }
 
 // ---- settings ----
