@@ -47,7 +47,7 @@ target_compile_definitions(ringblade_platform PRIVATE RINGBLADE_FONT_DIR="${RING
 # The game's layers, as CMakeLists.txt stacks them (keep the two in step).
 ringblade_layer(foundation PUBLIC ringblade_platform)
 ringblade_layer(audio PUBLIC ringblade_foundation)
-ringblade_layer(services PUBLIC ringblade_foundation)
+ringblade_layer(services PUBLIC ringblade_foundation ringblade_audio)
 ringblade_layer(frontend PUBLIC ringblade_foundation ringblade_audio ringblade_services)
 ringblade_layer(targets PUBLIC ringblade_foundation ringblade_audio ringblade_services)
 ringblade_layer(gameplay PUBLIC ringblade_targets ringblade_frontend)
