@@ -26,6 +26,8 @@ endforeach()
 
 # Exceptions are caught where tables are parsed; everything else stays as on the desktop.
 add_compile_options(-fexceptions)
+# emscripten's clang 14 has coroutines only under std::experimental and says so at every use.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 set(RINGBLADE_TESTS OFF)
 add_link_options(-fexceptions)
 
