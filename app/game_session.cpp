@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "content/game_scene.h"
 #include "content/scene_registry.h"
 #include "platform/analytics_sdk.h"
 #include "platform/app_services.h"
@@ -43,7 +44,9 @@ GameSession::GameSession(const CliOptions& options) {
     }
     openPlayerStore(options.dataDir, error_);
     if (!error_.empty()) return;
-    engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
+    seed_ = options.seed.value_or(clockSeed());
+    engine::Random::shared().reseed(seed_);
+    content::setDebugStartStage(options.startStage);
     engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     engine_->loadScene(scene);
 }

@@ -16,6 +16,8 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     engine::Engine& engine() { return *engine_; }
+    /// The seed of the game's random draws (--seed, or one taken from the clock).
+    unsigned long long seed() const { return seed_; }
 
     /// Runs one frame of the game.
     void frame();
@@ -28,4 +30,5 @@ public:
 private:
     std::unique_ptr<engine::Engine> engine_;
     std::string error_;
+    unsigned long long seed_ = 0;
 };

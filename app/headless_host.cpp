@@ -61,7 +61,7 @@ int runHeadless(const CliOptions& options) {
     engine.system<engine::AudioMixer>().mixSamples = false;  // no device: positions only
     ScreenshotQueue screenshots(options.screenshots);
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
-    if (options.autoplay) enableAutoplay(engine);
+    if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
     const int64_t frameLimit = std::llround(runSeconds(options, commands) / options.stepSeconds);
     ScriptPlayer script(std::move(commands));

@@ -54,6 +54,10 @@ std::string AutoplayBot::summaryLine() {
     std::string line = "autoplay: reached stage " + std::to_string(s.highestStage) + ", " +
                        std::to_string(s.knivesThrown) + " knives thrown (" + std::to_string(s.coinThrows) +
                        " at coins), " + std::to_string(s.swings) + " swings";
+    if (!s.bossFaces.empty())
+        line += ", " + std::to_string(s.bossesByLongsword) + " bosses beaten by the longsword, " +
+                std::to_string(s.bossesByFaceStrikes) + " by face strikes, " + std::to_string(s.bossFaces.size()) +
+                " boss faces met";
     if (s.knifeStrikes > 0)
         line += ", " + std::to_string(s.knifeStrikes) + (s.knifeStrikes == 1 ? " knife" : " knives") +
                 " struck a knife (last on stage " + std::to_string(s.lastFailedStage) + ")";
@@ -70,6 +74,7 @@ void AutoplayBot::update() {
     if (!controller || stopped_) return;
     AutoplaySummary& s = summary();
     s.highestStage = std::max(s.highestStage, GameManager::Stage());
+    tally_.update(*controller, s);
 
     // Follow the ring every frame, so that its turns are known when a throw is allowed.
     TargetMask* mask = controller->CurrentMask.get();

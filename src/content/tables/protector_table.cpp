@@ -65,6 +65,9 @@ bool readRing(TableReader& reader, const nlohmann::json& value, const std::strin
         if (readSlots(reader, *slots, fieldPath(path, "slots"), ring.slots) && !boss &&
             ring.countOf(SlotKind::Empty) == 0)
             reader.fail(fieldPath(path, "slots"), *slots, "a normal ring needs an empty slot, or no knife can reach the face");
+        else if (reader.ok() && boss && ring.countOf(SlotKind::Empty) > 0)
+            reader.fail(fieldPath(path, "slots"), *slots,
+                        "a boss ring has no empty slot: the face stays guarded until the marbles are off");
     }
     if (const auto* knife = reader.member(value, path, "knife", false))
         reader.readInt(*knife, fieldPath(path, "knife"), ring.knifeLook, 0, art::knifeCount() - 1);
