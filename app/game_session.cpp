@@ -4,12 +4,12 @@
 
 #include "content/game_scene.h"
 #include "content/scene_registry.h"
-#include "platform/analytics_sdk.h"
-#include "platform/app_services.h"
-#include "platform/data_paths.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/random.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/app/app_services.h"
+#include "platform/store/player_data_folder.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
+#include "platform/core/random.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli_options.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 /// One run of the game, shared by the window and the headless host: the engine, the player's
 /// store, the seeded randomness and the first scene. The host calls frame() once per frame.

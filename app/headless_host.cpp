@@ -8,8 +8,8 @@
 
 #include "game_session.h"
 #include "input_script.h"
-#include "platform/audio.h"
-#include "platform/log.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
 #include "run_summary.h"
 #include "screenshots.h"
 #include "state_file.h"

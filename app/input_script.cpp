@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "ui_locator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 /// Scripted input for headless runs: one command a line,
 ///   <game time> tap [x y]        press and release (next frame) at x y screen pixels

@@ -2,8 +2,8 @@
 
 #include <variant>
 
-#include "platform/analytics_sdk.h"
-#include "platform/ui_widgets.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/ui/ui_widgets.h"
 
 std::optional<std::string> shownTextOf(const engine::GameObject& object) {
     if (const auto* label = object.getComponent<engine::Text>(); label && label->enabled()) return label->text;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// The text an object shows when it carries a text label, else nullopt.
 std::optional<std::string> shownTextOf(const engine::GameObject& object);

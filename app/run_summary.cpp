@@ -1,8 +1,8 @@
 #include "run_summary.h"
 
 #include "foundation/game_manager.h"
-#include "gameplay/autoplay.h"
-#include "gameplay/autoplay_human.h"
+#include "autoplay/autoplay.h"
+#include "autoplay/autoplay_human.h"
 
 void enableAutoplay(engine::Engine& engine, const CliOptions& options, unsigned long long seed) {
     if (options.autoplayPlayer == CliOptions::Player::Human)

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/core/engine.h"
 #include "cli_options.h"
-#include "platform/engine.h"
 
 /// Lets the game tap by itself from the next frame on: the perfect bot, or the human-like
 /// player at options.skill, whose own draws are seeded from seed.

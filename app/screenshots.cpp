@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/render_system.h"
+#include "platform/render/render_system.h"
 
 namespace {
 // Headless screenshots are drawn at half the canvas resolution: sharp enough to judge the look,

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "cli_options.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 /// The screenshots a headless run was asked for, taken at the first frame at or after each time.
 class ScreenshotQueue {

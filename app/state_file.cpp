@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "foundation/game_manager.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
 #include "run_state_sources.h"
 
 namespace {

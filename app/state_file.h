@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 /// The end-of-run state of a headless run: scene, time, frames, stage, isGameOver, every
 /// preference, the debug log, the analytics events, the active objects and the shown texts.

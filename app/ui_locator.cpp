@@ -1,7 +1,7 @@
 #include "ui_locator.h"
 
-#include "platform/engine.h"
-#include "platform/ui_events.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_events.h"
 
 std::optional<engine::Vec2> uiObjectScreenCentre(const std::string& path) {
     engine::Engine& e = engine::Engine::current();

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 /// The screen-pixel centre of the active UI object at path (searched in the active scene, then
 /// the persistent one), or nullopt when there is none.

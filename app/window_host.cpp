@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "game_session.h"
-#include "platform/app_services.h"
-#include "platform/audio.h"
+#include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
 #include "services/game_master.h"
-#include "platform/render_system.h"
+#include "platform/render/render_system.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "content/sound_bank.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace {
 struct Spinner : engine::Component {

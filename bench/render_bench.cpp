@@ -6,12 +6,12 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/render_components.h"
-#include "platform/render_particles.h"
-#include "platform/render_system.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_particles.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace {
 using namespace engine;

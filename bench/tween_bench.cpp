@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/tween/tween.h"
 
 namespace {
 constexpr int kTweenCount = 10000;

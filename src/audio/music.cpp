@@ -1,6 +1,6 @@
 #include "audio/music.h"
 
-#include "platform/preferences.h"
+#include "platform/store/preferences.h"
 
 void Music::onCreated() { instance = this; }
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/ref.h"
-#include "platform/sequence.h"
+#include "platform/audio/audio.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/time/sequence.h"
 
 /// A scene object; the most recently created one is instance. It is not kept across scene
 /// loads. The music switch lives in the store under "music_enabled" and is read at every use.

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/game_manager.h"
-#include "platform/app_services.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 void SoundManager::onCreated() {
     if (instance && instance != this) {

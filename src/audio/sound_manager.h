@@ -3,9 +3,9 @@
 // continue countdown's tick or the boss core's heartbeat) and the device vibration.
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/audio/audio.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// One per program run: the first one created becomes instance and is kept across scene loads;
 /// any later one destroys its own object at once. Effects obey the sound switch and vibration

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "content/art/art.h"
-#include "platform/engine.h"
-#include "platform/render_components.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_components.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 #include "targets/second_target.h"
 
 namespace content {

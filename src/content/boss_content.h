@@ -13,7 +13,7 @@
 
 #include "foundation/game_object_template.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace engine {
 class GameObject;

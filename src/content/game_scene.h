@@ -12,7 +12,7 @@
 //   Canvas/GiftOverlay/GiftBlackScreen/FreeGiftCoinCount, Canvas/GiftOverlay/GiftCoinAnimation,
 //   Canvas/BossFightStart, Canvas/BossFightEnd, Canvas/Toast,
 //   GamePlayManager, TargetMaker, CircleSpawnPoint, CircleReachPoint, KnifeSpawnPoint, Hand.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace engine {
 class Scene;

@@ -4,10 +4,11 @@
 
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
+#include "foundation/stage_block.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife_counter.h"
-#include "platform/engine.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_canvas.h"
 #include "targets/dynamic_hp_bar.h"
 
 namespace content::game_scene {
@@ -18,7 +19,7 @@ constexpr engine::Vec2 kLeft{0.0f, 0.5f};
 constexpr engine::Vec2 kRight{1.0f, 0.5f};
 
 /// One progress icon per stage of a block; the last is the boss.
-constexpr int kStagesPerBlock = 5;
+constexpr int kStagesPerBlock = StageBlock::kStagesPerBlock;
 constexpr float kStageIconSize = 64;
 constexpr float kStageIconSpacing = 92;
 

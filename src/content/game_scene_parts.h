@@ -5,8 +5,8 @@
 #include <string>
 
 #include "content/art/art.h"
-#include "platform/math.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/math.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace engine {
 class GameObject;

@@ -4,9 +4,9 @@
 #include "content/game_scene_parts.h"
 #include "foundation/toast.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/engine.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/engine.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace content::game_scene {
 namespace {

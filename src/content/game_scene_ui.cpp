@@ -1,8 +1,8 @@
 // The UI helpers of the game scene's builders.
 #include "content/game_scene_parts.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/engine.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace content::game_scene {
 

@@ -5,9 +5,9 @@
 #include "content/game_scene_parts.h"
 #include "gameplay/background_test.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/engine.h"
-#include "platform/render_components.h"
-#include "platform/skeleton_animation.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_components.h"
+#include "platform/animation/skeleton_animation.h"
 
 namespace content::game_scene {
 namespace {

@@ -2,10 +2,11 @@
 
 #include "content/art/art.h"
 #include "gameplay/knife.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
+#include "foundation/collision_tags.h"
 
 namespace content {
 
@@ -23,7 +24,7 @@ float artScale() { return knife::lengthLocal() / art::knifeArtHeight(); }
 GameObjectTemplate knifeTemplate(int knifeIndex) {
     return [knifeIndex](engine::GameObject* parent) -> engine::GameObject& {
         engine::GameObject& object = engine::createObject("Knife", parent);
-        object.setTag("Knife");
+        object.setTag(CollisionTag::Knife);
 
         engine::GameObject& look = engine::createObject("Look", &object);
         const float scale = artScale();
@@ -45,7 +46,7 @@ GameObjectTemplate knifeTemplate(int knifeIndex) {
         blade.setEnabled(false);
 
         engine::GameObject& reachObject = engine::createObject("PickupReach", &object);
-        reachObject.setTag("Knife");
+        reachObject.setTag(CollisionTag::Knife);
         auto& reach = reachObject.addComponent<engine::BoxCollider2D>(engine::Vec2{bladeWidth, knife::kPickupReachLocal});
         reach.setOffset({0, top + knife::kPickupReachLocal / 2});
         reach.setTrigger(true);

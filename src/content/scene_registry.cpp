@@ -2,7 +2,7 @@
 
 #include "content/game_scene.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace content {
 namespace {

@@ -10,7 +10,7 @@
 #include "audio/sound_manager.h"
 #include "content/sound_recipes.h"
 #include "content/sound_synth.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 using engine::AudioClipPtr;

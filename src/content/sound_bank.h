@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 class SoundManager;
 class Music;

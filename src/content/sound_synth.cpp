@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace synth {
 namespace {

@@ -7,19 +7,20 @@
 
 #include "content/art/art.h"
 #include "gameplay/pickups.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/render_world_text.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_world_text.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 #include "targets/marble.h"
 #include "targets/protector.h"
 #include "targets/protector_node.h"
 #include "targets/random_protect_rotation.h"
 #include "targets/target.h"
 #include "targets/target_mask.h"
+#include "foundation/collision_tags.h"
 
 namespace content {
 namespace {
@@ -47,7 +48,7 @@ engine::Vec3 ringPoint(float radius, float degrees) {
 /// face object's origin.
 engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec& design, bool boss, float artOffsetY) {
     engine::GameObject& face = engine::createObject(boss ? "BossMask" : "Mask", parent);
-    face.setTag("Mask");
+    face.setTag(CollisionTag::Mask);
     engine::GameObject* artObject = &face;
     if (artOffsetY != 0) {
         artObject = &engine::createObject("Art", &face);
@@ -126,7 +127,7 @@ void addSegmentColliders(engine::GameObject& segment, float sweepDegrees) {
 /// The coin a coin slot may carry, on the rim in the middle of the segment.
 engine::GameObject& addCoin(engine::GameObject& segment) {
     engine::GameObject& coin = engine::createObject("Coin", &segment);
-    coin.setTag("Coin");
+    coin.setTag(CollisionTag::Coin);
     coin.transform().setLocalPosition({0, ring::kCoinCentreRadius - ring::kMidRadius, 0});
     art::attachCoinArt(coin);
     auto& trigger = coin.addComponent<engine::CircleCollider2D>(ring::kCoinTriggerRadius);
@@ -138,7 +139,7 @@ engine::GameObject& addCoin(engine::GameObject& segment) {
 /// A knife stuck in the segment from the start: point in, handle out, like a thrown one.
 engine::GameObject& addBuiltInKnife(engine::GameObject& segment, int knifeLook) {
     engine::GameObject& knife = engine::createObject("BuiltInKnife", &segment);
-    knife.setTag("ProtectorKnife");
+    knife.setTag(CollisionTag::ProtectorKnife);
     const float centreAboveRim = ring::kBuiltInKnifeHeight / 2 - ring::kBuiltInKnifeEmbed;
     knife.transform().setLocalPosition({0, ring::kOuterRadius - ring::kMidRadius + centreAboveRim, 0});
     knife.transform().setLocalRotation(180);
@@ -162,7 +163,7 @@ void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, cons
     const SlotKind kind = design.slot(slot);
 
     engine::GameObject& segment = engine::createObject(numbered("Node", slot), &ringObject);
-    segment.setTag("Protector");
+    segment.setTag(CollisionTag::Protector);
     segment.transform().setLocalPosition(ringPoint(ring::kMidRadius, centreDegrees));
     segment.transform().setLocalRotation(centreDegrees - 90);
     const engine::Vec2 ringCentre{0, -ring::kMidRadius};
@@ -192,7 +193,7 @@ void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, cons
 void addMarble(engine::GameObject& ringObject, const RingSpec& design, int index) {
     const float centreDegrees = slotCentreDegrees(design.marbleSlots[size_t(index)], design.slotCount());
     engine::GameObject& object = engine::createObject(numbered("Marble", index, 1), &ringObject);
-    object.setTag("Marble");
+    object.setTag(CollisionTag::Marble);
     object.transform().setLocalPosition(ringPoint(ring::kMarbleCentreRadius, centreDegrees));
     object.transform().setLocalRotation(centreDegrees - 90);
     object.addComponent<engine::CircleCollider2D>(art::kMarbleRadius);

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "foundation/game_constant.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// The configuration object of a scene: balance constants and store identifiers. The scene
 /// builder sets the fields; every scene that needs configuration carries one.

@@ -3,10 +3,10 @@
 #include <array>
 #include <cassert>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
 
 using engine::Preferences;
 

@@ -8,9 +8,9 @@
 
 #include "foundation/game_object_template.h"
 #include "foundation/local_time.h"
-#include "platform/analytics_sdk.h"
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// Static access to the player's progress and settings, and to the state of the current run.
 /// Main thread only. Setters store values unchanged: callers decide what is allowed.

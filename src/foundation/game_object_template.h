@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// A template ("prefab"): a builder that creates a fresh copy of an object tree as a child of
 /// parent (or as a root of the active scene when parent is null) and returns its root. Empty

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/object.h"
-#include "platform/ref.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// Null-safe show, hide and is-shown for editor-set references that may be missing.
 class Helper {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 /// The game's own shuffle. It is not uniform: element 0 is drawn from the first n − 1 elements
 /// only, so for two or more elements the last one never comes first, and a pair keeps its order.

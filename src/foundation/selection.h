@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 /// Weighted choice of one element of Indices by the integer weights Rates (either may be
 /// missing: nullptr). The draw r runs from 1 to the weight sum with the sum excluded, so the

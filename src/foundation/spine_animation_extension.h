@@ -1,8 +1,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/ref.h"
-#include "platform/skeleton_animation.h"
+#include "platform/core/ref.h"
+#include "platform/animation/skeleton_animation.h"
 
 /// Skin and track helpers for world skeletons. Both do nothing for a missing skeleton.
 class SpineAnimationExtension {

@@ -1,6 +1,6 @@
 #include "foundation/timer.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 /// Owns the scheduled calls of an object that has no component of its own to run them.

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// The scheduler: one-shot delayed calls tied to a scene object.
 class Timer {

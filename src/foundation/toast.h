@@ -3,10 +3,10 @@
 #include <deque>
 #include <string>
 
-#include "platform/object.h"
-#include "platform/ref.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 
 /// Short messages shown one at a time, in the order they were asked for. The toast object's
 /// children (background and text) are shown only while a message is up; its AnimatorFlags flag

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui_widgets.h"
+#include "platform/ui/ui_widgets.h"
 
 engine::Ref<GeneralFunction> GeneralFunction::instance;
 

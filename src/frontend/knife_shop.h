@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// The weapon shop overlay; the game scene opens it from the result screen.
 class KnifeShop : public engine::Component {

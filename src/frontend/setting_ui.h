@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// The settings overlay; the game scene opens it from the result screen.
 class SettingUI : public engine::Component {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_components.h"
-#include "platform/render_system.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_widgets.h"
 
 void BackgroundTest::update() {
     // From the absolute time, not accumulated: a new speed jumps to where it puts the texture.

@@ -1,6 +1,6 @@
 #include "gameplay/battle_setting.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 engine::Ref<BattleSetting> BattleSetting::instance;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// Settings kept alive across scene loads: the first one stays, later ones remove themselves.
 class BattleSetting : public engine::Component {

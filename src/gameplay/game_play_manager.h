@@ -5,7 +5,9 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/game_object_template.h"
-#include "platform/object.h"
+#include "foundation/stage_block.h"
+#include "platform/core/object.h"
+#include "targets/stage_controller.h"
 
 namespace engine {
 class SkeletonComponent;
@@ -34,7 +36,7 @@ struct LongSwordHitEventInfo {
 /// The controller of the game scene: stages, the knife supply, taps, hits, the boss fight, game
 /// over and the scenery. One class; its work is split into files by concern:
 /// stage_loop.cpp, hits.cpp, boss_fight.cpp, game_over.cpp, presentation.cpp.
-class GamePlayManager : public engine::Component {
+class GamePlayManager : public engine::Component, public StageController {
 public:
     struct StageImageInfo {
         engine::Ref<engine::GameObject> NoProgress;
@@ -168,7 +170,7 @@ public:
     void onDestroyed() override;
 
     /// A stage whose number is divisible by 5.
-    static bool IsBossStage(int stage) { return stage % 5 == 0; }
+    static bool IsBossStage(int stage) { return StageBlock::IsBossStage(stage); }
 
     // stage_loop.cpp
     void StartGame();
@@ -180,7 +182,7 @@ public:
     void GenerateKnife();
     void OnTouch();
     bool KnifeThrowable() const;
-    void NextLevel();
+    void NextLevel() override;
     void UpdateLable();
     /// The hand's idle animation name and its throw.
     static constexpr const char* kHandIdleAniName = "001_Idle";
@@ -192,10 +194,10 @@ public:
     static constexpr const char* kDefaultHandSkin = "Dagger_001";
 
     // hits.cpp
-    void OnNormalHit(int hitCount);
+    void OnNormalHit(int hitCount) override;
     void OnHitProtector();
     void OnHitMarble();
-    void ShowNinEffect(bool perfect);
+    void ShowNinEffect(bool perfect) override;
     void ProcessDamageEffect();
     int GetLongswordDamage() const;
     void ShowCoinAni(int Coin);
@@ -212,7 +214,7 @@ public:
     void StartSecondBossBattle();
     void CheckSecondBattleRemainTime();
     void ReturnToFirstBossBattle();
-    void DisplaySecondTargetTouch(bool show);
+    void DisplaySecondTargetTouch(bool show) override;
     void LogBossFail();
     /// A tap during the second battle: the longsword swing (OnTouch calls it while SecondBattle).
     void SwingLongSword();

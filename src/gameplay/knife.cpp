@@ -6,15 +6,16 @@
 #include "audio/sound_manager.h"
 #include "foundation/game_manager.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/render_components.h"
-#include "platform/tween.h"
+#include "gameplay/knife_events.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/random.h"
+#include "platform/render/render_components.h"
+#include "platform/tween/tween.h"
 #include "targets/marble.h"
 #include "targets/target_mask.h"
-#include "testscenes/test_game_play_managers.h"
+#include "foundation/collision_tags.h"
 
 namespace {
 
@@ -59,25 +60,25 @@ void Knife::onCollisionEnter(const engine::Contact& contact) {
 
 void Knife::onContact(engine::GameObject& other, const std::string& tag) {
     if (isHitted || GameManager::isGameOver) return;
-    if (tag == "ProtectorKnife" || tag == "Knife") {
+    if (tag == CollisionTag::ProtectorKnife || tag == CollisionTag::Knife) {
         // A knife that was never thrown cannot end the run; the flying one carries the rule out.
         if (isFire) strikeKnife();
         return;
     }
-    if (tag == "Protector") {
+    if (tag == CollisionTag::Protector) {
         stickTo(other);
         if (SoundManager* s = sounds()) s->PlayKnifeProtectorHit();
         if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->OnHitProtector();
         enlargeCollider();
         return;
     }
-    if (tag == "Mask") {
+    if (tag == CollisionTag::Mask) {
         isHitted = true;
         if (TargetMask* mask = other.getComponent<TargetMask>()) mask->OnKnifeHit(this);
         DestroyImmediately();  // last: the knife is gone after it
         return;
     }
-    if (tag == "Marble") {
+    if (tag == CollisionTag::Marble) {
         stickTo(other);
         if (Marble* marble = other.getComponent<Marble>()) {
             if (SoundManager* s = sounds()) s->PlayMarbleHit();
@@ -88,7 +89,7 @@ void Knife::onContact(engine::GameObject& other, const std::string& tag) {
             controller->OnHitMarble();
             controller->CheckSecondBattle();
         }
-        if (BossGamePlayManager* testManager = BossGamePlayManager::instance.get()) testManager->CheckSecondFight();
+        for (KnifeEvents* listener : knifeEventListeners()) listener->OnKnifeStruckMarble();
     }
 }
 
@@ -153,6 +154,5 @@ void Knife::DestroyImmediately() {
 
 void Knife::gameOver() {
     if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->GameOver();
-    if (NormalGamePlayManager* normal = NormalGamePlayManager::instance.get()) normal->RestartGame();
-    if (BossGamePlayManager* boss = BossGamePlayManager::instance.get()) boss->RestartGame();
+    for (KnifeEvents* listener : knifeEventListeners()) listener->OnKnifeRunLost();
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
+#include "targets/ring_riders.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -16,7 +17,7 @@ class BoxCollider2D;
 /// strike: destroyed at once), or failing (isHitted; spins away, fades for 2 s, destroyed).
 /// The object is owned by its scene; whoever holds it (spawn point, segment, marble) owns it
 /// as a child.
-class Knife : public engine::Component {
+class Knife : public engine::Component, public StuckKnife {
 public:
     /// The collider of a stuck knife, in the knife's local units: it reaches past the handle,
     /// so that later knives meet it even below the ring's edge.
@@ -65,7 +66,8 @@ public:
     /// Fades the knife out over 2 s, then destroys it. A second call changes nothing.
     void DestroyMe();
     /// Hides the knife and destroys it at once. The knife is gone when this returns.
-    void DestroyImmediately();
+    void DestroyImmediately() override;
+    bool IsThrownAndStuck() const override { return isHitted; }
     /// 0.3 s after a knife-on-knife contact: hands the failure to whichever manager exists.
     void gameOver();
 

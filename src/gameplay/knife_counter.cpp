@@ -1,9 +1,9 @@
 // The HUD column of knife icons.
 #include "gameplay/knife_counter.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_canvas.h"
 
 engine::Ref<KnifeCounter> KnifeCounter::intance;
 

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "foundation/game_object_template.h"
-#include "platform/object.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui_widgets.h"
 
 /// The HUD row of knife icons: one icon a knife, coloured as still to come or already used.
 /// One per scene: the first registers as intance, a later one in the same scene destroys its own

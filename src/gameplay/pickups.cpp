@@ -5,9 +5,10 @@
 
 #include "foundation/game_manager.h"
 #include "frontend/general_function.h"
-#include "platform/engine.h"
-#include "platform/physics.h"
-#include "platform/render_particles.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render_particles.h"
+#include "foundation/collision_tags.h"
 
 // ---- Coin ----
 
@@ -17,7 +18,7 @@ int Coin::GetCoin() {
 }
 
 void Coin::onTriggerEnter(const engine::Contact& contact) {
-    if (contact.otherTag != "Knife" || !knifeHitApply_) return;
+    if (contact.otherTag != CollisionTag::Knife || !knifeHitApply_) return;
     const int value = GetCoin();
     GameManager::SetCoin(GameManager::Coin() + value);
     if (auto* area = getComponent<engine::CircleCollider2D>()) area->setEnabled(false);
@@ -34,7 +35,7 @@ void Apple::onStarted() {
 
 void Apple::onTriggerEnter(const engine::Contact& contact) {
     // No "already hit" test: the collider switched off below keeps a second knife out.
-    if (contact.otherTag != "Knife") return;
+    if (contact.otherTag != CollisionTag::Knife) return;
     GameManager::SetCoin(GameManager::Coin() + 1);
     gameObject().setParent(nullptr, true);  // stays where it is while its target turns on
     if (auto* area = getComponent<engine::CircleCollider2D>()) area->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/object.h"
+#include "platform/core/object.h"
+#include "targets/ring_riders.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -9,7 +10,7 @@ class ParticleEmitter;
 
 /// A coin on a protector segment: a trigger area that a knife collects by passing through it,
 /// while KnifeHitApply holds. Once collected it hides for good.
-class Coin : public engine::Component {
+class Coin : public engine::Component, public RingPickup {
 public:
     /// Stages per step of the coin's value, and the highest value.
     static constexpr int kStagesPerValueStep = 10;
@@ -18,7 +19,7 @@ public:
     /// Whether a knife passing through collects the coin. Set before the first frame; protector
     /// segments clear it while they fly away and set it again when they are back.
     bool KnifeHitApply() const { return knifeHitApply_; }
-    void SetKnifeHitApply(bool value) { knifeHitApply_ = value; }
+    void SetKnifeHitApply(bool value) override { knifeHitApply_ = value; }
 
     void onStarted() override { knifeHitApply_ = true; }
     void onTriggerEnter(const engine::Contact& contact) override;

@@ -5,12 +5,12 @@
 #include "foundation/spine_animation_extension.h"
 #include "gameplay/background_test.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/skeleton_animation.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/animation/skeleton_animation.h"
 
 void GamePlayManager::SetupBackground() {
-    if ((GameManager::Stage() - 1) % 5 != 0) return;  // only the first stage of a block
+    if (!StageBlock::IsFirstOfBlock(GameManager::Stage())) return;
     const size_t count = BackgroundWeatherInfos.size();
     if (count == 0) {
         engine::DebugLog::error("BackgroundWeatherInfos is empty: the season stays as it is");

@@ -9,14 +9,13 @@
 #include "frontend/general_function.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
-#include "platform/app_services.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_affine.h"
-#include "platform/render_components.h"
-#include "platform/skeleton_animation.h"
-#include "platform/tween.h"
-#include "platform/ui_widgets.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_bounds.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_widgets.h"
 #include "targets/dynamic_hp_bar.h"
 #include "targets/second_target.h"
 #include "targets/target.h"
@@ -32,68 +31,10 @@ constexpr int kNormalStageHitPoints = TargetMask::kStrikesToBreak;
 
 double now() { return engine::Engine::current().time(); }
 
-/// Grows [lo, hi] along y by the world points of a local rectangle.
-void growByLocalRect(const engine::Affine2& toWorld, engine::Vec2 localMin, engine::Vec2 localMax, float& lo,
-                     float& hi) {
-    const engine::Vec2 corners[4] = {localMin, {localMin.x, localMax.y}, localMax, {localMax.x, localMin.y}};
-    for (const engine::Vec2& c : corners) {
-        const float y = toWorld.apply(c).y;
-        lo = std::min(lo, y);
-        hi = std::max(hi, y);
-    }
-}
-
-/// The local bounding box of one shape.
-void shapeBounds(const engine::Shape& shape, engine::Vec2& mn, engine::Vec2& mx) {
-    using Kind = engine::Shape::Kind;
-    switch (shape.kind) {
-        case Kind::Polygon:
-            mn = mx = shape.points.empty() ? engine::Vec2{} : shape.points.front();
-            for (const engine::Vec2& p : shape.points) {
-                mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
-                mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
-            }
-            break;
-        case Kind::Circle:
-        case Kind::Ring:
-            mn = shape.centre - engine::Vec2{shape.radius, shape.radius};
-            mx = shape.centre + engine::Vec2{shape.radius, shape.radius};
-            break;
-        case Kind::RoundedRect:
-            mn = shape.centre - shape.size * 0.5f;
-            mx = shape.centre + shape.size * 0.5f;
-            break;
-        case Kind::Line: {
-            const float h = shape.width * 0.5f;
-            mn = {std::min(shape.start.x, shape.end.x) - h, std::min(shape.start.y, shape.end.y) - h};
-            mx = {std::max(shape.start.x, shape.end.x) + h, std::max(shape.start.y, shape.end.y) + h};
-            break;
-        }
-    }
-}
-
 }  // namespace
 
 float GamePlayManager::WorldHeightOfLook(const engine::GameObject& object) {
-    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
-    std::vector<engine::Renderer*> renderers;
-    object.getComponentsInChildren(renderers);
-    for (engine::Renderer* r : renderers) {
-        const engine::Affine2 toWorld = engine::worldMatrix(r->transform());
-        if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(r)) {
-            const engine::Vec2 size = sprite->drawnSize();
-            const engine::Vec2 mn{-sprite->pivot.x * size.x, -sprite->pivot.y * size.y};
-            growByLocalRect(toWorld, mn, mn + size, lo, hi);
-        } else if (auto* shapes = dynamic_cast<engine::ShapeRenderer*>(r)) {
-            for (const engine::Shape& shape : shapes->shapes) {
-                if (!shape.visible) continue;
-                engine::Vec2 mn, mx;
-                shapeBounds(shape, mn, mx);
-                growByLocalRect(toWorld, mn, mx, lo, hi);
-            }
-        }
-    }
-    return hi > lo ? hi - lo : 0.0f;
+    return engine::worldBoundsOfLook(object).height();
 }
 
 namespace {
@@ -109,8 +50,9 @@ engine::AnimationState* stateOf(const engine::Ref<engine::SkeletonAnimation>& sk
 void GamePlayManager::onCreated() {
     engine::AppServices::setTargetFrameRate(60);  // the hosts draw without vertical sync
     if (!instance) instance = this;
-    if (instance.get() == this)
-        GameManager::SetLabelRefresh(GameManager::LabelOwner::GamePlayManager, *this, [this](int) { UpdateLable(); });
+    if (instance.get() != this) return;
+    engine::takeRole<StageController>(*this);
+    GameManager::SetLabelRefresh(GameManager::LabelOwner::GamePlayManager, *this, [this](int) { UpdateLable(); });
 }
 
 void GamePlayManager::onStarted() {

@@ -1,7 +1,7 @@
 #include "services/fire_base_controller.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 void FireBaseController::onCreated() {
     if (!instance) instance = this;

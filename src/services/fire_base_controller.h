@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/analytics_sdk.h"
-#include "platform/object.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/core/object.h"
 
 /// A scene object of the splash. On creation it asks the analytics SDK to check its
 /// dependencies; when they are available it creates the SDK's application object and sets

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "foundation/game_manager.h"
-#include "platform/analytics_sdk.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
 
 namespace {
 // Indexed by the value of GameManager::LogEventType.

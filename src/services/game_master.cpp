@@ -1,9 +1,9 @@
 #include "services/game_master.h"
 
-#include "platform/app_services.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/social_sdk.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/sdk/social_sdk.h"
 
 void GameMaster::onCreated() {
     if (instance && instance != this) {

@@ -1,7 +1,7 @@
 #pragma once
 // Lives for the whole run of the program: starts the social SDK, reports an app activation at
 // launch and at every return to the foreground, and keeps the screen awake.
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 /// One per program run: the first one created becomes instance and is kept across scene loads;
 /// a later one destroys its own object at once and does nothing else. Main thread only.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "foundation/helper.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace {
 /// Canvas units one hit point takes.

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace engine {
 class RectTransform;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/render_components.h"
+#include "platform/core/log.h"
+#include "platform/render/render_components.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/curve.h"
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/tween/curve.h"
+#include "platform/core/object.h"
+#include "platform/tween/tween.h"
 
 namespace engine {
 class SpriteRenderer;

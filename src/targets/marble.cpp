@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/collision_tags.h"
 #include "foundation/helper.h"
-#include "gameplay/knife.h"
-#include "platform/engine.h"
-#include "platform/font.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/render/font.h"
+#include "platform/ui/ui_widgets.h"
+#include "targets/ring_riders.h"
 
 namespace {
 /// Characters that draw nothing keep their colour while the hint blinks.
@@ -77,8 +78,8 @@ engine::Sequence Marble::BlinkSequence() {
 void Marble::ReleaseAllKnife() {
     const std::vector<engine::GameObject*> children = gameObject().children();
     for (engine::GameObject* child : children) {
-        if (child->tag() != "Knife") continue;
-        if (Knife* knife = child->getComponent<Knife>())
+        if (child->tag() != CollisionTag::Knife) continue;
+        if (StuckKnife* knife = child->getComponent<StuckKnife>())
             knife->DestroyImmediately();
         else
             engine::destroyImmediate(child);

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/object.h"
+#include "platform/time/sequence.h"
 
 namespace engine {
 class Text;

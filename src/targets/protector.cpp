@@ -1,7 +1,7 @@
 #include "targets/protector.h"
 
 #include "foundation/helper.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "targets/marble.h"
 #include "targets/protector_node.h"
 

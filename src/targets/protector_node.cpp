@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "foundation/helper.h"
-#include "gameplay/knife.h"
-#include "gameplay/pickups.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/tween.h"
+#include "targets/ring_riders.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/tween/tween.h"
+#include "foundation/collision_tags.h"
 
 namespace {
 /// A coin shows when a draw of 1 … 99 lands above this.
@@ -35,8 +35,8 @@ void ProtectorNode::DecideCoinAttach() {
 
 void ProtectorNode::SetCoinsCollectable(bool collectable) {
     for (engine::GameObject* child : gameObject().children())
-        if (child->tag() == "Coin")
-            if (::Coin* coin = child->getComponent<::Coin>()) coin->SetKnifeHitApply(collectable);
+        if (child->tag() == CollisionTag::Coin)
+            if (RingPickup* coin = child->getComponent<RingPickup>()) coin->SetKnifeHitApply(collectable);
 }
 
 void ProtectorNode::Fly(bool OnEndDestroy) {
@@ -64,8 +64,8 @@ void ProtectorNode::OnFlyArrived(bool destroyAfter) {
     // The thrown knives stuck in the segment go; its own built-in knife stays.
     const std::vector<engine::GameObject*> children = gameObject().children();
     for (engine::GameObject* child : children) {
-        if (child->tag() != "Knife") continue;
-        if (const ::Knife* knife = child->getComponent<::Knife>(); knife && knife->isHitted)
+        if (child->tag() != CollisionTag::Knife) continue;
+        if (const StuckKnife* knife = child->getComponent<StuckKnife>(); knife && knife->IsThrownAndStuck())
             engine::destroyImmediate(child);
     }
     if (destroyAfter) engine::destroy(&gameObject());

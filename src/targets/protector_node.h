@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 /// One segment of a protector ring: an empty slot or a piece, maybe with a coin or a built-in
 /// knife. Thrown knives that strike it become its children and ride with it.

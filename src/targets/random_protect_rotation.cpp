@@ -1,9 +1,9 @@
 #include "targets/random_protect_rotation.h"
 
 #include "foundation/timer.h"
-#include "platform/easing.h"
-#include "platform/math.h"
-#include "platform/tween.h"
+#include "platform/tween/easing.h"
+#include "platform/core/math.h"
+#include "platform/tween/tween.h"
 
 void RandomProtectRotation::onStarted() {
     // The maker's starting angle is in place by now; the turns add to it.

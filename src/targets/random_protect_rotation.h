@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/curve.h"
-#include "platform/object.h"
+#include "platform/tween/curve.h"
+#include "platform/core/object.h"
 
 /// One turn of a rotation pattern.
 struct RotationVariation {

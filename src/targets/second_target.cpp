@@ -5,11 +5,11 @@
 
 #include "audio/sound_manager.h"
 #include "foundation/helper.h"
-#include "gameplay/game_play_manager.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_components.h"
-#include "platform/skeleton_animation.h"
+#include "targets/stage_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_components.h"
+#include "platform/animation/skeleton_animation.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr double kSameInstantSeconds = 1e-7;
 double CycleSeconds(float tableSeconds) { return std::round(double(tableSeconds) * 1e6) / 1e6; }
 
 void DisplayTouchHint(bool show) {
-    if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->DisplaySecondTargetTouch(show);
+    for (StageController* controller : stageControllers()) controller->DisplaySecondTargetTouch(show);
 }
 
 void ResetWallScale(engine::GameObject* wall, float scale) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/core/object.h"
+#include "platform/tween/tween.h"
 
 namespace engine {
 class SkeletonAnimation;

@@ -2,13 +2,12 @@
 
 #include "audio/sound_manager.h"
 #include "foundation/timer.h"
-#include "gameplay/game_play_manager.h"
-#include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/tween/tween.h"
 #include "targets/protector.h"
 #include "targets/random_protect_rotation.h"
+#include "targets/stage_controller.h"
 #include "targets/target_mask.h"
-#include "testscenes/test_game_play_managers.h"
 
 void Target::DestroyMe() { startSequence(ClearSequence()); }
 
@@ -25,8 +24,7 @@ engine::Sequence Target::ClearSequence() {
     co_await engine::seconds(kClearDelaySeconds);
 
     const engine::Ref<Target> self(this);
-    if (GamePlayManager* controller = GamePlayManager::instance.get()) controller->NextLevel();
-    if (NormalGamePlayManager* testManager = NormalGamePlayManager::instance.get()) testManager->NextLevel();
+    for (StageController* controller : stageControllers()) controller->NextLevel();
     // A stage manager may have removed the target already.
     if (self) engine::destroy(&gameObject());
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/object.h"
+#include "platform/time/sequence.h"
 
 class TargetMask;
 class Protector;

@@ -6,8 +6,9 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/random_extensions.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "foundation/stage_block.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "targets/protector.h"
 #include "targets/random_protect_rotation.h"
 #include "targets/target.h"
@@ -98,7 +99,7 @@ Target* TargetMaker::CreateNormalTarget(engine::GameObject& trans) {
     engine::GameObject* root = CreateRoot(trans);
     if (!root) return nullptr;
     engine::GameObject* face = CreateNormalMask(trans, *root);
-    const int tier = GameManager::Stage() / 5;
+    const int tier = StageBlock::Tier(GameManager::Stage());
     engine::GameObject* rotation = CreateNormalRandomRotation(tier, trans, *root);
     const float zAngle = DrawInitRotation();
     engine::DebugLog::log("zAngle = " + formatAngle(zAngle));
@@ -122,7 +123,7 @@ Target* TargetMaker::CreateBossTarget(engine::GameObject& trans) {
     if (!root) return nullptr;
     engine::GameObject* face = CreateBossMask(trans, *root);
     if (face) face->transform().setLocalPosition({0, kBossFaceLocalY, 0});
-    const int tier = GameManager::Stage() / 5 - 1;
+    const int tier = StageBlock::BossTier(GameManager::Stage());
     engine::GameObject* rotation = CreateBossRandomRotation(tier, trans, *root);
     const float zAngle = DrawInitRotation();
     engine::GameObject* protector = nullptr;
@@ -170,7 +171,7 @@ engine::GameObject* TargetMaker::CreateNormalMask(engine::GameObject& trans, eng
         reportTableProblem("CreateNormalMask", "there are no faces");
         return nullptr;
     }
-    const int k = std::clamp(GameManager::Stage() / 5, 0, int(masks.size()) - 1);
+    const int k = std::clamp(StageBlock::Tier(GameManager::Stage()), 0, int(masks.size()) - 1);
     const int index = engine::Random::shared().range(0, k + 1);
     return cloneTemplate(masks[size_t(index)], &root, worldPositionOf(trans), 0);
 }
@@ -182,7 +183,7 @@ engine::GameObject* TargetMaker::CreateBossMask(engine::GameObject& trans, engin
         return nullptr;
     }
     // The bound is left out here: the n-th boss chooses among the first n faces.
-    const int k = std::clamp(GameManager::Stage() / 5, 0, int(masks.size()) - 1);
+    const int k = std::clamp(StageBlock::Tier(GameManager::Stage()), 0, int(masks.size()) - 1);
     const int index = engine::Random::shared().range(0, k);
     return cloneTemplate(masks[size_t(index)], &root, worldPositionOf(trans), 0);
 }
@@ -251,7 +252,7 @@ const std::vector<float>& TargetMaker::GetSecondTargetExternalWallTimePattern() 
     static const std::vector<float> kNoPattern;
     EnsureBagPositions();
     const SecondTargetExternalWallTimePattern* entry =
-        drawFromBag("GetSecondTargetExternalWallTimePattern", GameManager::Stage() / 5 - 1,
+        drawFromBag("GetSecondTargetExternalWallTimePattern", StageBlock::BossTier(GameManager::Stage()),
                     MakeSetting.SecondTargetPatternGroupSelectList, MakeSetting.SecondTargetExternalWallTimeGroups,
                     &SecondTargetExternalWallTimeGroup::ExternalWallTimePatterns,
                     ShuffleSecondTargetExternalWallTimePatternIndex);

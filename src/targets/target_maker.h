@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/selection.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "targets/target_make_setting.h"
 
 class Target;

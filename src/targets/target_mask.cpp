@@ -2,8 +2,8 @@
 
 #include "audio/sound_manager.h"
 #include "foundation/helper.h"
-#include "gameplay/game_play_manager.h"
-#include "platform/skeleton_animation.h"
+#include "targets/stage_controller.h"
+#include "platform/animation/skeleton_animation.h"
 #include "targets/target.h"
 
 namespace {
@@ -31,20 +31,20 @@ void TargetMask::onStarted() {
 
 void TargetMask::OnKnifeHit(Knife* /*k*/) {
     ++HitCount;
-    GamePlayManager* controller = GamePlayManager::instance.get();
+    const std::vector<StageController*> controllers = stageControllers();
     if (HitCount == kStrikesToBreak) {
         if (SoundManager::instance) SoundManager::instance->PlayDestroyMask();
         KnifeHit = true;
         // The clear sequence runs on the target: this face hides itself before it ends.
         if (Target* owner = Owner.get()) owner->DestroyMe();
-        if (controller) {
+        for (StageController* controller : controllers) {
             controller->OnNormalHit(kStrikesToBreak);
             controller->ShowNinEffect(true);
         }
         return;
     }
     if (SoundManager::instance) SoundManager::instance->PlayKnifeMaskHit();
-    if (controller) controller->OnNormalHit(HitCount);
+    for (StageController* controller : controllers) controller->OnNormalHit(HitCount);
     Flash();
 }
 

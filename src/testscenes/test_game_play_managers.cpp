@@ -3,8 +3,19 @@
 engine::Ref<NormalGamePlayManager> NormalGamePlayManager::instance;
 engine::Ref<BossGamePlayManager> BossGamePlayManager::instance;
 
-// No test scene registers these managers yet, so their instances stay empty and these are
-// never reached from play.
+void NormalGamePlayManager::onCreated() {
+    if (!instance) instance = this;
+    if (instance.get() != this) return;
+    engine::takeRole<StageController>(*this);
+    engine::takeRole<KnifeEvents>(*this);
+}
+
+void BossGamePlayManager::onCreated() {
+    if (!instance) instance = this;
+    if (instance.get() == this) engine::takeRole<KnifeEvents>(*this);
+}
+
+// No test scene builds these managers yet; what they do on these calls comes with the scenes.
 void NormalGamePlayManager::RestartGame() {}
 void NormalGamePlayManager::NextLevel() {}
 void BossGamePlayManager::RestartGame() {}

@@ -9,12 +9,12 @@
 #include <set>
 
 #include "content/art/art.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/render_components.h"
-#include "platform/render_system.h"
-#include "platform/skeleton_animation.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_system.h"
+#include "platform/animation/skeleton_animation.h"
 #include "targets/second_target.h"
 
 using engine::Vec2;

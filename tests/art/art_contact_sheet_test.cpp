@@ -10,9 +10,9 @@
 
 #include "art/art_sheet.h"
 #include "content/art/art.h"
-#include "platform/render_components.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 
 using art_sheet::Sheet;
 using engine::Vec2;

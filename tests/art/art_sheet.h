@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/render_components.h"
-#include "platform/render_system.h"
-#include "platform/render_target.h"
-#include "platform/skeleton_animation.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_target.h"
+#include "platform/animation/skeleton_animation.h"
 
 namespace art_sheet {
 

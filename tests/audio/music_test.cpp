@@ -6,9 +6,9 @@
 #include <map>
 
 #include "audio/music.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/preferences.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/store/preferences.h"
 
 using namespace engine;
 

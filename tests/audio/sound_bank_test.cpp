@@ -10,7 +10,7 @@
 #include "audio/sound_manager.h"
 #include "content/sound_bank.h"
 #include "content/sound_synth.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace fs = std::filesystem;
 using engine::AudioClipPtr;

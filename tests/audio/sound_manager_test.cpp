@@ -7,11 +7,11 @@
 
 #include "audio/sound_manager.h"
 #include "foundation/game_manager.h"
-#include "platform/app_services.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
 
 using namespace engine;
 

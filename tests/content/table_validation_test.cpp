@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/tables/make_setting.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/local_time.h"
-#include "platform/preferences.h"
+#include "platform/store/preferences.h"
 
 /// Sets the C library's time zone (a POSIX TZ string) for the lifetime of the object.
 class ScopedTimeZone {

@@ -4,7 +4,7 @@
 
 #include "foundation/game_config.h"
 #include "foundation/game_constant.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace {
 

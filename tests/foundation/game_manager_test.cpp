@@ -4,9 +4,9 @@
 
 #include "foundation/game_manager.h"
 #include "fresh_store.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/preferences.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/store/preferences.h"
 
 using engine::Preferences;
 

@@ -5,8 +5,8 @@
 #include "foundation/game_manager.h"
 #include "foundation/local_time.h"
 #include "fresh_store.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
 
 using engine::Preferences;
 using namespace std::chrono_literals;

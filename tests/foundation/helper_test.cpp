@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/helper.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace {
 struct Marker : engine::Component {};

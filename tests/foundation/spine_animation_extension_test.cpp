@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "foundation/spine_animation_extension.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/skeleton_animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/animation/skeleton_animation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/timer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/toast.h"
-#include "platform/engine.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 
 namespace {
 

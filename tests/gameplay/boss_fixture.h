@@ -12,9 +12,9 @@
 
 #include "audio/sound_manager.h"
 #include "foundation/helper.h"
-#include "platform/audio.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_widgets.h"
+#include "platform/audio/audio.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_widgets.h"
 #include "support/game_scene_fixture.h"
 #include "targets/dynamic_hp_bar.h"
 #include "targets/marble.h"

@@ -12,10 +12,10 @@
 #include "foundation/game_manager.h"
 #include "gameplay/knife.h"
 #include "gameplay/pickups.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/preferences.h"
-#include "platform/random.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/store/preferences.h"
+#include "platform/core/random.h"
 #include "targets/target_fixture.h"
 
 namespace knife_test {

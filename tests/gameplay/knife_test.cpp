@@ -6,7 +6,7 @@
 
 #include "gameplay/game_play_manager.h"
 #include "knife_fixture.h"
-#include "platform/render_components.h"
+#include "platform/render/render_components.h"
 #include "targets/marble.h"
 
 using namespace knife_test;

@@ -6,9 +6,9 @@
 #include "content/knife_templates.h"
 #include "gameplay/knife_counter.h"
 #include "knife_fixture.h"
-#include "platform/render_particles.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/render_particles.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 #include "targets/protector_node.h"
 
 using namespace knife_test;

@@ -13,8 +13,8 @@
 #include "gameplay/background_test.h"
 #include "gameplay/battle_setting.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/render_components.h"
-#include "platform/skeleton_animation.h"
+#include "platform/render/render_components.h"
+#include "platform/animation/skeleton_animation.h"
 #include "services/game_master.h"
 #include "support/game_scene_fixture.h"
 

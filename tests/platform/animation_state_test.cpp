@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/skeleton_animation.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/animation/skeleton_animation.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/app_services.h"
-#include "platform/log.h"
+#include "platform/app/app_services.h"
+#include "platform/core/log.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/curve.h"
-#include "platform/easing.h"
+#include "platform/tween/curve.h"
+#include "platform/tween/easing.h"
 
 using namespace engine;
 

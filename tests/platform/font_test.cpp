@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/font.h"
-#include "platform/log.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/render/font.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_widgets.h"
 
 using namespace engine;
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <iterator>
 
-#include "platform/data_paths.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/sqlite_preference_store.h"
+#include "platform/store/player_data_folder.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
+#include "platform/store/sqlite_preference_store.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

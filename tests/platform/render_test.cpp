@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/render_components.h"
-#include "platform/render_particles.h"
-#include "platform/render_skeleton.h"
-#include "platform/render_system.h"
-#include "platform/render_world_text.h"
-#include "platform/skeleton_animation.h"
-#include "platform/ui_widgets.h"
+#include "platform/render/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_particles.h"
+#include "platform/render/render_skeleton.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_world_text.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_widgets.h"
 
 using namespace engine;
 

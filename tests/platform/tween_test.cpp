@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/tween/tween.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/ui_events.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_events.h"
 
 using namespace engine;
 

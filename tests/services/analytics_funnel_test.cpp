@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/game_manager.h"
-#include "platform/analytics_sdk.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/store/preferences.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/analytics_sdk.h"
-#include "platform/app_services.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/social_sdk.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/app/app_services.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/sdk/social_sdk.h"
 #include "services/fire_base_controller.h"
 #include "services/game_master.h"
 

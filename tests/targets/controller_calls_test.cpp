@@ -2,9 +2,10 @@
 
 #include "foundation/game_manager.h"
 #include "gameplay/game_play_manager.h"
-#include "platform/log.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/log.h"
+#include "platform/core/roles.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 #include "target_fixture.h"
 #include "targets/dynamic_hp_bar.h"
 
@@ -22,6 +23,7 @@ protected:
 
     void SetUp() override {
         GamePlayManager::instance = &controller;
+        engine::takeRole<StageController>(controller);  // as its onCreated would
         controller.HPBar = &bar;
         GameManager::SetStage(2);
         engine::DebugLog::clear();

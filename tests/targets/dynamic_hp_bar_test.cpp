@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "foundation/helper.h"
-#include "platform/engine.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_widgets.h"
 #include "targets/dynamic_hp_bar.h"
 
 namespace {

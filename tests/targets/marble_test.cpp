@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "foundation/helper.h"
-#include "platform/ui_widgets.h"
+#include "platform/ui/ui_widgets.h"
 #include "target_fixture.h"
 
 using namespace targets_test;

@@ -2,9 +2,9 @@
 
 #include "foundation/helper.h"
 #include "gameplay/pickups.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/ui_widgets.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/ui/ui_widgets.h"
 #include "target_fixture.h"
 
 using namespace targets_test;

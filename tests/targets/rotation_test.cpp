@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/math.h"
-#include "platform/tween.h"
+#include "platform/core/math.h"
+#include "platform/tween/tween.h"
 #include "target_fixture.h"
 
 using namespace targets_test;

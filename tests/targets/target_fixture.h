@@ -10,8 +10,8 @@
 
 #include "gameplay/knife.h"
 #include "gameplay/pickups.h"
-#include "platform/engine.h"
-#include "platform/skeleton_animation.h"
+#include "platform/core/engine.h"
+#include "platform/animation/skeleton_animation.h"
 #include "targets/marble.h"
 #include "targets/protector.h"
 #include "targets/protector_node.h"

@@ -9,9 +9,9 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/selection.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "targets/protector.h"
 #include "targets/random_protect_rotation.h"
 #include "targets/target.h"

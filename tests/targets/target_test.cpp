@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "foundation/helper.h"
-#include "platform/math.h"
-#include "platform/tween.h"
+#include "platform/core/math.h"
+#include "platform/tween/tween.h"
 #include "target_fixture.h"
 #include "testscenes/test_game_play_managers.h"
 

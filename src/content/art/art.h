@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/render_color.h"
-#include "platform/render_texture.h"
+#include "platform/core/math.h"
+#include "platform/render/render_color.h"
+#include "platform/render/render_texture.h"
 
 namespace engine {
 class GameObject;

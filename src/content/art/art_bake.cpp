@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "content/art/art_kit.h"
-#include "platform/font.h"
-#include "platform/render_system.h"
+#include "platform/render/font.h"
+#include "platform/render/render_system.h"
 
 namespace art::kit {
 

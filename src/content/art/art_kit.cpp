@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/object.h"
-#include "platform/ui_canvas.h"
+#include "platform/core/object.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace art::kit {
 

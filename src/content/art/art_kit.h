@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "content/art/art.h"
-#include "platform/render_affine.h"
-#include "platform/render_canvas.h"
-#include "platform/render_components.h"
-#include "platform/render_skeleton.h"
-#include "platform/skeleton_animation.h"
+#include "platform/render/render_affine.h"
+#include "platform/render/render_canvas.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_skeleton.h"
+#include "platform/animation/skeleton_animation.h"
 
 namespace art::kit {
 

@@ -1,5 +1,5 @@
 #include "content/art/art_kit.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace art::kit {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "content/art/faces_internal.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace art {
 

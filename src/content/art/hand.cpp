@@ -4,7 +4,7 @@
 
 #include "content/art/art_kit.h"
 #include "content/art/knives_internal.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace art {
 

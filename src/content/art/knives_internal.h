@@ -1,6 +1,6 @@
 #pragma once
 // Knife drawing shared by the hand, the icons and the ring parts.
-#include "platform/render_canvas.h"
+#include "platform/render/render_canvas.h"
 
 namespace art {
 

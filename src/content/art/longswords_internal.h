@@ -1,6 +1,6 @@
 #pragma once
 // Longsword drawing shared by the second-battle skeleton and the shop icons.
-#include "platform/render_canvas.h"
+#include "platform/render/render_canvas.h"
 
 namespace art {
 

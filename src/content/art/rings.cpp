@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "content/art/art_kit.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace art {
 

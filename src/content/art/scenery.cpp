@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "content/art/art_kit.h"
-#include "platform/object.h"
-#include "platform/render_system.h"
+#include "platform/core/object.h"
+#include "platform/render/render_system.h"
 
 namespace art {
 

@@ -1,7 +1,7 @@
 // The timing target of the second battle, as sprites whose colours the battle tweens: the
 // shrinking outer ring, its fading full-size outline, the inner circle and the inner mark.
 #include "content/art/art_kit.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace art {
 

@@ -7,7 +7,7 @@
 #include "content/art/art_kit.h"
 #include "content/art/knives_internal.h"
 #include "content/art/longswords_internal.h"
-#include "platform/render_system.h"
+#include "platform/render/render_system.h"
 
 namespace art {
 

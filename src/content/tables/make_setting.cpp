@@ -4,7 +4,7 @@
 #include "content/tables/protector_table.h"
 #include "content/tables/rotation_table.h"
 #include "content/target_templates.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace content {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/curve.h"
+#include "platform/tween/curve.h"
 #include "targets/random_protect_rotation.h"
 
 namespace content::tables {

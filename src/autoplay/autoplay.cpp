@@ -1,0 +1,169 @@
+// The autoplay bot and the persistent object that brings it into every game scene.
+#include "autoplay/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/game_manager.h"
+#include "foundation/helper.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/knife.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui_events.h"
+#include "targets/second_target.h"
+#include "targets/target.h"
+#include "targets/target_mask.h"
+
+namespace {
+
+/// Brings a bot into each game scene (lives in the persistent scene).
+class AutoplayLauncher : public engine::Component {
+public:
+    void update() override {
+        if (!GamePlayManager::instance || bot_) return;
+        bot_ = &engine::createObject("AutoplayBot").addComponent<AutoplayBot>();
+    }
+
+private:
+    engine::Ref<AutoplayBot> bot_;
+};
+
+engine::Ref<engine::GameObject>& launcherObject() {
+    static engine::Ref<engine::GameObject> object;
+    return object;
+}
+
+double now() { return engine::Engine::current().time(); }
+
+float worldGravityY() {
+    const auto* physics = engine::Engine::current().findSystem<engine::PhysicsSystem>();
+    return physics ? physics->gravity().y : -9.81f;
+}
+
+}  // namespace
+
+AutoplaySummary& AutoplayBot::summary() {
+    static AutoplaySummary s;
+    return s;
+}
+
+std::string AutoplayBot::summaryLine() {
+    const AutoplaySummary& s = summary();
+    std::string line = "autoplay: reached stage " + std::to_string(s.highestStage) + ", " +
+                       std::to_string(s.knivesThrown) + " knives thrown (" + std::to_string(s.coinThrows) +
+                       " at coins), " + std::to_string(s.swings) + " swings";
+    if (!s.bossFaces.empty())
+        line += ", " + std::to_string(s.bossesByLongsword) + " bosses beaten by the longsword, " +
+                std::to_string(s.bossesByFaceStrikes) + " by face strikes, " + std::to_string(s.bossFaces.size()) +
+                " boss faces met";
+    if (s.knifeStrikes > 0)
+        line += ", " + std::to_string(s.knifeStrikes) + (s.knifeStrikes == 1 ? " knife" : " knives") +
+                " struck a knife (last on stage " + std::to_string(s.lastFailedStage) + ")";
+    if (s.continues > 0) line += ", continued " + std::to_string(s.continues) + (s.continues == 1 ? " time" : " times");
+    line += s.resultScreen ? "; the run ended on stage " + std::to_string(s.resultStage)
+                           : (GameManager::isGameOver ? "; the run has failed" : "; still playing");
+    return line;
+}
+
+void AutoplayBot::onCreated() { engine::DebugLog::log("Autoplay on"); }
+
+void AutoplayBot::update() {
+    GamePlayManager* controller = GamePlayManager::instance.get();
+    if (!controller || stopped_) return;
+    AutoplaySummary& s = summary();
+    s.highestStage = std::max(s.highestStage, GameManager::Stage());
+    tally_.update(*controller, s);
+
+    // Follow the ring every frame, so that its turns are known when a throw is allowed.
+    TargetMask* mask = controller->CurrentMask.get();
+    forecaster_.observe(mask ? mask->Owner.get() : nullptr, now(), engine::Engine::current().deltaTime());
+
+    if (Helper::IsGameObjectActive(controller->gameOverView)) {
+        stopped_ = true;
+        s.resultScreen = true;
+        s.resultStage = GameManager::Stage();
+        engine::DebugLog::log(summaryLine());
+        return;
+    }
+    if (GameManager::isGameOver) {
+        playFailure(*controller);
+        return;
+    }
+    failureSeen_ = false;
+    continueAt_ = -1;
+    if (!controller->currentKnife) return;  // as the controller's own frame loop
+    if (controller->SecondBattle)
+        playSecondBattle(*controller);
+    else
+        playThrow(*controller);
+}
+
+void AutoplayBot::playFailure(GamePlayManager& controller) {
+    AutoplaySummary& s = summary();
+    if (!failureSeen_) {
+        failureSeen_ = true;
+        ++s.knifeStrikes;
+        s.lastFailedStage = GameManager::Stage();
+    }
+    waitingSince_ = -1;
+    engine::GameObject* button = controller.ContinueAdFreeContButton.get();
+    if (!Helper::IsGameObjectActive(controller.adsShowView) || !button || !button->activeInHierarchy()) return;
+    if (continueAt_ < 0) continueAt_ = now() + kContinueDelaySeconds;
+    if (now() < continueAt_) return;
+    continueAt_ = -1;
+    if (engine::UiEventSystem::current().click(*button) == nullptr) {
+        engine::DebugLog::error("Autoplay: the continue button took no click");
+        return;
+    }
+    if (!GameManager::isGameOver) ++s.continues;
+}
+
+void AutoplayBot::playSecondBattle(GamePlayManager& controller) {
+    const SecondTarget* timing = controller.SecondTarget.get();
+    if (!timing || !controller.CanSwingLongSword()) return;
+    // The blow lands when the swing's event fires, up to a frame after its moment.
+    const double blow = controller.NextSwingBlowDelaySeconds();
+    const double step = engine::Engine::current().deltaTime();
+    if (!timing->IsInnerCircleTimeAfter(blow) || !timing->IsInnerCircleTimeAfter(blow + 2 * step)) return;
+    controller.OnTouch();
+    ++summary().swings;
+}
+
+void AutoplayBot::playThrow(GamePlayManager& controller) {
+    if (!controller.KnifeThrowable()) {
+        waitingSince_ = -1;
+        return;
+    }
+    Knife& knife = *controller.currentKnife;
+    if (engine::tween::isTweening(knife.gameObject())) return;  // still rising onto the spawn point
+    if (waitingSince_ < 0) waitingSince_ = now();
+    const RingForecast& ring = forecaster_.ring();
+    if (!ring.known()) return;
+
+    const ThrowForecast forecast = forecaster_.forecast(knife, worldGravityY());
+    const double arrival = now() + double(forecast.steps) * engine::Engine::current().deltaTime();
+    const float doubt = ring.spreadAt(arrival) * engine::kDegToRad * kReachFromCentreUnits;
+    const bool safe = forecast.clearance >= kSafeGapUnits + doubt;
+    using Outcome = ThrowForecast::Outcome;
+    const bool stalled = now() - waitingSince_ > kStallSeconds;
+    const bool worthIt = forecast.outcome == Outcome::Face || forecast.outcome == Outcome::Marble ||
+                         (forecast.outcome == Outcome::Segment && (forecast.collectsCoin || stalled));
+    if (!safe || !worthIt) return;
+
+    controller.OnTouch();
+    AutoplaySummary& s = summary();
+    ++s.knivesThrown;
+    if (forecast.collectsCoin) ++s.coinThrows;
+    waitingSince_ = -1;
+}
+
+void installAutoplay(engine::Engine& engine) {
+    if (launcherObject()) return;
+    AutoplayBot::summary() = AutoplaySummary{};
+    engine::GameObject& object = engine::createObject("Autoplay");
+    object.addComponent<AutoplayLauncher>();
+    engine.keepAcrossLoads(object);
+    launcherObject() = &object;
+}

@@ -1,0 +1,414 @@
+#include "autoplay/autoplay_forecast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "gameplay/knife.h"
+#include "gameplay/pickups.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tween.h"
+#include "targets/random_protect_rotation.h"
+#include "targets/target.h"
+#include "foundation/collision_tags.h"
+
+namespace {
+
+/// A candidate start whose foretold angle misses the seen one by more than this (degrees)
+/// beyond the best candidate's miss is dropped; the tween's float arithmetic stays far below it.
+constexpr float kMatchDegrees = 0.02f;
+/// A turn whose start fell between two frames: its start is tried at this many instants, so
+/// that the nearest lies within 1/128 of a frame of the truth.
+constexpr int kBetweenFrameCandidates = 64;
+/// The tweens' tolerance on instants, seconds: a turn ending this close to a frame ends in it.
+constexpr double kSameInstantSeconds = 1e-7;
+/// A ring first seen in mid-turn: its turn's start is tried every quarter frame, at most this
+/// many times over the turn.
+constexpr double kFirstSightCandidatesPerFrame = 4;
+constexpr double kMaxFirstSightCandidates = 2000;
+/// When even the best candidate misses by more than this, none describes the ring (degrees).
+constexpr float kNothingFitsDegrees = 0.15f;
+
+float angleDifference(float a, float b) { return std::remainder(a - b, 360.0f); }
+
+engine::Vec2 rotateAbout(engine::Vec2 p, engine::Vec2 pivot, float cosA, float sinA) {
+    const engine::Vec2 d = p - pivot;
+    return {pivot.x + d.x * cosA - d.y * sinA, pivot.y + d.x * sinA + d.y * cosA};
+}
+
+/// The x-extent of a convex polygon within the horizontal slab [lo, hi]; false when it misses.
+bool polygonSlab(const std::vector<engine::Vec2>& points, float lo, float hi, float& xMin, float& xMax) {
+    xMin = 1e30f;
+    xMax = -1e30f;
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const engine::Vec2 a = points[i], b = points[(i + 1) % n];
+        if (a.y >= lo && a.y <= hi) {
+            xMin = std::min(xMin, a.x);
+            xMax = std::max(xMax, a.x);
+        }
+        for (float y : {lo, hi}) {
+            if ((a.y - y) * (b.y - y) >= 0 || a.y == b.y) continue;
+            const float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            xMin = std::min(xMin, x);
+            xMax = std::max(xMax, x);
+        }
+    }
+    return xMin <= xMax;
+}
+
+bool circleSlab(engine::Vec2 centre, float radius, float lo, float hi, float& xMin, float& xMax) {
+    const float dy = std::max({0.0f, lo - centre.y, centre.y - hi});
+    if (dy > radius) return false;
+    const float half = std::sqrt(radius * radius - dy * dy);
+    xMin = centre.x - half;
+    xMax = centre.x + half;
+    return true;
+}
+
+bool isDescendantOf(const engine::GameObject& object, const engine::GameObject& ancestor) {
+    for (const engine::GameObject* o = &object; o; o = o->parent())
+        if (o == &ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- RingForecast ----
+
+void RingForecast::observe(const RandomProtectRotation* ring, double now, double stepSeconds) {
+    if (now == lastSeen_ && ring == ring_.get()) return;
+    const bool sameRing = ring && ring == ring_.get();
+    lastSeen_ = now;
+    step_ = stepSeconds;
+    if (!sameRing) {
+        ring_ = const_cast<RandomProtectRotation*>(ring);
+        durations_.clear();
+        turns_.clear();
+        candidates_.clear();
+        index_ = -1;
+        standing_ = false;
+        verified_ = false;
+        if (!ring) return;
+        for (const RotationVariation& v : ring->RandomRotation) {
+            durations_.push_back(std::max(v.time, 0.0f));
+            turns_.push_back(engine::tween::shortestTurnDegrees(v.z));
+        }
+    }
+    observed_ = ring->transform().localRotation();
+    const bool turning = engine::tween::isTweening(ring->gameObject()) && !durations_.empty();
+    const int index = ring->currentRotationIndex;
+    if (!turning) {
+        standing_ = true;
+        candidates_.clear();
+        index_ = index;
+        return;
+    }
+    if (!sameRing || standing_ || index != index_) {
+        const Start start = !sameRing                                   ? Start::FirstSight
+                            : standing_                                 ? Start::FromStanding
+                            : !candidates_.empty() && index == next(index_) ? Start::Chained
+                                                                            : Start::BetweenFrames;
+        // A chained turn is as sure as the one before; any other start needs a second look.
+        if (start != Start::Chained) verified_ = false;
+        startTurn(index, now, start);
+        standing_ = false;
+        return;  // the value seen now is the previous turn's end, or the new turn's start
+    }
+    // The angle seen now is what the tweens wrote one frame ago.
+    const double seenAt = now - stepSeconds;
+    float best = 1e9f;
+    for (const Candidate& c : candidates_) best = std::min(best, std::fabs(angleDifference(angleOf(c, seenAt), observed_)));
+    std::erase_if(candidates_, [&](const Candidate& c) {
+        return std::fabs(angleDifference(angleOf(c, seenAt), observed_)) > best + kMatchDegrees;
+    });
+    if (best > kNothingFitsDegrees) {
+        candidates_.clear();  // nothing fits (a ring first seen in mid-turn): wait for a new turn
+        verified_ = false;
+        return;
+    }
+    verified_ = true;
+    // A pattern of one turn never changes its index: move each start up to the turn in progress,
+    // so that the walk in angleOf stays short.
+    if (durations_.size() == 1 && durations_[0] > 0) {
+        for (Candidate& c : candidates_) {
+            for (TurnEnd end = turnEnd(c.startSeconds, durations_[0]); end.completionFrameSeconds < seenAt - kSameInstantSeconds;
+                 end = turnEnd(c.startSeconds, durations_[0])) {
+                c.startSeconds = end.nextStart;
+                c.startDegrees += turns_[0];
+            }
+        }
+    }
+}
+
+int RingForecast::next(int index) const { return (index + 1) % int(durations_.size()); }
+
+void RingForecast::startTurn(int index, double now, Start start) {
+    std::vector<Candidate> next;
+    switch (start) {
+        case Start::Chained: {
+            // The new turn began exactly when the last one ended, from where it ended.
+            const size_t last = size_t(index_);
+            for (const Candidate& c : candidates_)
+                next.push_back({turnEnd(c.startSeconds, durations_[last]).nextStart, c.startDegrees + turns_[last]});
+            break;
+        }
+        case Start::FirstSight: {
+            // A ring turning when first seen may have begun this frame, before the tweens ran
+            // (its start-up), or at any moment of its turn before: every start is tried, from
+            // the angle it would then have started at, and the next looks weed them out.
+            next.push_back({now, observed_});
+            const double duration = durations_[size_t(index) % durations_.size()];
+            const double spacing = std::max(step_ / kFirstSightCandidatesPerFrame, duration / kMaxFirstSightCandidates);
+            const engine::AnimationCurve& curve = ring_->RandomRotation[size_t(index)].curve;
+            for (double elapsed = 0; elapsed <= duration; elapsed += spacing) {
+                const double fraction = duration > 0 ? elapsed / duration : 1.0;
+                const float turned = turns_[size_t(index)] * curve.evaluate(float(fraction));
+                next.push_back({now - step_ - elapsed, observed_ - turned});
+            }
+            break;
+        }
+        case Start::FromStanding:
+            // Started this frame before the tweens, or in the last frame after the per-frame
+            // hooks (a scheduled restart): either way from the angle it stood at.
+            next.push_back({now, observed_});
+            next.push_back({now - step_, observed_});
+            break;
+        case Start::BetweenFrames:
+            // The last turn ended during the previous frame's tweens, at an instant not known.
+            for (int i = 0; i < kBetweenFrameCandidates; ++i)
+                next.push_back({now - step_ - step_ * double(i) / kBetweenFrameCandidates, observed_});
+            break;
+    }
+    candidates_ = std::move(next);
+    index_ = index;
+}
+
+RingForecast::TurnEnd RingForecast::turnEnd(double start, double duration) const {
+    // The turn completes in the first frame whose time reaches its end, give or take the tweens'
+    // tolerance; that frame shows its end and the next turn shows from the frame after. The next
+    // turn counts from the end, or from the completing frame when that came a hair early
+    // (nothing is carried over then).
+    const double frame = std::ceil((start + duration - kSameInstantSeconds) / step_ - 1e-6);
+    const double completion = frame * step_;
+    return {completion, std::min(start + duration, completion)};
+}
+
+float RingForecast::angleOf(const Candidate& c, double t) const {
+    constexpr double kSameInstant = kSameInstantSeconds;
+    const size_t count = durations_.size();
+    size_t index = size_t(std::max(index_, 0)) % count;
+    double start = c.startSeconds;
+    float degrees = c.startDegrees;
+    const RandomProtectRotation* ring = ring_.get();
+    // Walk forward through the pattern as the tweens play it (a pattern of zero-length turns is
+    // cut short).
+    for (size_t guard = 0; guard < 4096; ++guard) {
+        const double duration = durations_[index];
+        const engine::AnimationCurve* curve = ring ? &ring->RandomRotation[index].curve : nullptr;
+        const TurnEnd end = turnEnd(start, duration);
+        const double completion = end.completionFrameSeconds;
+        if (t < completion - kSameInstant) {
+            const double fraction = duration > 0 ? std::clamp((t - start) / duration, 0.0, 1.0) : 1.0;
+            return degrees + turns_[index] * (curve ? curve->evaluate(float(fraction)) : float(fraction));
+        }
+        if (t < completion + kSameInstant) return degrees + turns_[index] * (curve ? curve->evaluate(1) : 1);
+        degrees += turns_[index];
+        start = end.nextStart;
+        index = (index + 1) % count;
+    }
+    return degrees;
+}
+
+float RingForecast::angleAt(double t) const {
+    if (standing_ || candidates_.empty()) return observed_;
+    return angleOf(candidates_.front(), t);
+}
+
+float RingForecast::spreadAt(double t) const {
+    if (standing_ || candidates_.size() < 2) return 0.0f;
+    const float first = angleOf(candidates_.front(), t);
+    float spread = 0;
+    for (const Candidate& c : candidates_) spread = std::max(spread, std::fabs(angleDifference(angleOf(c, t), first)));
+    return spread;
+}
+
+// ---- ThrowForecaster ----
+
+void ThrowForecaster::observe(Target* target, double now, double stepSeconds) {
+    target_ = target;
+    now_ = now;
+    step_ = stepSeconds;
+    ring_.observe(target ? target->protectRotation.get() : nullptr, now, stepSeconds);
+}
+
+void ThrowForecaster::collect(Target& target) {
+    const RandomProtectRotation* rotation = target.protectRotation.get();
+    pivot_ = rotation ? rotation->transform().position().xy() : engine::Vec2{};
+    std::vector<engine::Collider2D*> colliders;
+    target.gameObject().getComponentsInChildren(colliders);
+    for (engine::Collider2D* collider : colliders) {
+        if (!collider->isActiveAndEnabled() || collider->gameObject().isDestroyQueued()) continue;
+        const engine::GameObject& object = collider->gameObject();
+        const std::string& tag = object.tag();
+        Shape shape;
+        if (collider->isTrigger()) {
+            const Coin* coin = object.getComponent<Coin>();
+            if (tag != CollisionTag::Coin || !coin || !coin->KnifeHitApply()) continue;
+            shape.role = Role::Coin;
+        } else if (tag == CollisionTag::Mask) {
+            shape.role = Role::Face;
+        } else if (tag == CollisionTag::Protector) {
+            shape.role = Role::Segment;
+        } else if (tag == CollisionTag::Marble) {
+            shape.role = Role::Marble;
+        } else if (tag == CollisionTag::Knife || tag == CollisionTag::ProtectorKnife) {
+            shape.role = Role::Knife;
+        } else {
+            continue;
+        }
+        shape.onRing = rotation && isDescendantOf(object, rotation->gameObject());
+        const engine::Transform& t = object.transform();
+        if (auto* box = dynamic_cast<engine::BoxCollider2D*>(collider)) {
+            const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
+            engine::Vec2 corners[4] = {o + engine::Vec2{-h.x, -h.y}, o + engine::Vec2{-h.x, h.y}, o + engine::Vec2{h.x, h.y},
+                                       o + engine::Vec2{h.x, -h.y}};
+            t.transformPoints(corners, 4);
+            shape.points.assign(std::begin(corners), std::end(corners));
+            shape.centre = (shape.points[0] + shape.points[2]) * 0.5f;
+            const engine::Vec2 d0 = shape.points[0] - shape.centre, d1 = shape.points[1] - shape.centre;
+            shape.radius = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
+        } else if (auto* circle = dynamic_cast<engine::CircleCollider2D*>(collider)) {
+            const engine::Vec3 s = t.lossyScale();
+            shape.circle = true;
+            shape.centre = t.transformPoint(circle->offset());
+            shape.radius = circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
+        } else {
+            continue;
+        }
+        shapes_.push_back(std::move(shape));
+    }
+}
+
+ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
+    return forecast(knife, gravityY, [this](double t) { return ring_.angleAt(t); });
+}
+
+ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
+                                        const std::function<float(double)>& ringAngleAt) {
+    ThrowForecast result;
+    shapes_.clear();
+    if (Target* target = target_.get()) collect(*target);
+    const engine::BoxCollider2D* box = knife.Collider.get();
+    const engine::Rigidbody2D* body = knife.rb.get();
+    if (!box || !body) return result;
+    const engine::Transform& t = knife.transform();
+    const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
+    const engine::Vec2 low = t.transformPoint(o - h), high = t.transformPoint(o + h);
+    const float xl = std::min(low.x, high.x) - kContactSkin, xr = std::max(low.x, high.x) + kContactSkin;
+    const float length = std::fabs(high.y - low.y);
+    float top = std::max(low.y, high.y);
+    float reach = 0;
+    if (const engine::BoxCollider2D* pickup = knife.pickupReach.get()) {
+        const engine::Vec2 po = pickup->offset(), ph = pickup->size() * 0.5f;
+        reach = std::max(pickup->transform().transformPoint(po + ph).y - top, 0.0f);
+    }
+
+    double velocity = Knife::kThrowImpulsePerSpeed * knife.speed / body->mass();
+    const double g = double(gravityY) * body->gravityScale();
+    std::vector<engine::Vec2> moved;
+    // Room around the knife within which a shape is worth a closer look: its own size, the knife's
+    // and the widest gap that matters to the bot.
+    constexpr float kLookCloser = 1.0f;
+    const float middle = (xl + xr) / 2, halfWidth = (xr - xl) / 2 + kLookCloser;
+    auto slabOf = [&](const Shape& s, float c, float sn, float lo, float hi, float& a, float& b) {
+        const engine::Vec2 centre = s.onRing ? rotateAbout(s.centre, pivot_, c, sn) : s.centre;
+        if (std::fabs(centre.x - middle) > s.radius + halfWidth || centre.y + s.radius < lo || centre.y - s.radius > hi)
+            return false;
+        if (s.circle) return circleSlab(centre, s.radius, lo, hi, a, b);
+        if (!s.onRing) return polygonSlab(s.points, lo, hi, a, b);
+        moved.clear();
+        for (const engine::Vec2& p : s.points) moved.push_back(rotateAbout(p, pivot_, c, sn));
+        return polygonSlab(moved, lo, hi, a, b);
+    };
+
+    // Where each shape can be at any angle of the ring: a shape that can never come near the
+    // knife's column is left out, and within a step only those whose heights the knife's sweep
+    // can reach are looked at. The bounds are widened by far more than the rounding of the
+    // rotation, so that nothing left out could have passed slabOf's own first test.
+    struct Reach {
+        const Shape* shape;
+        float yLow, yHigh;  // world heights the shape's centre ± radius can span
+    };
+    std::vector<Reach> reachable;
+    reachable.reserve(shapes_.size());
+    for (const Shape& s : shapes_) {
+        const engine::Vec2 d = s.centre - pivot_;
+        const float swing = s.onRing ? std::sqrt(d.x * d.x + d.y * d.y) : 0.0f;
+        const engine::Vec2 middleOfSwing = s.onRing ? pivot_ : s.centre;
+        const float margin = 1e-3f + 1e-5f * (std::fabs(middleOfSwing.x) + std::fabs(middleOfSwing.y) + swing + s.radius);
+        if (std::fabs(middleOfSwing.x - middle) - swing > s.radius + halfWidth + margin) continue;
+        reachable.push_back({&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin});
+    }
+    std::vector<const Shape*> nearStep;
+    nearStep.reserve(reachable.size());
+    const float aboveTop = std::max(kContactSkin, reach);
+
+    const float seen = ring_.observedAngle();
+    float turnBefore = 0;  // the ring's turn from now at the end of the previous step
+    for (int step = 1; step <= kMaxSteps; ++step) {
+        velocity += g * step_;
+        const float before = top;
+        top = float(top + velocity * step_);
+        const float turnAfter = angleDifference(ringAngleAt(now_ + double(step - 1) * step_), seen);
+        const float sweepMargin = 1e-3f + 1e-5f * (std::fabs(before) + std::fabs(top) + length);
+        const float sweepLow = std::min(before, top) - length - sweepMargin;
+        const float sweepHigh = std::max(before, top) + aboveTop + sweepMargin;
+        nearStep.clear();
+        for (const Reach& r : reachable)
+            if (r.yHigh >= sweepLow && r.yLow <= sweepHigh) nearStep.push_back(r.shape);
+        // Within a step both the knife and the ring sweep linearly from where they were to where
+        // the step leaves them; the first moment they touch is the contact.
+        for (int sub = 1; sub <= kSubSteps; ++sub) {
+            const float f = float(sub) / kSubSteps;
+            const float knifeTop = before + (top - before) * f;
+            const float lo = knifeTop - length, hi = knifeTop + kContactSkin;
+            const float turn = turnBefore + (turnAfter - turnBefore) * f;
+            const float c = std::cos(turn * engine::kDegToRad), sn = std::sin(turn * engine::kDegToRad);
+            bool hitFace = false, hitSegment = false, hitMarble = false, hitKnife = false;
+            for (const Shape* shape : nearStep) {
+                const Shape& s = *shape;
+                float a, b;
+                if (s.role == Role::Coin) {
+                    if (sub == kSubSteps && !result.collectsCoin &&
+                        slabOf(s, c, sn, knifeTop - length, knifeTop + reach, a, b) && a <= xr && b >= xl)
+                        result.collectsCoin = true;
+                    continue;
+                }
+                if (!slabOf(s, c, sn, lo, hi, a, b)) continue;
+                const float gap = std::max(a - xr, xl - b);
+                if (s.role == Role::Knife) result.clearance = std::min(result.clearance, gap + kContactSkin);
+                if (gap >= 0) continue;
+                switch (s.role) {
+                    case Role::Face: hitFace = true; break;
+                    case Role::Segment: hitSegment = true; break;
+                    case Role::Marble: hitMarble = true; break;
+                    case Role::Knife: hitKnife = true; break;
+                    case Role::Coin: break;
+                }
+            }
+            if (hitKnife || hitMarble || hitSegment || hitFace) {
+                result.steps = step;
+                // The outermost thing in the way is met first: knives hang below the ring,
+                // marbles stand out of its rim, and the ring covers the face.
+                result.outcome = hitKnife     ? ThrowForecast::Outcome::Knife
+                                 : hitMarble  ? ThrowForecast::Outcome::Marble
+                                 : hitSegment ? ThrowForecast::Outcome::Segment
+                                              : ThrowForecast::Outcome::Face;
+                return result;
+            }
+        }
+        turnBefore = turnAfter;
+    }
+    return result;
+}

@@ -1,0 +1,126 @@
+#pragma once
+// What the autoplay bot foresees: where a turning ring will be in a moment, and what a knife
+// thrown now would meet on its way up.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+
+class RandomProtectRotation;
+class Knife;
+class Target;
+
+/// Follows a ring's rotation object frame by frame and foretells its angle from its pattern.
+///
+/// A turn of the pattern is played by a tween whose clock starts at an exact instant: a turn
+/// started by the previous one's end starts when that one ended, any other when the frame that
+/// made it began. Seen from the start of its first turn, every later turn chains exactly, so the
+/// angle at any later instant is known. The possible start instants of a turn whose beginning
+/// was seen (this frame or the last one) are kept as candidates and checked against the angles
+/// that follow. Call observe() once a frame from a per-frame hook (before the frame's tweens).
+class RingForecast {
+public:
+    /// Records the ring's angle as it stands now (its rotation object's local rotation,
+    /// degrees); now is the engine time of this frame, stepSeconds its fixed step.
+    void observe(const RandomProtectRotation* ring, double now, double stepSeconds);
+
+    /// The angle is foreseeable: the ring stands still, or its turn's start is known and has
+    /// been borne out by a later look.
+    bool known() const { return standing_ || (!candidates_.empty() && verified_) || !ring_; }
+    /// Foretold local angle (degrees, not normalised) after the tween phase of the frame at
+    /// game time t (t at or after the last observed frame's time); the current angle when the
+    /// ring stands still or nothing is known.
+    float angleAt(double t) const;
+    /// How far the candidates still in play disagree at t, degrees (0 with one candidate).
+    float spreadAt(double t) const;
+    /// The angle seen at the last observe().
+    float observedAngle() const { return observed_; }
+
+private:
+    struct Candidate {
+        double startSeconds = 0;  // when the tween of the turn began counting
+        float startDegrees = 0;   // the angle it started from
+    };
+    /// How a turn was seen to begin.
+    enum class Start { FirstSight, FromStanding, Chained, BetweenFrames };
+    struct TurnEnd {
+        double completionFrameSeconds;  // time of the frame that shows the turn's end
+        double nextStart;               // when the next turn's tween begins counting
+    };
+    TurnEnd turnEnd(double start, double duration) const;
+    float angleOf(const Candidate& c, double t) const;
+    void startTurn(int index, double now, Start start);
+    int next(int index) const;
+
+    engine::Ref<RandomProtectRotation> ring_;
+    std::vector<float> durations_;  // the pattern's turn lengths, seconds
+    std::vector<float> turns_;      // performed degrees of each entry (the shortest way)
+    int index_ = -1;                // the turn the candidates describe
+    std::vector<Candidate> candidates_;
+    bool standing_ = false;         // not turning at the last look
+    bool verified_ = false;         // the candidates have matched at least one later look
+    float observed_ = 0;
+    double lastSeen_ = -1;
+    double step_ = 1.0 / 60.0;
+};
+
+/// What a knife thrown now meets first, and how close it passes the knives on its way.
+struct ThrowForecast {
+    enum class Outcome { Nothing, Face, Segment, Marble, Knife };
+    Outcome outcome = Outcome::Nothing;
+    /// Physics steps until the contact (1: in the frame of the throw).
+    int steps = 0;
+    /// Narrowest horizontal gap between the knife's collider and any knife's collider at the
+    /// heights they share, up to and including the contact step, world units (negative: they
+    /// overlap; very large when no knife is near the path).
+    float clearance = 1e9f;
+    /// A coin that can be collected lies in the way before the contact.
+    bool collectsCoin = false;
+};
+
+/// Foretells a throw of the readied knife at a target: the knife's flight as the physics step
+/// integrates it (gravity, then position, once a frame), and every collider of the target moved
+/// with the ring's foretold angle, checked at the start and the end of each step.
+class ThrowForecaster {
+public:
+    /// Steps foretold at most (the flight to the face takes about 10).
+    static constexpr int kMaxSteps = 40;
+    /// Moments looked at within each step: the knife moves about 0.07 units between two.
+    static constexpr int kSubSteps = 8;
+    /// Shapes this close count as touching (the solver's contact skin), world units.
+    static constexpr float kContactSkin = 0.01f;
+
+    /// Call once a frame with the live target (or nullptr): follows its ring.
+    void observe(Target* target, double now, double stepSeconds);
+    /// The ring's forecast (for tests and the bot's caution).
+    const RingForecast& ring() const { return ring_; }
+    /// A throw of knife (readied, not yet thrown) in this frame, at the target last observed.
+    /// The knife's collider, speed, mass and gravity scale are read from the knife; the
+    /// target's colliders as they stand now.
+    ThrowForecast forecast(const Knife& knife, float gravityY);
+    /// The same with the ring's angle at game time t (degrees, as RingForecast::angleAt) told by
+    /// the caller: a player who judges the ring by eye instead of by its pattern.
+    ThrowForecast forecast(const Knife& knife, float gravityY, const std::function<float(double)>& ringAngleAt);
+
+private:
+    enum class Role { Face, Segment, Marble, Knife, Coin };
+    struct Shape {
+        Role role = Role::Segment;
+        bool onRing = false;      // turns with the ring's rotation object
+        bool circle = false;
+        std::vector<engine::Vec2> points;  // world, as placed now (box corners)
+        engine::Vec2 centre;               // circle centre, world (boxes: their middle)
+        float radius = 0;                  // circle radius (boxes: reach of a corner from the middle)
+    };
+    void collect(Target& target);
+
+    engine::Ref<Target> target_;
+    RingForecast ring_;
+    std::vector<Shape> shapes_;
+    engine::Vec2 pivot_;  // the rotation object's world position
+    double now_ = 0;
+    double step_ = 1.0 / 60.0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+/// The primary pointer and the back key, as seen by the game during one frame. The host feeds
+/// events (from SDL2 or a script) before the frame; the engine clears the per-frame flags after.
+/// Positions are in screen pixels, origin at the top left, y down.
+class Input {
+public:
+    bool pressedThisFrame() const { return pressed_; }
+    bool releasedThisFrame() const { return released_; }
+    bool isHeld() const { return held_; }
+    Vec2 pointerPosition() const { return position_; }
+    bool backReleasedThisFrame() const { return backReleased_; }
+
+    /// Screen size in pixels (the canvas and camera map through it).
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+
+    // Fed by the host.
+    void feedPress(Vec2 screenPixels);
+    void feedRelease(Vec2 screenPixels);
+    void feedMove(Vec2 screenPixels) { position_ = screenPixels; }
+    void feedBackReleased() { backReleased_ = true; }
+    /// Called by the engine at the end of each frame.
+    void endFrame();
+
+private:
+    bool pressed_ = false;
+    bool released_ = false;
+    bool held_ = false;
+    bool backReleased_ = false;
+    Vec2 position_{};
+    Vec2 screenSize_{1080, 1920};
+};
+
+}  // namespace engine

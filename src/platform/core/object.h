@@ -1,0 +1,180 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/time/sequence.h"
+#include "platform/core/transform.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Scene;
+struct Contact;
+
+/// Behaviour attached to a GameObject. Hooks run on the main thread in this order:
+/// onCreated (once, when the object is first active), onEnabled, onStarted (once, before the
+/// first update), update / lateUpdate every frame while active and enabled, onDisabled,
+/// onDestroyed (once). Timed sequences a component starts stop when it is disabled or destroyed;
+/// its delayed calls stop when it is destroyed.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// Starts a timed sequence owned by this component (runs to its first wait at once).
+    /// Returns its id, or 0 when it finished at once or this component is not active.
+    int startSequence(Sequence seq);
+    void stopSequence(int id);
+    void stopAllSequences();
+    /// A delayed call by name, owned by this component: runs fn once after delaySeconds.
+    int invoke(std::string name, double delaySeconds, std::function<void()> fn);
+    /// A repeating call: first after delaySeconds, then every periodSeconds.
+    int invokeRepeating(std::string name, double delaySeconds, double periodSeconds, std::function<void()> fn);
+    void cancelInvoke(int id);
+    void cancelInvoke(const std::string& name);
+    bool isInvoking(const std::string& name) const;
+
+    /// Sibling component lookups, for convenience.
+    template <class T>
+    T* getComponent() const;
+
+    virtual void onCreated() {}
+    virtual void onEnabled() {}
+    virtual void onStarted() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisabled() {}
+    virtual void onDestroyed() {}
+    /// Physics: a solid contact began with another collider (delivered after the step).
+    virtual void onCollisionEnter(const Contact&) {}
+    /// Physics: another collider entered this trigger, or this collider entered a trigger.
+    virtual void onTriggerEnter(const Contact&) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void attach(GameObject* owner) { gameObject_ = owner; }
+    void runCreated();
+    void setLive(bool live);
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool live_ = false;       // onEnabled has run without a matching onDisabled
+    bool destroyed_ = false;
+};
+
+/// A scene object: name, tag, active flag, transform, components and children. Owned by its
+/// scene; reached through raw pointers during a frame and through Ref across frames.
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    int layer = 0;
+
+    Scene& scene() const { return *scene_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool isDestroyed() const { return destroyed_; }
+    /// Destroyed, or queued to be destroyed at the end of this frame (it or an ancestor).
+    bool isDestroyQueued() const;
+
+    /// Constructs and attaches a component; onCreated (and onEnabled) run at once when the object
+    /// is active in the hierarchy.
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attachComponent(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInChildren() const {
+        if (auto* t = getComponent<T>()) return t;
+        for (GameObject* child : children_)
+            if (auto* t = child->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out) const {
+        for (const auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (GameObject* child : children_) child->getComponentsInChildren(out);
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    GameObject* parent() const { return parent_; }
+    /// Children in order; destroyed children are removed at once.
+    const std::vector<GameObject*>& children() const { return children_; }
+    /// Re-parents (nullptr makes it a root). keepWorld keeps the world placement; otherwise the
+    /// local values are kept and the world placement follows the new parent.
+    void setParent(GameObject* parent, bool keepWorld = true);
+    void setSiblingIndex(int index);
+    int siblingIndex() const;
+    /// A direct child by name, or nullptr.
+    GameObject* findChild(std::string_view name) const;
+    /// A descendant by a slash-separated path of names ("Panel/Button"), or nullptr.
+    GameObject* findPath(std::string_view path) const;
+    /// "Root/Child/Leaf".
+    std::string path() const;
+
+    /// Internal: runs hooks when activity in the hierarchy changes.
+    void propagateActivity(bool wasActive, bool isActive);
+
+private:
+    friend class Scene;
+    friend class Component;
+    void attachComponent(std::unique_ptr<Component> component);
+    void destroyNow();
+    void detachFromParent();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool destroyQueued_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+};
+
+template <class T>
+T* Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
+
+}  // namespace engine

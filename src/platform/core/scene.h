@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace engine {
+
+/// A set of scene objects with a name. Owns every object created in it; objects are destroyed
+/// with it (their hooks run) unless they were moved to the engine's persistent scene.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    /// Creates an active object, as a root or under parent (which must be in this scene).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    /// Roots in order.
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    /// An object by path from a root ("Canvas/ResultView/RestartButton"), or nullptr.
+    GameObject* find(std::string_view path) const;
+    /// The first live object with that tag, or nullptr.
+    GameObject* findWithTag(std::string_view tag) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    /// Calls fn for every live object in creation order.
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    // Frame phases, called by the engine.
+    void runStarts();
+    void runUpdates();
+    void runLateUpdates();
+    /// Frees objects and components destroyed this frame.
+    void flushDestroyed();
+    /// Destroys every object now (scene unload).
+    void destroyAll();
+
+    // Used by GameObject and the engine.
+    void addRoot(GameObject* object);
+    void removeRoot(GameObject* object);
+    void queueDestroy(GameObject* object);
+    void queueDestroy(Component* component);
+    void flushQueued();
+    void destroyObjectNow(GameObject* object) { object->destroyNow(); }
+    /// Moves a root object and its descendants into another scene.
+    void moveRootTo(GameObject& root, Scene& other);
+    void markDirty() { dirty_ = true; }
+
+private:
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; destroyed ones until flushed
+    std::vector<GameObject*> roots_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    bool dirty_ = false;  // something was destroyed and awaits freeing
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Placement of a GameObject: local position, rotation about the view axis (degrees,
+/// counter-clockwise) and scale, relative to the parent. World values are derived on read.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    float localRotation() const { return localRotationDegrees_; }
+    void setLocalRotation(float degrees) { localRotationDegrees_ = degrees; }
+    /// Rotates a vector by the local rotation (cached sine and cosine: world placements are
+    /// read many times a frame, rotations change far less often).
+    Vec2 rotateByLocal(Vec2 v, bool inverse = false) const;
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    Vec3 position() const;
+    void setPosition(Vec3 worldPosition);
+    /// World rotation about the view axis in degrees (not normalised).
+    float rotation() const;
+    void setRotation(float worldDegrees);
+    /// Product of the scales up the chain (rotation is ignored, as in a 2D scene graph).
+    Vec3 lossyScale() const;
+
+    /// World point of a local point, and back.
+    Vec2 transformPoint(Vec2 local) const;
+    Vec2 inverseTransformPoint(Vec2 world) const;
+    /// World points of count local points, in place (one walk up the chain for all of them;
+    /// each comes out exactly as transformPoint gives it). points must hold count values.
+    void transformPoints(Vec2* points, int count) const;
+
+private:
+    /// World depth: the local depths summed from the root down.
+    float worldZ() const;
+
+    GameObject* owner_;
+    Vec3 localPosition_{};
+    float localRotationDegrees_ = 0;
+    Vec3 localScale_{1, 1, 1};
+    mutable float cachedRotationDegrees_ = 0;
+    mutable float cachedCos_ = 1, cachedSin_ = 0;
+};
+
+}  // namespace engine

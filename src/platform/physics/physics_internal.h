@@ -1,0 +1,151 @@
+#pragma once
+// Private to the physics sources: the Box2D world behind PhysicsSystem and the records that tie
+// Box2D bodies and fixtures to components. Nothing outside src/platform/physics/ includes this.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/physics.h"
+
+namespace engine::physics_detail {
+
+class World;
+struct ColliderSlot;
+
+inline b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+/// Where a collider's local space sits in its body's frame: the local point (u, v) is at
+/// origin + u·axisX + v·axisY in body coordinates (rotation and scale folded in).
+struct ShapeFrame {
+    Vec2 origin{0, 0};
+    Vec2 axisX{1, 0};
+    Vec2 axisY{0, 1};
+};
+
+/// A Box2D body and what it belongs to: a Rigidbody2D, or the fixed body of one lone collider.
+struct BodySlot {
+    World* world = nullptr;
+    b2Body* body = nullptr;
+    Rigidbody2D* rigidbody = nullptr;  // null for a lone collider's own body
+    Ref<Rigidbody2D> rigidbodyRef;
+    Ref<GameObject> object;                 // the object whose transform it follows or drives
+    const GameObject* objectKey = nullptr;  // the same, as the key of World's rigidbody map
+    std::vector<ColliderSlot*> colliders;   // the colliders attached to it
+    // The transform pose last written by (or taken up from) this body, so that a transform
+    // moved by game code is noticed and the dynamic body teleported there.
+    Vec2 transformPosition{};
+    float transformRotationDegrees = 0;
+    // The body pose that was last written to the transform.
+    b2Vec2 writtenBodyPosition{0, 0};
+    float writtenBodyAngle = 0;
+    bool massDirty = false;
+    bool dead = false;
+};
+
+/// A collider's fixture and the body it is attached to.
+struct ColliderSlot {
+    World* world = nullptr;
+    Collider2D* collider = nullptr;
+    Ref<Collider2D> colliderRef;
+    uint64_t serial = 0;           // creation order, for a stable delivery order
+    BodySlot* body = nullptr;      // null while detached
+    bool ownBody = false;          // body is this collider's own fixed body
+    b2Fixture* fixture = nullptr;  // null while detached or while the shape has no area
+    ShapeFrame frame;
+    bool shapeDirty = true;
+    bool degenerateLogged = false;
+    bool dead = false;
+};
+
+/// A begin-contact recorded during the step, delivered after it.
+struct PendingContact {
+    Ref<Collider2D> a;
+    Ref<Collider2D> b;
+    uint64_t serialA = 0;
+    uint64_t serialB = 0;
+    Vec2 point;
+    Vec2 normalAToB;
+    bool trigger = false;
+};
+
+/// Records begin-contacts while Box2D steps; changes nothing in the world.
+class ContactRecorder final : public b2ContactListener {
+public:
+    void BeginContact(b2Contact* contact) override;
+    std::vector<PendingContact> take();
+
+private:
+    std::vector<PendingContact> pending_;
+    std::set<std::pair<uint64_t, uint64_t>> seenThisStep_;
+};
+
+/// The Box2D world and the component records. Main thread only; never changed while Box2D
+/// steps (the recorder only reads).
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+
+    b2World& b2() { return world_; }
+    const b2World& b2() const { return world_; }
+
+    // Rigidbody2D hooks.
+    BodySlot* addRigidbody(Rigidbody2D& rigidbody);
+    void removeBody(BodySlot& slot);
+    void setBodyLive(BodySlot& slot, bool live);
+    void applyBodyType(BodySlot& slot);
+    void applyBodySettings(BodySlot& slot);
+
+    // Collider2D hooks.
+    ColliderSlot* addCollider(Collider2D& collider);
+    void removeCollider(ColliderSlot& slot);
+    void detachCollider(ColliderSlot& slot);
+
+    /// One physics step of dtSeconds, contacts delivered.
+    void step(float dtSeconds);
+    void unloadScene(const Scene& scene);
+    Collider2D* overlapPoint(Vec2 worldPoint) const;
+
+private:
+    void compact();
+    void syncCollider(ColliderSlot& slot);
+    BodySlot* rigidbodyAbove(const GameObject& object) const;
+    BodySlot& createOwnBody(ColliderSlot& slot);
+    void attachCollider(ColliderSlot& slot, BodySlot& body);
+    void rebuildFixture(ColliderSlot& slot);
+    void applyMass(BodySlot& slot);
+    void recordTransform(BodySlot& slot);
+    void sweepDeadComponents();
+    void takeUpTransform(BodySlot& slot, float dtSeconds);
+    void writeBack(BodySlot& slot);
+    void snapToTransform(BodySlot& slot);
+    void deliver(const std::vector<PendingContact>& contacts);
+    bool deliverSide(const Ref<Collider2D>& self, const Ref<Collider2D>& other, const PendingContact& contact,
+                     Vec2 normalTowardSelf);
+
+    b2World world_;
+    ContactRecorder recorder_;
+    std::vector<std::unique_ptr<BodySlot>> bodies_;         // creation order
+    std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
+    std::unordered_map<const GameObject*, BodySlot*> rigidbodyByObject_;
+    uint64_t nextSerial_ = 1;
+    bool hasDead_ = false;
+};
+
+/// The collider's local space in the frame of the object its body follows.
+ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObject);
+bool sameFrame(const ShapeFrame& a, const ShapeFrame& b);
+
+/// The collider's shape in body coordinates. False when it has no area to speak of (a size or a
+/// scale of about zero); such a collider takes no contacts.
+bool buildPolygon(const BoxCollider2D& box, const ShapeFrame& frame, b2PolygonShape& out);
+bool buildCircle(const CircleCollider2D& circle, const ShapeFrame& frame, b2CircleShape& out);
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,458 @@
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/physics/physics_internal.h"
+
+namespace engine {
+namespace physics_detail {
+namespace {
+
+constexpr Vec2 kDefaultGravity{0.0f, -9.81f};  // units/s²
+
+// A non-dynamic body moved further than this in one step is teleported instead of swept: Box2D
+// clamps any body's motion per step to b2_maxTranslation / b2_maxRotation, so a longer sweep
+// would fall short, and a jump that big is a placement (a new stage, a re-parent), not motion.
+constexpr float kMaxSweptMove = 0.9f * b2_maxTranslation;
+constexpr float kMaxSweptTurnRadians = 0.9f * b2_maxRotation;
+constexpr float kTwoPi = 2.0f * kPi;
+
+float radiansOf(const Transform& t) { return t.rotation() * kDegToRad; }
+
+void stopBody(b2Body& body) {
+    body.SetLinearVelocity(b2Vec2_zero);
+    body.SetAngularVelocity(0.0f);
+}
+
+}  // namespace
+
+World::World() : world_(toB2(kDefaultGravity)) { world_.SetContactListener(&recorder_); }
+
+World::~World() {
+    // Components that outlive the system (not normally: scenes go first) must not reach back.
+    for (auto& slot : bodies_)
+        if (!slot->dead && slot->rigidbodyRef) slot->rigidbody->slot_ = nullptr;
+    for (auto& slot : colliders_)
+        if (!slot->dead && slot->colliderRef) slot->collider->slot_ = nullptr;
+    world_.SetContactListener(nullptr);
+}
+
+// ---- bodies ----
+
+BodySlot* World::addRigidbody(Rigidbody2D& rigidbody) {
+    assert(!world_.IsLocked() && "bodies are never added while the world steps");
+    GameObject& object = rigidbody.gameObject();
+    if (rigidbodyByObject_.count(&object)) {
+        DebugLog::error("'" + object.path() + "' has a second Rigidbody2D; only the first one moves it");
+        return nullptr;
+    }
+    auto slot = std::make_unique<BodySlot>();
+    slot->world = this;
+    slot->rigidbody = &rigidbody;
+    slot->rigidbodyRef = &rigidbody;
+    slot->object = &object;
+    slot->objectKey = &object;
+
+    const Transform& t = object.transform();
+    b2BodyDef def;
+    def.type = rigidbody.isDynamic() ? b2_dynamicBody : b2_kinematicBody;
+    def.position = toB2(t.position().xy());
+    def.angle = radiansOf(t);
+    if (rigidbody.isDynamic()) {
+        def.linearVelocity = toB2(rigidbody.pendingVelocity_);
+        def.angularVelocity = rigidbody.pendingAngularVelocityDegrees_ * kDegToRad;
+    }
+    def.enabled = false;  // onEnabled switches it on
+    slot->body = world_.CreateBody(&def);
+    rigidbody.pendingVelocity_ = {};
+    rigidbody.pendingAngularVelocityDegrees_ = 0;
+
+    BodySlot* raw = slot.get();
+    bodies_.push_back(std::move(slot));
+    rigidbodyByObject_[&object] = raw;
+    recordTransform(*raw);
+    applyBodySettings(*raw);
+    return raw;
+}
+
+BodySlot& World::createOwnBody(ColliderSlot& collider) {
+    GameObject& object = collider.collider->gameObject();
+    auto slot = std::make_unique<BodySlot>();
+    slot->world = this;
+    slot->object = &object;
+    slot->objectKey = &object;
+    b2BodyDef def;
+    // Kinematic rather than static: the object may be moved by tweens and parents, and a
+    // kinematic body can be given the velocity of that motion, so fast bodies meet it.
+    def.type = b2_kinematicBody;
+    def.position = toB2(object.transform().position().xy());
+    def.angle = radiansOf(object.transform());
+    slot->body = world_.CreateBody(&def);
+    BodySlot& ref = *slot;
+    bodies_.push_back(std::move(slot));
+    recordTransform(ref);
+    return ref;
+}
+
+void World::removeBody(BodySlot& slot) {
+    if (slot.dead) return;
+    assert(!world_.IsLocked() && "bodies are never removed while the world steps");
+    for (ColliderSlot* collider : slot.colliders) {
+        collider->fixture = nullptr;  // destroyed with the body
+        collider->body = nullptr;
+        collider->ownBody = false;
+        collider->shapeDirty = true;
+    }
+    slot.colliders.clear();
+    if (slot.rigidbody) {
+        auto it = rigidbodyByObject_.find(slot.objectKey);
+        if (it != rigidbodyByObject_.end() && it->second == &slot) rigidbodyByObject_.erase(it);
+        if (slot.rigidbodyRef) slot.rigidbody->slot_ = nullptr;
+    }
+    world_.DestroyBody(slot.body);
+    slot.body = nullptr;
+    slot.dead = true;
+    hasDead_ = true;
+}
+
+void World::setBodyLive(BodySlot& slot, bool live) {
+    assert(!world_.IsLocked());
+    b2Body& body = *slot.body;
+    if (body.IsEnabled() == live) return;
+    if (live) {
+        // The object may have been moved while its body slept: wake up where it is now.
+        const Transform& t = slot.object->transform();
+        body.SetTransform(toB2(t.position().xy()), radiansOf(t));
+        if (body.GetType() != b2_dynamicBody) stopBody(body);
+    }
+    body.SetEnabled(live);
+    recordTransform(slot);
+}
+
+void World::applyBodyType(BodySlot& slot) {
+    assert(!world_.IsLocked());
+    b2Body& body = *slot.body;
+    const b2BodyType wanted = slot.rigidbody->isDynamic() ? b2_dynamicBody : b2_kinematicBody;
+    if (body.GetType() != wanted) body.SetType(wanted);
+    stopBody(body);
+    recordTransform(slot);
+    applyBodySettings(slot);
+}
+
+void World::applyBodySettings(BodySlot& slot) {
+    const Rigidbody2D& rb = *slot.rigidbody;
+    b2Body& body = *slot.body;
+    body.SetGravityScale(rb.gravityScale_);
+    body.SetLinearDamping(rb.linearDrag_);
+    body.SetAngularDamping(rb.angularDrag_);
+    body.SetBullet(rb.bullet_);
+    if (body.IsFixedRotation() != rb.freezeRotation_) body.SetFixedRotation(rb.freezeRotation_);
+    applyMass(slot);
+}
+
+void World::applyMass(BodySlot& slot) {
+    slot.massDirty = false;
+    b2Body& body = *slot.body;
+    if (!slot.rigidbody || body.GetType() != b2_dynamicBody) return;
+    // Box2D derives mass from fixture densities; ours is set on the body. Keep the centre of
+    // mass the shapes give and scale the rotational inertia to the mass.
+    body.ResetMassData();
+    b2MassData data;
+    body.GetMassData(&data);
+    const float mass = slot.rigidbody->mass_;
+    const float centreSquared = b2Dot(data.center, data.center);
+    const float inertiaAboutCentre = data.I - data.mass * centreSquared;
+    const float scale = data.mass > 0 ? mass / data.mass : 0.0f;
+    data.I = std::max(0.0f, inertiaAboutCentre * scale) + mass * centreSquared;
+    data.mass = mass;
+    body.SetMassData(&data);
+}
+
+void World::recordTransform(BodySlot& slot) {
+    const Transform& t = slot.object->transform();
+    slot.transformPosition = t.position().xy();
+    slot.transformRotationDegrees = t.rotation();
+    slot.writtenBodyPosition = slot.body->GetPosition();
+    slot.writtenBodyAngle = slot.body->GetAngle();
+}
+
+// ---- colliders ----
+
+ColliderSlot* World::addCollider(Collider2D& collider) {
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->world = this;
+    slot->collider = &collider;
+    slot->colliderRef = &collider;
+    slot->serial = nextSerial_++;
+    ColliderSlot* raw = slot.get();
+    colliders_.push_back(std::move(slot));
+    return raw;
+}
+
+void World::removeCollider(ColliderSlot& slot) {
+    if (slot.dead) return;
+    detachCollider(slot);
+    if (slot.colliderRef) slot.collider->slot_ = nullptr;
+    slot.dead = true;
+    hasDead_ = true;
+}
+
+void World::detachCollider(ColliderSlot& slot) {
+    BodySlot* body = slot.body;
+    if (!body) return;
+    assert(!world_.IsLocked() && "colliders are never detached while the world steps");
+    if (slot.fixture) {
+        body->body->DestroyFixture(slot.fixture);
+        slot.fixture = nullptr;
+        // Box2D has just reset the mass from densities; put ours back before anyone pushes.
+        applyMass(*body);
+    }
+    std::erase(body->colliders, &slot);
+    slot.body = nullptr;
+    slot.shapeDirty = true;
+    if (slot.ownBody) {
+        slot.ownBody = false;
+        removeBody(*body);
+    }
+}
+
+BodySlot* World::rigidbodyAbove(const GameObject& object) const {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        auto it = rigidbodyByObject_.find(o);
+        if (it != rigidbodyByObject_.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void World::attachCollider(ColliderSlot& slot, BodySlot& body) {
+    slot.body = &body;
+    slot.ownBody = body.rigidbody == nullptr;
+    body.colliders.push_back(&slot);
+    slot.shapeDirty = true;
+}
+
+void World::syncCollider(ColliderSlot& slot) {
+    Collider2D& collider = *slot.collider;
+    if (!collider.hooksLive_) {
+        detachCollider(slot);
+        return;
+    }
+    BodySlot* wanted = rigidbodyAbove(collider.gameObject());
+    if (!wanted && slot.ownBody) wanted = slot.body;
+    if (!wanted || wanted != slot.body) {
+        detachCollider(slot);
+        attachCollider(slot, wanted ? *wanted : createOwnBody(slot));
+    }
+    const ShapeFrame frame = shapeFrameInBody(collider.transform(), slot.body->object->transform());
+    if (!slot.shapeDirty && sameFrame(frame, slot.frame)) return;
+    slot.frame = frame;
+    slot.shapeDirty = false;
+    rebuildFixture(slot);
+}
+
+void World::rebuildFixture(ColliderSlot& slot) {
+    Collider2D& collider = *slot.collider;
+    BodySlot& body = *slot.body;
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    const bool isBox = collider.kind_ == Collider2D::Kind::Box;
+    const bool hasArea = isBox ? buildPolygon(static_cast<const BoxCollider2D&>(collider), slot.frame, polygon)
+                               : buildCircle(static_cast<const CircleCollider2D&>(collider), slot.frame, circle);
+    if (!hasArea) {
+        if (slot.fixture) {
+            body.body->DestroyFixture(slot.fixture);
+            slot.fixture = nullptr;
+            body.massDirty = true;
+        }
+        if (!slot.degenerateLogged)
+            DebugLog::error(std::string(isBox ? "BoxCollider2D" : "CircleCollider2D") + " on '" +
+                            collider.gameObject().path() + "' has no area; it takes no contacts");
+        slot.degenerateLogged = true;
+        return;
+    }
+    slot.degenerateLogged = false;
+    // Triggers add no mass, so the centre of mass follows the solid shapes.
+    const float density = collider.isTrigger_ ? 0.0f : 1.0f;
+    if (slot.fixture) {
+        // Reshape in place: a new fixture would drop the fixture's contacts, and a stuck knife
+        // whose collider grows would enter again what it already touches.
+        if (isBox)
+            *static_cast<b2PolygonShape*>(slot.fixture->GetShape()) = polygon;
+        else
+            *static_cast<b2CircleShape*>(slot.fixture->GetShape()) = circle;
+        slot.fixture->SetSensor(collider.isTrigger_);
+        slot.fixture->SetFriction(collider.friction_);
+        slot.fixture->SetRestitution(collider.bounciness_);
+        slot.fixture->SetDensity(density);
+        // Re-placing the body at its own pose refreshes the broad-phase boxes of its shapes.
+        body.body->SetTransform(body.body->GetPosition(), body.body->GetAngle());
+    } else {
+        b2FixtureDef def;
+        def.shape = isBox ? static_cast<const b2Shape*>(&polygon) : static_cast<const b2Shape*>(&circle);
+        def.density = density;
+        def.friction = collider.friction_;
+        def.restitution = collider.bounciness_;
+        def.isSensor = collider.isTrigger_;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&slot);
+        slot.fixture = body.body->CreateFixture(&def);
+    }
+    body.massDirty = true;
+}
+
+// ---- the step ----
+
+void World::sweepDeadComponents() {
+    // Components are removed by their destroy hooks; this catches any that went without.
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (!colliders_[i]->dead && !colliders_[i]->colliderRef) removeCollider(*colliders_[i]);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodySlot& slot = *bodies_[i];
+        if (!slot.dead && slot.rigidbody && !slot.rigidbodyRef) removeBody(slot);
+    }
+}
+
+void World::compact() {
+    if (!hasDead_) return;
+    hasDead_ = false;
+    std::erase_if(colliders_, [](const auto& slot) { return slot->dead; });
+    std::erase_if(bodies_, [](const auto& slot) { return slot->dead; });
+}
+
+void World::takeUpTransform(BodySlot& slot, float dtSeconds) {
+    b2Body& body = *slot.body;
+    if (!body.IsEnabled()) return;
+    const Transform& t = slot.object->transform();
+    const Vec2 position = t.position().xy();
+    const float degrees = t.rotation();
+    if (body.GetType() == b2_dynamicBody) {
+        if (position == slot.transformPosition && degrees == slot.transformRotationDegrees) return;
+        // Game code (or a moving parent) placed the object: the body jumps there.
+        body.SetTransform(toB2(position), degrees * kDegToRad);
+        body.SetAwake(true);
+        recordTransform(slot);
+        return;
+    }
+    const b2Vec2 target = toB2(position);
+    const float targetAngle = degrees * kDegToRad;
+    const b2Vec2 move = target - body.GetPosition();
+    const float turn = std::remainder(targetAngle - body.GetAngle(), kTwoPi);
+    if (move.x == 0 && move.y == 0 && turn == 0) {
+        if (body.GetLinearVelocity() != b2Vec2_zero || body.GetAngularVelocity() != 0) stopBody(body);
+        return;
+    }
+    if (move.LengthSquared() > kMaxSweptMove * kMaxSweptMove || std::fabs(turn) > kMaxSweptTurnRadians) {
+        body.SetTransform(target, targetAngle);
+        stopBody(body);
+        body.SetAwake(true);
+        return;
+    }
+    // Sweep to the new pose over the step, so that the contact solver and the time-of-impact
+    // search see the motion; snapToTransform removes the rounding afterwards.
+    body.SetLinearVelocity((1.0f / dtSeconds) * move);
+    body.SetAngularVelocity(turn / dtSeconds);
+}
+
+void World::writeBack(BodySlot& slot) {
+    b2Body& body = *slot.body;
+    if (body.GetPosition() == slot.writtenBodyPosition && body.GetAngle() == slot.writtenBodyAngle) return;
+    Transform& t = slot.object->transform();
+    const b2Vec2 p = body.GetPosition();
+    t.setPosition({p.x, p.y, t.position().z});
+    t.setRotation(body.GetAngle() * kRadToDeg);
+    recordTransform(slot);
+}
+
+void World::snapToTransform(BodySlot& slot) {
+    b2Body& body = *slot.body;
+    const Transform& t = slot.object->transform();
+    const b2Vec2 target = toB2(t.position().xy());
+    const float targetAngle = radiansOf(t);
+    if (body.GetPosition() == target && body.GetAngle() == targetAngle) return;
+    body.SetTransform(target, targetAngle);
+}
+
+void World::step(float dtSeconds) {
+    if (!(dtSeconds > 0)) return;
+    sweepDeadComponents();
+    compact();
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (!colliders_[i]->dead) syncCollider(*colliders_[i]);
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodySlot& slot = *bodies_[i];
+        if (slot.dead) continue;
+        if (slot.massDirty) applyMass(slot);
+        takeUpTransform(slot, dtSeconds);
+    }
+
+    world_.Step(dtSeconds, PhysicsSystem::kVelocityIterations, PhysicsSystem::kPositionIterations);
+
+    // Dynamic bodies first: a kinematic child of a dynamic body then snaps to where its parent
+    // has just been written.
+    for (auto& slot : bodies_)
+        if (!slot->dead && slot->body->IsEnabled() && slot->body->GetType() == b2_dynamicBody) writeBack(*slot);
+    for (auto& slot : bodies_)
+        if (!slot->dead && slot->body->IsEnabled() && slot->body->GetType() != b2_dynamicBody) snapToTransform(*slot);
+
+    deliver(recorder_.take());
+}
+
+void World::unloadScene(const Scene& scene) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderSlot& slot = *colliders_[i];
+        if (slot.dead) continue;
+        const Collider2D* collider = slot.colliderRef.get();
+        if (!collider || &collider->gameObject().scene() == &scene) removeCollider(slot);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodySlot& slot = *bodies_[i];
+        if (slot.dead || !slot.rigidbody) continue;
+        const Rigidbody2D* rigidbody = slot.rigidbodyRef.get();
+        if (!rigidbody || &rigidbody->gameObject().scene() == &scene) removeBody(slot);
+    }
+    recorder_.take();
+    compact();
+}
+
+Collider2D* World::overlapPoint(Vec2 worldPoint) const {
+    struct PointQuery final : b2QueryCallback {
+        b2Vec2 point;
+        const ColliderSlot* found = nullptr;
+        bool ReportFixture(b2Fixture* fixture) override {
+            if (!fixture->TestPoint(point)) return true;
+            const auto* slot = reinterpret_cast<const ColliderSlot*>(fixture->GetUserData().pointer);
+            if (slot && (!found || slot->serial < found->serial)) found = slot;
+            return true;
+        }
+    };
+    PointQuery query;
+    query.point = toB2(worldPoint);
+    b2AABB box;
+    box.lowerBound = query.point - b2Vec2(b2_epsilon, b2_epsilon);
+    box.upperBound = query.point + b2Vec2(b2_epsilon, b2_epsilon);
+    world_.QueryAABB(&query, box);
+    return query.found ? query.found->collider : nullptr;
+}
+
+}  // namespace physics_detail
+
+// ---- PhysicsSystem ----
+
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<physics_detail::World>()) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+void PhysicsSystem::tick(double deltaSeconds) { world_->step(static_cast<float>(deltaSeconds)); }
+
+void PhysicsSystem::sceneUnloading(Scene& scene) { world_->unloadScene(scene); }
+
+Vec2 PhysicsSystem::gravity() const { return physics_detail::fromB2(world_->b2().GetGravity()); }
+
+void PhysicsSystem::setGravity(Vec2 unitsPerSecondSquared) {
+    world_->b2().SetGravity(physics_detail::toB2(unitsPerSecondSquared));
+}
+
+Collider2D* PhysicsSystem::overlapPoint(Vec2 worldPoint) const { return world_->overlapPoint(worldPoint); }
+
+size_t PhysicsSystem::bodyCount() const { return static_cast<size_t>(world_->b2().GetBodyCount()); }
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include <cmath>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/physics/physics_internal.h"
+
+namespace engine {
+
+using physics_detail::fromB2;
+using physics_detail::toB2;
+
+Rigidbody2D::Rigidbody2D() = default;
+Rigidbody2D::~Rigidbody2D() = default;
+
+void Rigidbody2D::onCreated() {
+    if (Engine::exists()) slot_ = Engine::current().system<PhysicsSystem>().world().addRigidbody(*this);
+}
+
+void Rigidbody2D::onEnabled() {
+    hooksLive_ = true;
+    refreshLive();
+}
+
+void Rigidbody2D::onDisabled() {
+    hooksLive_ = false;
+    refreshLive();
+}
+
+void Rigidbody2D::onDestroyed() {
+    hooksLive_ = false;
+    if (slot_) slot_->world->removeBody(*slot_);
+    slot_ = nullptr;
+}
+
+void Rigidbody2D::refreshLive() {
+    if (slot_) slot_->world->setBodyLive(*slot_, hooksLive_ && simulated_);
+}
+
+void Rigidbody2D::setBodyType(BodyType type) {
+    if (bodyType_ == type) return;
+    bodyType_ = type;
+    pendingVelocity_ = {};
+    pendingAngularVelocityDegrees_ = 0;
+    if (slot_) slot_->world->applyBodyType(*slot_);
+}
+
+void Rigidbody2D::setMass(float mass) {
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        DebugLog::error("Rigidbody2D on '" + gameObject().path() + "': mass " + std::to_string(mass) +
+                        " is not positive; keeping " + std::to_string(mass_));
+        return;
+    }
+    mass_ = mass;
+    if (slot_) slot_->world->applyBodySettings(*slot_);
+}
+
+void Rigidbody2D::setGravityScale(float scale) {
+    gravityScale_ = scale;
+    if (slot_) slot_->world->applyBodySettings(*slot_);
+}
+
+void Rigidbody2D::setLinearDrag(float perSecond) {
+    linearDrag_ = perSecond < 0 ? 0 : perSecond;
+    if (slot_) slot_->world->applyBodySettings(*slot_);
+}
+
+void Rigidbody2D::setAngularDrag(float perSecond) {
+    angularDrag_ = perSecond < 0 ? 0 : perSecond;
+    if (slot_) slot_->world->applyBodySettings(*slot_);
+}
+
+void Rigidbody2D::setFreezeRotation(bool frozen) {
+    if (freezeRotation_ == frozen) return;
+    freezeRotation_ = frozen;
+    if (slot_) slot_->world->applyBodySettings(*slot_);
+}
+
+void Rigidbody2D::setSimulated(bool simulated) {
+    if (simulated_ == simulated) return;
+    simulated_ = simulated;
+    refreshLive();
+}
+
+void Rigidbody2D::setBullet(bool bullet) {
+    if (bullet_ == bullet) return;
+    bullet_ = bullet;
+    if (slot_) slot_->world->applyBodySettings(*slot_);
+}
+
+Vec2 Rigidbody2D::velocity() const { return slot_ ? fromB2(slot_->body->GetLinearVelocity()) : pendingVelocity_; }
+
+void Rigidbody2D::setVelocity(Vec2 unitsPerSecond) {
+    if (bodyType_ != BodyType::Dynamic) return;  // the transform drives non-dynamic bodies
+    if (slot_)
+        slot_->body->SetLinearVelocity(toB2(unitsPerSecond));
+    else
+        pendingVelocity_ = unitsPerSecond;
+}
+
+float Rigidbody2D::angularVelocity() const {
+    return slot_ ? slot_->body->GetAngularVelocity() * kRadToDeg : pendingAngularVelocityDegrees_;
+}
+
+void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
+    if (bodyType_ != BodyType::Dynamic) return;
+    if (slot_)
+        slot_->body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    else
+        pendingAngularVelocityDegrees_ = degreesPerSecond;
+}
+
+void Rigidbody2D::addImpulse(Vec2 impulse) {
+    if (bodyType_ != BodyType::Dynamic || !slot_) return;
+    slot_->body->ApplyLinearImpulseToCenter(toB2(impulse), true);
+}
+
+Vec2 Rigidbody2D::position() const { return slot_ ? fromB2(slot_->body->GetPosition()) : transform().position().xy(); }
+
+float Rigidbody2D::rotation() const { return slot_ ? slot_->body->GetAngle() * kRadToDeg : transform().rotation(); }
+
+bool Rigidbody2D::isAwake() const { return slot_ && slot_->body->IsAwake(); }
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+// The UI pass: canvases drawn over the world at the 1080 x 1920 reference size, scaled to the
+// viewport. Images, text labels and UI skeletons, in hierarchy order.
+#include <cmath>
+#include <map>
+
+#include "platform/core/log.h"
+#include "platform/render/render_skeleton.h"
+#include "platform/render/render_system.h"
+#include "platform/animation/skeleton_animation.h"
+#include "platform/ui/ui_widgets.h"
+
+namespace engine {
+namespace {
+std::map<std::string, Texture>& sprites() {
+    static std::map<std::string, Texture> registry;
+    return registry;
+}
+struct DrawCallbacks {
+    std::map<int, RenderSystem::UiDrawCallback> byId;
+    int lastId = 0;
+};
+DrawCallbacks& drawCallbacks() {
+    static DrawCallbacks registry;
+    return registry;
+}
+
+Color toColor(Rgba c) { return {c.r, c.g, c.b, c.a}; }
+
+// The element's local space (pivot origin, y up) to canvas units, as an affine map.
+Affine2 localToCanvas(const RectTransform& rt) {
+    const Vec2 o = rt.localToCanvas({0, 0});
+    const Vec2 x = rt.localToCanvas({1, 0}) - o, y = rt.localToCanvas({0, 1}) - o;
+    return {x.x, x.y, y.x, y.y, o.x, o.y};
+}
+
+// The button or toggle on the graphic's object that tints it, if any.
+const Selectable* tintingSelectable(const Graphic& graphic) {
+    const Selectable* s = graphic.getComponent<Selectable>();
+    return s && s->resolvedTargetGraphic() == &graphic ? s : nullptr;
+}
+
+// Corners of a rect, walking clockwise from the top middle, as points where a ray from the
+// centre at clockwise angle phi (0 = up) leaves the rect.
+Vec2 rayToRectEdge(const Rect& r, float phi) {
+    const Vec2 c = r.center(), dir{std::sin(phi), std::cos(phi)};
+    const float hw = std::fabs(r.width) * 0.5f, hh = std::fabs(r.height) * 0.5f;
+    const float tx = std::fabs(dir.x) > 1e-6f ? hw / std::fabs(dir.x) : 1e30f;
+    const float ty = std::fabs(dir.y) > 1e-6f ? hh / std::fabs(dir.y) : 1e30f;
+    return c + dir * std::min(tx, ty);
+}
+
+// A pie of the rect from the top, clockwise, of amount × 360 degrees: the centre, then the
+// edge points in order.
+void radialFillOutline(const Rect& r, float amount, std::vector<Vec2>& out) {
+    const float sweep = amount * 2 * kPi;
+    const float corner = std::atan2(std::fabs(r.width), std::fabs(r.height));  // clockwise angle of the top-right corner
+    const float corners[4] = {corner, kPi - corner, kPi + corner, 2 * kPi - corner};
+    out.clear();
+    out.push_back(r.center());
+    out.push_back(rayToRectEdge(r, 0));
+    for (float phi : corners)
+        if (phi < sweep) out.push_back(rayToRectEdge(r, phi));
+    out.push_back(rayToRectEdge(r, sweep));
+}
+}  // namespace
+
+void RenderSystem::registerSprite(const std::string& name, Texture texture) { sprites()[name] = std::move(texture); }
+
+Texture RenderSystem::findSprite(const std::string& name) {
+    auto it = sprites().find(name);
+    return it == sprites().end() ? Texture() : it->second;
+}
+
+int RenderSystem::registerUiDrawCallback(UiDrawCallback callback) {
+    DrawCallbacks& r = drawCallbacks();
+    r.byId[++r.lastId] = std::move(callback);
+    return r.lastId;
+}
+
+void RenderSystem::unregisterUiDrawCallback(int id) { drawCallbacks().byId.erase(id); }
+
+void RenderSystem::reportOnce(const std::string& line) {
+    if (reported_.insert(line).second) DebugLog::error(line);
+}
+
+void RenderSystem::drawUi(ShapeCanvas& canvas, Rect vp) {
+    const Affine2 canvasToPixels = canvasToTarget(vp);
+    for (Canvas* root : Canvas::sortedCanvases())
+        forEachUiObjectInDrawOrder(*root, [&](GameObject& object) { drawUiObject(object, canvas, canvasToPixels); });
+}
+
+void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const Affine2& canvasToPixels) {
+    const RectTransform* rt = object.getComponent<RectTransform>();
+    if (!rt) return;
+    bool placed = false;
+    float groupAlpha = 1;
+    for (const auto& owned : object.components()) {
+        const Component* c = owned.get();
+        const auto* image = dynamic_cast<const Image*>(c);
+        const auto* text = dynamic_cast<const Text*>(c);
+        const auto* skeleton = dynamic_cast<const SkeletonGraphic*>(c);
+        if (!(image || text || skeleton) || !c->isActiveAndEnabled()) continue;
+        if (!placed) {  // only objects that draw pay for placement and group alpha
+            canvas.setTransform(canvasToPixels * localToCanvas(*rt));
+            groupAlpha = CanvasGroup::alphaOf(object);
+            placed = true;
+        }
+        if (groupAlpha <= 0) return;
+        if (image || text) {
+            const Graphic& graphic = image ? static_cast<const Graphic&>(*image) : *text;
+            Color tint = Color::white();
+            if (const Selectable* s = tintingSelectable(graphic)) {
+                tint = toColor(s->currentTint());
+                if (s->isHeld() && s->isInteractable()) tint = tint * pressedTint;
+            }
+            if (image) drawImage(*image, canvas, toColor(image->color) * tint * Color{1, 1, 1, groupAlpha});
+            if (text) {
+                const Vec2 up = canvas.transform().applyVector({0, 1});
+                drawText(*text, canvas, up.length(), tint * Color{1, 1, 1, groupAlpha});
+            }
+        } else {
+            canvas.pushTransform(Affine2::scale({kCanvasUnitsPerSkeletonUnit, kCanvasUnitsPerSkeletonUnit}));
+            canvas.pushTint(Color{1, 1, 1, groupAlpha});
+            drawSkeleton(*skeleton, canvas, true);
+            canvas.popTint();
+            canvas.popTransform();
+        }
+    }
+}
+
+void RenderSystem::drawImage(const Image& image, ShapeCanvas& canvas, Color color) {
+    Rect r = image.rectTransform()->localRect();
+    if (color.a <= 0 || r.width == 0 || r.height == 0) return;
+    if (image.drawCallbackId > 0) {
+        auto it = drawCallbacks().byId.find(image.drawCallbackId);
+        if (it == drawCallbacks().byId.end())
+            reportOnce("UI draw callback " + std::to_string(image.drawCallbackId) + " is not registered (" +
+                       image.gameObject().path() + ")");
+        else
+            it->second(canvas, UiImageDraw{image, r, color});
+        return;
+    }
+    Texture texture;
+    if (!image.sprite.empty()) {
+        texture = findSprite(image.sprite);
+        if (!texture) reportOnce("Sprite '" + image.sprite + "' is not registered (" + image.gameObject().path() + ")");
+    }
+    if (texture && image.preserveAspect) {  // the largest rect of the sprite's shape, centred
+        const float aspect = float(texture.width()) / float(texture.height());
+        const Vec2 c = r.center();
+        if (std::fabs(r.width) > std::fabs(r.height) * aspect)
+            r.width = std::copysign(std::fabs(r.height) * aspect, r.width);
+        else
+            r.height = std::copysign(std::fabs(r.width) / aspect, r.height);
+        r.x = c.x - r.width * 0.5f;
+        r.y = c.y - r.height * 0.5f;
+    }
+    const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    UvRect uv;
+    switch (image.fill) {
+        case ImageFill::None: break;
+        case ImageFill::Horizontal:
+            r.width *= amount;
+            uv.u1 = amount;
+            break;
+        case ImageFill::Vertical:
+            r.height *= amount;
+            uv.v0 = 1 - amount;
+            break;
+        case ImageFill::Radial360: {
+            if (amount <= 0) return;
+            const Rect whole = r;
+            std::vector<Vec2> pie;
+            radialFillOutline(whole, amount, pie);
+            if (!texture) {
+                if (amount >= 1) break;  // the whole rect, below
+                canvas.fillPolygon(pie, Paint::solid(color));
+                return;
+            }
+            std::vector<CanvasVertex> vertices;
+            std::vector<int> indices;
+            for (const Vec2& p : pie)
+                vertices.push_back({p, color, {(p.x - whole.x) / whole.width, 1 - (p.y - whole.y) / whole.height}});
+            for (int i = 1; i + 1 < int(pie.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+            canvas.mesh(texture.data(), vertices, indices);
+            return;
+        }
+    }
+    if (r.width == 0 || r.height == 0) return;
+    if (texture)
+        canvas.image(texture, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}, {r.x, r.y}, uv, color);
+    else
+        canvas.roundedRect(r.center(), {std::fabs(r.width), std::fabs(r.height)}, 0, Paint::solid(color));
+}
+
+}  // namespace engine

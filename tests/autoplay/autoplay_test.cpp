@@ -1,0 +1,278 @@
+// The autoplay bot: its ring forecast against the real turning tweens, its throw forecast
+// against the real physics, and whole runs of the real game scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/tables/rotation_table.h"
+#include "foundation/game_manager.h"
+#include "foundation/helper.h"
+#include "foundation/timer.h"
+#include "autoplay/autoplay.h"
+#include "gameplay/game_play_manager.h"
+#include "gameplay/knife_fixture.h"
+#include "platform/tween/tween.h"
+#include "support/game_scene_fixture.h"
+#include "targets/marble.h"
+#include "targets/protector.h"
+#include "targets/target.h"
+#include "targets/target_mask.h"
+
+using namespace knife_test;
+
+namespace {
+
+// ---- the ring forecast ----
+
+/// Observes a ring every frame and keeps every prediction made, to be checked against the
+/// angles the ring's tweens really write.
+struct RingWatcher : engine::Component {
+    engine::Ref<RandomProtectRotation> ring;
+    int64_t watchFrom = 0;
+    RingForecast forecast;
+    struct Prediction {
+        int64_t madeAt;
+        int64_t forFrame;  // the frame whose tween phase the angle is foretold for
+        float degrees;
+        float spread;  // how unsure the forecast said it was
+    };
+    std::vector<Prediction> predictions;
+    std::vector<float> seen;  // seen[f]: the angle after the tweens of frame f
+    void update() override {
+        const engine::Engine& e = engine::Engine::current();
+        const int64_t frame = e.frameCount();
+        if (ring && frame > 0) {
+            if (seen.size() < size_t(frame)) seen.resize(size_t(frame), 0);
+            seen[size_t(frame - 1)] = ring->transform().localRotation();
+        }
+        if (frame < watchFrom) return;
+        forecast.observe(ring.get(), e.time(), e.deltaTime());
+        if (!forecast.known()) return;
+        for (int k = 0; k < 20; ++k)
+            predictions.push_back({frame, frame + k, forecast.angleAt(e.time() + k * e.deltaTime()),
+                                   forecast.spreadAt(e.time() + k * e.deltaTime())});
+    }
+};
+
+struct RingCase {
+    const char* name;
+    std::vector<RotationVariation> pattern;
+    int64_t watchFrom = 0;   // the watcher comes late: it first sees a turn already running
+    bool stopAndRestore = false;
+    float toleranceDegrees = 0.01f;
+};
+
+RotationVariation curved(float z, float seconds, const char* curveName) {
+    RotationVariation v = targets_test::turn(z, seconds);
+    EXPECT_TRUE(content::tables::namedTurnCurve(curveName, v.curve));
+    return v;
+}
+
+class RingForecastTest : public targets_test::TargetFixture, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingForecastTest, ForetellsTheAnglesTheTweensWrite) {
+    const RingCase& c = GetParam();
+    engine::GameObject& object = engine::createObject("Rotation");
+    object.transform().setLocalRotation(35);
+    auto& rotation = object.addComponent<RandomProtectRotation>();
+    rotation.RandomRotation = c.pattern;
+    auto& watcher = engine::createObject("Watcher").addComponent<RingWatcher>();
+    watcher.ring = &rotation;
+    watcher.watchFrom = c.watchFrom;
+    if (c.stopAndRestore) {
+        atFrame(70, [&] { engine::tween::killAll(object); });
+        atFrame(100, [&] { Timer::Schedule(object, 0.25, [&] { rotation.ApplyRotation(); }); });
+    }
+    runThrough(400);
+
+    int sure = 0;
+    for (const RingWatcher::Prediction& p : watcher.predictions) {
+        if (size_t(p.forFrame) >= watcher.seen.size()) continue;
+        // Nobody can foretell when a ring is stopped, or started again.
+        if (c.stopAndRestore && p.madeAt <= 70 && p.forFrame >= 70) continue;
+        if (c.stopAndRestore && p.madeAt <= 115 && p.forFrame >= 115) continue;
+        const float error = std::fabs(std::remainder(p.degrees - watcher.seen[size_t(p.forFrame)], 360.0f));
+        // Never wrong by more than it admits; and most of the time sure.
+        EXPECT_LE(error, c.toleranceDegrees + p.spread) << "foretold at frame " << p.madeAt << " for frame " << p.forFrame;
+        if (error > c.toleranceDegrees + p.spread) break;
+        if (p.spread <= c.toleranceDegrees) ++sure;
+    }
+    EXPECT_GT(sure, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, RingForecastTest,
+    ::testing::Values(RingCase{"QuarterEveryTwoSeconds", {targets_test::turn(90, 2)}},
+                      // 1.2 s is a hair longer as a float: each turn still ends on its 72nd frame.
+                      RingCase{"TurnsEndingOnFrames", {targets_test::turn(90, 1.2f)}},
+                      RingCase{"ThereAndBack", {targets_test::turn(30, 1), targets_test::turn(-60, 2)}},
+                      RingCase{"Eased", {curved(120, 0.9f, "easeInOut"), curved(-170, 1.3f, "overshoot"),
+                                         curved(60, 0.45f, "easeIn"), curved(-30, 0.35f, "easeOut")}},
+                      RingCase{"ShortTurnsBetweenFrames",
+                               {targets_test::turn(120, 0.35f), targets_test::turn(-45, 0.21f),
+                                targets_test::turn(170, 0.53f)}},
+                      RingCase{"StoppedAndRestored", {targets_test::turn(50, 0.7f), targets_test::turn(-80, 1.1f)},
+                               0, true},
+                      // Seen first in mid-turn: known from the next turn's start, within a
+                      // sixteenth of a frame of its turning.
+                      RingCase{"WatchedFromMidTurn", {targets_test::turn(90, 1.0f), targets_test::turn(-90, 1.3f)},
+                               37, false, 0.1f}),
+    [](const ::testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
+
+// ---- the throw forecast ----
+
+/// A turning ring of eight slots like the game's: pieces, a gap, a built-in knife.
+class ThrowForecastTest : public KnifeFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void buildRing(targets_test::TargetParts& parts) {
+        addRing(parts, {targets_test::turn(70, 0.8f), targets_test::turn(-110, 1.1f)});
+        const char* slots = "PPEPKPPE";
+        for (int i = 0; i < 8; ++i) {
+            if (slots[i] == 'E') continue;
+            const float degrees = 270.0f + 45.0f * float(i);
+            const float radians = degrees * engine::kDegToRad;
+            constexpr float kMid = 1.925f;
+            ProtectorNode& node = addNode(*parts.ringObject, {kMid * std::cos(radians), kMid * std::sin(radians)});
+            node.transform().setLocalRotation(degrees + 90);
+            node.gameObject().addComponent<engine::BoxCollider2D>(engine::Vec2{1.45f, 0.75f});
+            if (slots[i] == 'K') {
+                engine::GameObject& builtIn = *node.Knife;
+                builtIn.transform().setLocalPosition({0, 0.875f, 0});
+                builtIn.addComponent<engine::BoxCollider2D>(engine::Vec2{0.4f, 1.6f});
+                node.OrgAttachType = ProtectorNode::AttachType::Knife;
+            }
+        }
+    }
+};
+
+TEST_P(ThrowForecastTest, AgreesWithWhatTheThrownKnifeMeets) {
+    targets_test::TargetParts parts = placeTarget();
+    buildRing(parts);
+    Knife& knife = readyKnife();
+    ThrowForecaster forecaster;
+    ThrowForecast foretold;
+    const int64_t throwFrame = 20 + GetParam();
+    struct Observer : engine::Component {
+        std::function<void()> fn;
+        void update() override { fn(); }
+    };
+    engine::createObject("Observer").addComponent<Observer>().fn = [&] {
+        engine::Engine& e = engine::Engine::current();
+        forecaster.observe(parts.target, e.time(), e.deltaTime());
+        if (e.frameCount() != throwFrame) return;
+        foretold = forecaster.forecast(knife, -9.81f);
+        knife.ThrowKnife();
+    };
+    const engine::Ref<Knife> alive(&knife);
+    const int64_t met = runUntil([&] { return !alive || knife.isHitted || GameManager::isGameOver; }, 200);
+    ASSERT_GT(met, throwFrame);
+
+    using Outcome = ThrowForecast::Outcome;
+    const Outcome actual = GameManager::isGameOver ? Outcome::Knife
+                           : !alive                ? Outcome::Face
+                                                   : Outcome::Segment;
+    EXPECT_EQ(foretold.outcome, actual);
+    EXPECT_EQ(throwFrame + foretold.steps - 1, met);
+    if (actual != Outcome::Knife) {
+        EXPECT_GE(foretold.clearance, 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThrowFrames, ThrowForecastTest, ::testing::Range(0, 150, 7));
+
+// ---- whole runs ----
+
+class AutoplayRun : public game_test::GameSceneFixture {
+protected:
+    /// Steps until done() or the bot has stopped, at most maxSeconds of game time.
+    void play(const std::function<bool()>& done, double maxSeconds) {
+        const int frames = int(maxSeconds * 60);
+        for (int i = 0; i < frames && !done() && !AutoplayBot::summary().resultScreen; ++i) step();
+    }
+};
+
+class AutoplaySeeds : public AutoplayRun, public ::testing::WithParamInterface<int> {
+protected:
+    uint64_t seed() const override { return uint64_t(GetParam()); }
+};
+
+TEST_P(AutoplaySeeds, ClearsTwoBossesWithoutStrikingAKnife) {
+    installAutoplay(engine());
+    loadGameScene();
+    play([] { return GameManager::Stage() >= 11; }, 150);
+    const AutoplaySummary& s = AutoplayBot::summary();
+    EXPECT_GE(GameManager::Stage(), 11) << AutoplayBot::summaryLine();
+    EXPECT_EQ(s.knifeStrikes, 0) << AutoplayBot::summaryLine();
+    EXPECT_FALSE(GameManager::isGameOver);
+    EXPECT_GT(s.knivesThrown, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, AutoplaySeeds, ::testing::Values(1, 2, 3));
+
+TEST_F(AutoplayRun, ContinuesOnceThenStopsAtTheResultScreen) {
+    installAutoplay(engine());
+    loadGameScene([](GamePlayManager& c) {
+        c.isDebug = true;
+        c.cLevel = 6;
+    });
+    placeKnifeObstacle(-1.0f);  // off the ring, so the bot cannot see it coming
+    play([] { return false; }, 30);
+
+    const AutoplaySummary& s = AutoplayBot::summary();
+    ASSERT_TRUE(s.resultScreen) << AutoplayBot::summaryLine();
+    EXPECT_TRUE(controller().Continued_Game);
+    EXPECT_EQ(s.continues, 1);
+    EXPECT_EQ(s.knifeStrikes, 2);
+    EXPECT_EQ(s.knivesThrown, 2);
+    EXPECT_EQ(s.resultStage, 6);
+    EXPECT_EQ(AutoplayBot::summaryLine(),
+              "autoplay: reached stage 6, 2 knives thrown (" + std::to_string(s.coinThrows) +
+                  " at coins), 0 swings, 2 knives struck a knife (last on stage 6), continued 1 time; the run "
+                  "ended on stage 6");
+    // It stays stopped: no tap on the result screen.
+    const int64_t resultFrame = frameCount();
+    step(120);
+    EXPECT_EQ(AutoplayBot::summary().knivesThrown, 2);
+    EXPECT_TRUE(isShown("Canvas/ResultView"));
+    EXPECT_GT(frameCount(), resultFrame);
+}
+
+TEST_F(AutoplayRun, SwingsOnlyForBlowsInsideTheInnerMark) {
+    installAutoplay(engine());
+    loadGameScene([](GamePlayManager& c) {
+        c.isDebug = true;
+        c.cLevel = 5;
+    });
+    ASSERT_GE(runUntilThrowable(), 0);
+    // The bot takes the quickest way (three strikes on the face); switch the marbles off for it.
+    Target* target = controller().CurrentMask->Owner.get();
+    ASSERT_TRUE(target && target->protector);
+    for (const auto& marble : target->protector->Marbles)
+        if (marble) marble->DoOff();
+    controller().CheckSecondBattle();
+    ASSERT_TRUE(controller().SecondBattle);
+
+    bool missed = false;
+    const engine::Ref<TargetMask> boss = controller().CurrentMask;
+    int innerHits = 0, lastHp = boss->curHp;
+    play(
+        [&] {
+            GamePlayManager& c = controller();
+            if (Helper::IsGameObjectActive(c.ComboText)) missed = true;
+            if (boss) {
+                innerHits += std::max(lastHp - boss->curHp, 0);
+                lastHp = boss->curHp;
+            }
+            return !c.SecondBattle;
+        },
+        30);
+    const AutoplaySummary& s = AutoplayBot::summary();
+    EXPECT_GE(s.swings, 3) << AutoplayBot::summaryLine();
+    EXPECT_FALSE(missed);
+    EXPECT_EQ(innerHits, s.swings);
+}
+
+}  // namespace
