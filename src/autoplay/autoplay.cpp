@@ -6,6 +6,7 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
+#include "foundation/stage_block.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
 #include "platform/core/log.h"
@@ -147,7 +148,8 @@ void AutoplayBot::playThrow(GamePlayManager& controller) {
     const float doubt = ring.spreadAt(arrival) * engine::kDegToRad * kReachFromCentreUnits;
     const bool safe = forecast.clearance >= kSafeGapUnits + doubt;
     using Outcome = ThrowForecast::Outcome;
-    const bool stalled = now() - waitingSince_ > kStallSeconds;
+    // A boss ring has no gap: a knife in a segment only stands in the way of its marbles.
+    const bool stalled = now() - waitingSince_ > kStallSeconds && !StageBlock::IsBossStage(GameManager::Stage());
     const bool worthIt = forecast.outcome == Outcome::Face || forecast.outcome == Outcome::Marble ||
                          (forecast.outcome == Outcome::Segment && (forecast.collectsCoin || stalled));
     if (!safe || !worthIt) return;

@@ -6,6 +6,7 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
+#include "foundation/stage_block.h"
 #include "autoplay/autoplay.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
@@ -166,14 +167,16 @@ void HumanAutoplayBot::playThrow(GamePlayManager& controller) {
     // sight, carried on at the speed it saw, puts it then.
     const ThrowForecast forecast = forecaster_.forecast(
         knife, worldGravityY(), [&](double t) { return judgedAngleAt(t + kTapLeadSeconds); });
-    // Room for its own timing error at the speed it sees.
-    const float doubt = float(std::fabs(judgedSpeed_) * 2 * settings.timingErrorSeconds()) * engine::kDegToRad *
+    // Room for its own timing error at the speed it sees; a player kept waiting grows bolder,
+    // and in the end throws at whatever chance there is.
+    const float doubt = float(std::fabs(judgedSpeed_) * settings.timingErrorSeconds()) * engine::kDegToRad *
                         kReachFromCentreUnits;
-    const bool safe = forecast.clearance >= kSafeGapUnits + doubt;
+    const double waited = now() - waitingSince_;
+    const float patience = float(std::clamp(1.0 - (waited - kPatientSeconds) / kBoldSeconds, 0.0, 1.0));
+    const bool safe = forecast.clearance >= (kSafeGapUnits + doubt) * patience;
     using Outcome = ThrowForecast::Outcome;
-    const bool stalled = now() - waitingSince_ > kStallSeconds;
     const bool worthIt = forecast.outcome == Outcome::Face || forecast.outcome == Outcome::Marble ||
-                         (forecast.outcome == Outcome::Segment && stalled);
+                         (forecast.outcome == Outcome::Segment && patience <= 0 && !StageBlock::IsBossStage(GameManager::Stage()));
     if (!safe || !worthIt) return;
     tapAt_ = now() + kTapLeadSeconds + drawTimingError();
 }

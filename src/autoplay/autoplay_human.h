@@ -47,9 +47,11 @@ public:
     /// Room the player keeps between its knife and any other, world units, besides what its
     /// timing error can cost at the ring's speed.
     static constexpr float kSafeGapUnits = 0.12f;
-    static constexpr float kReachFromCentreUnits = 4.0f;
-    /// After this long without a way to the face, a throw into a plain segment will do.
-    static constexpr double kStallSeconds = 8.0;
+    static constexpr float kReachFromCentreUnits = 3.0f;
+    /// After this long without a safe way to the face the player asks for less room, and this
+    /// much later for none: then a throw that reaches a plain segment will do too.
+    static constexpr double kPatientSeconds = 6.0;
+    static constexpr double kBoldSeconds = 8.0;
     /// How long the player looks at the continue offer before taking it.
     static constexpr double kContinueDelaySeconds = 1.0;
 
