@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "game_session.h"
+#include "input_recorder.h"
 #include "input_script.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -63,15 +65,28 @@ int runHeadless(const CliOptions& options) {
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
     if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        recorder = std::make_unique<InputRecorder>(
+            options.recordPath, session.seed(), options.scene.empty() ? GameSession::defaultFirstScene() : options.scene,
+            options.startStage);
+        if (!recorder->ok()) {
+            std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+            return 1;
+        }
+    }
+
     const int64_t frameLimit = std::llround(runSeconds(options, commands) / options.stepSeconds);
     ScriptPlayer script(std::move(commands));
     int status = 0;
     for (int64_t f = 0; f < frameLimit; ++f) {
         script.feed(engine);
+        if (recorder) recorder->capture(engine);
         session.frame();
         if (!screenshots.captureDue(engine)) status = 1;
         if (session.quitRequested()) break;
     }
+    if (recorder) recorder->finish(engine);
     if (!options.stateOutPath.empty()) {
         std::string error;
         if (!writeRunState(collectRunState(engine), options.stateOutPath, error)) {
