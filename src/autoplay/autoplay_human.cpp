@@ -115,14 +115,14 @@ void HumanAutoplayBot::see(GamePlayManager& controller) {
     const float raw = ring->transform().localRotation();
     const float angle = sights_.empty() ? raw : sights_.back().angle + angleDifference(raw, sights_.back().angle);
     sights_.push_back({now(), angle});
-    const double keep = settings.reactionDelayMax() + kSpeedWindowSeconds + 4 * step();
+    const double keep = settings.reactionDelayMax() + 2 * kSpeedWindowSeconds + 4 * step();
     while (sights_.size() > 2 && sights_.front().time < now() - keep) sights_.pop_front();
 }
 
-bool HumanAutoplayBot::judgement(double& angle, double& speed) const {
+bool HumanAutoplayBot::judgement(double& angle, double& speed) {
     if (sights_.empty()) return false;
     const double seenAt = now() - reactionDelay_;
-    if (sights_.front().time > seenAt - kSpeedWindowSeconds + 1e-9) return false;  // not watched long enough
+    if (sights_.front().time > seenAt - 2 * kSpeedWindowSeconds + 1e-9) return false;  // not watched long enough
     auto at = [&](double t) {
         const auto it = std::lower_bound(sights_.begin(), sights_.end(), t,
                                          [](const Sight& s, double time) { return s.time < time - 1e-9; });
@@ -130,6 +130,9 @@ bool HumanAutoplayBot::judgement(double& angle, double& speed) const {
     };
     angle = at(seenAt);
     speed = (angle - at(seenAt - kSpeedWindowSeconds)) / kSpeedWindowSeconds;
+    const double earlierSpeed =
+        (at(seenAt - kSpeedWindowSeconds) - at(seenAt - 2 * kSpeedWindowSeconds)) / kSpeedWindowSeconds;
+    judgedChange_ = (speed - earlierSpeed) / kSpeedWindowSeconds;
     return true;
 }
 
@@ -162,6 +165,7 @@ void HumanAutoplayBot::playThrow(GamePlayManager& controller) {
     if (!ringInSight && ringSeen_) return;
     judgedAngle_ = angle;
     judgedSpeed_ = ringInSight ? speed : 0;
+    if (!ringInSight) judgedChange_ = 0;
     judgedFrom_ = now() - reactionDelay_;
     // The player plans its tap kTapLeadSeconds from now and expects the ring where its old
     // sight, carried on at the speed it saw, puts it then.
@@ -169,7 +173,12 @@ void HumanAutoplayBot::playThrow(GamePlayManager& controller) {
         knife, worldGravityY(), [&](double t) { return judgedAngleAt(t + kTapLeadSeconds); });
     // Room for its own timing error at the speed it sees; a player kept waiting grows bolder,
     // and in the end throws at whatever chance there is.
-    const float doubt = float(std::fabs(judgedSpeed_) * settings.timingErrorSeconds()) * engine::kDegToRad *
+    // A ring seen speeding up or slowing down may be anywhere by the time the knife arrives: the
+    // player keeps room for how far that change of speed can carry it over what it has to guess
+    // (its reaction, its tap's lead and the knife's flight).
+    const double guessed = reactionDelay_ + kTapLeadSeconds + double(forecast.steps) * step();
+    const double drift = 0.5 * std::fabs(judgedChange_) * guessed * guessed;
+    const float doubt = float(std::fabs(judgedSpeed_) * settings.timingErrorSeconds() + drift) * engine::kDegToRad *
                         kReachFromCentreUnits;
     const double waited = now() - waitingSince_;
     const float patience = float(std::clamp(1.0 - (waited - kPatientSeconds) / kBoldSeconds, 0.0, 1.0));

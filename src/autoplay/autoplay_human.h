@@ -68,7 +68,7 @@ private:
     void see(GamePlayManager& controller);
     /// The ring as the player judges it: the angle it expects at game time t.
     float judgedAngleAt(double t) const;
-    bool judgement(double& angle, double& speed) const;
+    bool judgement(double& angle, double& speed);
     void playThrow(GamePlayManager& controller);
     void playSecondBattle(GamePlayManager& controller);
     void playFailure(GamePlayManager& controller);
@@ -83,6 +83,7 @@ private:
     double reactionDelay_ = 0.25;
     double judgedAngle_ = 0;  // the ring as seen a reaction delay ago
     double judgedSpeed_ = 0;  // degrees per second
+    double judgedChange_ = 0; // how fast that speed was changing, degrees per second squared
     double judgedFrom_ = 0;   // when the judged angle was seen
     double tapAt_ = -1;       // the committed tap, game time
     double waitingSince_ = -1;
