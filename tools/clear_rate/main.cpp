@@ -30,7 +30,7 @@ struct Options {
     int runs = 40;
     int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     int blocks = 20;
-    double maxSeconds = 400;
+    double maxSeconds = 240;
     std::string out = "clear-rate";
 };
 

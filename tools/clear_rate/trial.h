@@ -14,7 +14,7 @@ struct TrialSpec {
     int firstStage = 1;
     int lastStage = 5;
     unsigned long long seed = 1;
-    double maxGameSeconds = 400;
+    double maxGameSeconds = 240;
 };
 
 struct TrialResult {
