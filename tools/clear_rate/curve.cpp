@@ -14,12 +14,12 @@ std::vector<Jump> findJumps(const Curve& curve) {
     std::vector<Jump> jumps;
     const int n = int(curve.size());
     for (int i = 0; i < n; ++i) {
-        if (curve[size_t(i)].attempts == 0) continue;
+        if (curve[size_t(i)].attempts < kMinPlottedAttempts) continue;
         double sum = 0;
         int count = 0;
         for (int d : {-2, -1, 1, 2}) {
             const int j = i + d;
-            if (j < 0 || j >= n || curve[size_t(j)].attempts == 0) continue;
+            if (j < 0 || j >= n || curve[size_t(j)].attempts < kMinPlottedAttempts) continue;
             sum += curve[size_t(j)].failureRate();
             ++count;
         }

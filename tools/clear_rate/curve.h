@@ -27,4 +27,6 @@ struct Jump {
     double neighbourMean = 0;
 };
 inline constexpr double kJumpFloor = 0.05;
+/// Stages fewer runs came to say too little: the plot and the jump test leave them out.
+inline constexpr int kMinPlottedAttempts = 5;
 std::vector<Jump> findJumps(const Curve& curve);

@@ -2,7 +2,7 @@
 // bot and the human-like player at two skills, and writes the clear rate of every stage as a
 // table (Markdown and CSV) and a plot (PNG).
 //
-//     build/ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--out DIR]
+//     build/ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--out DIR] [--from-csv FILE]
 //
 // Each run starts a fresh game at the first stage of a block (--start-stage) and plays on until
 // the block's boss is beaten, a knife strikes a knife, or --max-seconds of game time pass. Every
@@ -32,6 +32,7 @@ struct Options {
     int blocks = 20;
     double maxSeconds = 240;
     std::string out = "clear-rate";
+    std::string fromCsv;  // write the table and the plot again from an earlier run's CSV
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -44,6 +45,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (flag == "--blocks") o.blocks = std::atoi(v.c_str());
         else if (flag == "--max-seconds") o.maxSeconds = std::atof(v.c_str());
         else if (flag == "--out") o.out = v;
+        else if (flag == "--from-csv") o.fromCsv = v;
         else return false;
     }
     return o.runs > 0 && o.jobs > 0 && o.blocks > 0 && o.blocks <= 200 && o.maxSeconds > 0;
@@ -102,6 +104,30 @@ std::vector<TrialResult> runAll(const std::vector<TrialSpec>& trials, int jobs) 
     return results;
 }
 
+/// Reads back the counts of a CSV this program wrote.
+bool readCurves(const std::string& path, std::vector<Curve>& curves) {
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    for (Curve& c : curves)
+        for (StageCount& n : c) n = {};
+    size_t stage = 0;
+    while (std::getline(in, line) && stage < curves[0].size()) {
+        std::vector<int> values;
+        size_t start = 0;
+        while (start <= line.size()) {
+            const size_t comma = line.find(',', start);
+            values.push_back(std::atoi(line.substr(start, comma - start).c_str()));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        if (values.size() != 1 + 2 * curves.size()) return false;
+        for (size_t p = 0; p < curves.size(); ++p) curves[p][stage] = {values[2 + 2 * p], values[1 + 2 * p]};
+        ++stage;
+    }
+    return stage == curves[0].size();
+}
+
 std::string percent(const StageCount& c) {
     if (c.attempts == 0) return "-";
     char text[32];
@@ -114,7 +140,7 @@ std::string percent(const StageCount& c) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--max-seconds S] [--out DIR]\n");
+        std::fprintf(stderr, "usage: ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--max-seconds S] [--out DIR] [--from-csv FILE]\n");
         return 2;
     }
     const std::vector<Player> players = {
@@ -125,17 +151,23 @@ int main(int argc, char** argv) {
     const unsigned colours[] = {0x2b4c9b, 0x2e9e4f, 0xe0782a};
     const int stages = 5 * o.blocks;
 
-    std::vector<TrialSpec> trials;
-    for (const Player& player : players)
-        for (int block = 0; block < o.blocks; ++block)
-            for (int run = 0; run < o.runs; ++run)
-                trials.push_back({player, 5 * block + 1, 5 * block + 5, 1000ull * block + run + 1, o.maxSeconds});
-    const std::vector<TrialResult> results = runAll(trials, o.jobs);
-
     std::vector<Curve> curves(players.size(), Curve(size_t(stages)));
-    for (size_t i = 0; i < trials.size(); ++i) {
-        const size_t p = i / (size_t(o.blocks) * size_t(o.runs));
-        addRun(curves[p], trials[i].firstStage, trials[i].lastStage, results[i].reachedStage, results[i].failed);
+    if (!o.fromCsv.empty()) {
+        if (!readCurves(o.fromCsv, curves)) {
+            std::fprintf(stderr, "clear-rate: cannot read '%s' (a clear_rate.csv of %d stages)\n", o.fromCsv.c_str(), stages);
+            return 2;
+        }
+    } else {
+        std::vector<TrialSpec> trials;
+        for (const Player& player : players)
+            for (int block = 0; block < o.blocks; ++block)
+                for (int run = 0; run < o.runs; ++run)
+                    trials.push_back({player, 5 * block + 1, 5 * block + 5, 1000ull * block + run + 1, o.maxSeconds});
+        const std::vector<TrialResult> results = runAll(trials, o.jobs);
+        for (size_t i = 0; i < trials.size(); ++i) {
+            const size_t p = i / (size_t(o.blocks) * size_t(o.runs));
+            addRun(curves[p], trials[i].firstStage, trials[i].lastStage, results[i].reachedStage, results[i].failed);
+        }
     }
 
     std::filesystem::create_directories(o.out);
@@ -163,7 +195,8 @@ int main(int argc, char** argv) {
         md << "\n";
     }
     md << "\n## Smoothness\n\nA jump is a stage whose failure rate is more than twice the mean of its four"
-       << " neighbours (two on each side) and more than " << int(kJumpFloor * 100) << " points above it.\n\n";
+       << " neighbours (two on each side) and more than " << int(kJumpFloor * 100) << " points above it; stages"
+       << " that fewer than " << kMinPlottedAttempts << " runs came to are left out.\n\n";
     int jumps = 0;
     for (size_t p = 0; p < players.size(); ++p) {
         const std::vector<Jump> found = findJumps(curves[p]);

@@ -88,6 +88,7 @@ bool writeClearRatePlot(const std::string& path, const std::string& title, const
     c.text(kLeft + int(plotW / 2) - Canvas::textWidth("stage (boss every fifth)", 2) / 2, kHeight - 36,
            "stage (boss every fifth)", 2, 0x303030);
     c.text(kLeft, 20, title, 3, 0x202020);
+    c.text(kLeft, 48, "(stages that fewer than " + std::to_string(kMinPlottedAttempts) + " runs came to are left out)", 2, 0x606060);
 
     for (const PlotLine& l : lines) {
         if (!l.curve) continue;
@@ -95,7 +96,7 @@ bool writeClearRatePlot(const std::string& path, const std::string& title, const
         bool havePrevious = false;
         double x0 = 0, y0 = 0;
         for (size_t i = 0; i < curve.size(); ++i) {
-            if (curve[i].attempts == 0) {
+            if (curve[i].attempts < kMinPlottedAttempts) {
                 havePrevious = false;
                 continue;
             }
