@@ -27,7 +27,7 @@ inline constexpr const char* kGameSceneName = "GameScene";
 inline constexpr float kGameCameraOrthographicSize = 8.0f;
 /// Where targets are created (above the top of the screen) and where they settle.
 inline constexpr engine::Vec3 kCircleSpawnPoint{0, 11, 0};
-inline constexpr engine::Vec3 kCircleReachPoint{0, 1.7f, 0};
+inline constexpr engine::Vec3 kCircleReachPoint{0, 2.5f, 0};
 /// Where the readied knife waits, and the hand holds it.
 inline constexpr engine::Vec3 kKnifeSpawnPoint{0, -5.5f, 0};
 
