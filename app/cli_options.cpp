@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr unsigned long long kMaxStartStage = 9999;
+
 bool parseDouble(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -67,7 +69,8 @@ std::optional<long long> runFrameCount(double seconds, double step, std::string&
 std::string cliUsage() {
     return "usage: ringblade [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--step S]\n"
            "                 [--run-for S] [--script FILE] [--state-out FILE] [--screenshot T:FILE]...\n"
-           "                 [--autoplay] [--window WxH] [--export-sounds DIR] [--ads MODE]\n"
+           "                 [--autoplay [perfect|human]] [--skill S] [--start-stage N] [--record FILE]\n"
+           "                 [--window WxH] [--export-sounds DIR] [--ads MODE]\n"
            "  --headless         run without a window at a fixed step, as fast as possible\n"
            "  --scene NAME       first scene (default: the game's first scene)\n"
            "  --data-dir DIR     where the player's data lives (default: $XDG_DATA_HOME/ringblade)\n"
@@ -77,7 +80,12 @@ std::string cliUsage() {
            "  --script FILE      scripted input: '<time> tap [x y]', '<time> back', '<time> click <path>'\n"
            "  --state-out FILE   write the final state as JSON\n"
            "  --screenshot T:F   write a PNG of the frame at game time T (repeatable)\n"
-           "  --autoplay         the game taps by itself\n"
+           "  --autoplay [P]     the game taps by itself: 'perfect' (default) foresees the ring,\n"
+           "                     'human' reacts late and misjudges a little, as a person does\n"
+           "  --skill S          the human-like player's skill, 0 (new) to 1 (practised), default 0.5\n"
+           "  --start-stage N    start the run at stage N (5 is the first boss)\n"
+           "  --record FILE      in the window: write the run's taps and back presses as a script\n"
+           "                     that replays it with --headless --script FILE and the seed it names\n"
            "  --window WxH       window size in pixels (default 540x960)\n"
            "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n"
            "  --ads MODE         rewarded videos: play (default), watch, close-early, no-fill, expire, torn-down\n";
@@ -100,6 +108,24 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             options.headless = true;
         } else if (flag == "--autoplay") {
             options.autoplay = true;
+            if (i + 1 < args.size() && (args[i + 1] == "perfect" || args[i + 1] == "human"))
+                options.autoplayPlayer = args[++i] == "human" ? CliOptions::Player::Human : CliOptions::Player::Perfect;
+        } else if (flag == "--skill") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, options.skill) || options.skill < 0 || options.skill > 1) {
+                error = "--skill needs a number from 0 to 1, got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (flag == "--start-stage") {
+            if (!value(v)) return std::nullopt;
+            unsigned long long stage = 0;
+            if (!parseUnsigned(v, stage) || stage < 1 || stage > kMaxStartStage) {
+                error = "--start-stage needs a stage from 1 to " + std::to_string(kMaxStartStage) + ", got '" + v + "'";
+                return std::nullopt;
+            }
+            options.startStage = int(stage);
+        } else if (flag == "--record") {
+            if (!value(options.recordPath)) return std::nullopt;
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--scene") {

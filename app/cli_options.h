@@ -12,6 +12,11 @@ struct CliOptions {
 
     bool headless = false;
     bool autoplay = false;
+    enum class Player { Perfect, Human };
+    Player autoplayPlayer = Player::Perfect;  // --autoplay human: the human-like bot
+    double skill = 0.5;                       // the human-like bot's skill, 0 (new player) to 1
+    int startStage = 0;                       // 0: the run starts at stage 1
+    std::string recordPath;                   // the window writes the run's input here
     bool help = false;
     std::string scene;              // empty: the first scene of the game
     std::string dataDir;            // empty: the user's data folder

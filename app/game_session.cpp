@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "content/game_scene.h"
 #include "content/scene_registry.h"
 #include "player_store.h"
 #include "platform/app/app_services.h"
@@ -30,12 +31,14 @@ GameSession::GameSession(const CliOptions& options) {
     }
     openPlayerStore(options.dataDir, error_);
     if (!error_.empty()) return;
-    engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
+    seed_ = options.seed.value_or(clockSeed());
+    engine::Random::shared().reseed(seed_);
     if (const auto behaviour = engine::parseHouseVideoBehaviour(options.adsBehaviour)) {
         engine::RewardedVideoSdk::Settings ads = engine::RewardedVideoSdk::defaultSettings();
         ads.behaviour = *behaviour;
         engine::RewardedVideoSdk::setDefaultSettings(ads);
     }
+    content::setDebugStartStage(options.startStage);
     engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     engine_->loadScene(scene);
     if (const std::string broken = content::brokenTable(); !broken.empty()) {

@@ -19,6 +19,8 @@ public:
     /// data the game cannot run on (a broken table).
     int failureStatus() const { return failureStatus_; }
     engine::Engine& engine() { return *engine_; }
+    /// The seed of the game's random draws (--seed, or one taken from the clock).
+    unsigned long long seed() const { return seed_; }
 
     /// Runs one frame of the game.
     void frame();
@@ -34,4 +36,5 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::string error_;
     int failureStatus_ = 2;
+    unsigned long long seed_ = 0;
 };

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "frontend/general_function.h"
 #include "game_session.h"
+#include "input_recorder.h"
 #include "input_script.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
@@ -78,17 +80,30 @@ int runHeadless(const CliOptions& options) {
     engine.system<engine::AudioMixer>().mixSamples = false;  // no device: positions only
     ScreenshotQueue screenshots(options.screenshots);
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
-    if (options.autoplay) enableAutoplay(engine);
+    if (options.autoplay) enableAutoplay(engine, options, session.seed());
+
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        recorder = std::make_unique<InputRecorder>(
+            options.recordPath, session.seed(), options.scene.empty() ? GameSession::defaultFirstScene() : options.scene,
+            options.startStage);
+        if (!recorder->ok()) {
+            std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+            return 1;
+        }
+    }
 
     const int64_t frameLimit = *frames;
     ScriptPlayer script(std::move(commands));
     int status = 0;
     for (int64_t f = 0; f < frameLimit; ++f) {
         script.feed(engine);
+        if (recorder) recorder->capture(engine);
         session.frame();
         if (!screenshots.captureDue(engine)) status = 1;
         if (session.quitRequested()) break;
     }
+    if (recorder) recorder->finish(engine);
     session.finish();
     if (!options.stateOutPath.empty()) {
         std::string error;

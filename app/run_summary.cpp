@@ -2,8 +2,14 @@
 
 #include "foundation/game_manager.h"
 #include "autoplay/autoplay.h"
+#include "autoplay/autoplay_human.h"
 
-void enableAutoplay(engine::Engine& engine) { installAutoplay(engine); }
+void enableAutoplay(engine::Engine& engine, const CliOptions& options, unsigned long long seed) {
+    if (options.autoplayPlayer == CliOptions::Player::Human)
+        installHumanAutoplay(engine, {.skill = options.skill, .seed = seed ^ 0x9e3779b97f4a7c15ull});
+    else
+        installAutoplay(engine);
+}
 
 std::string runSummaryLine(engine::Engine& engine) {
     const double seconds = double(engine.frameCount()) * engine.deltaTime();

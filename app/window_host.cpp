@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "game_session.h"
 #include "content/sound_bank.h"
+#include "input_recorder.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "services/game_master.h"
@@ -46,7 +48,9 @@ void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
 }
 
 /// Feeds one SDL event to the game. Returns false when the window was closed.
-bool handleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& engine) {
+/// While recording, a press is released on the next frame whatever the mouse does, exactly as a
+/// scripted tap is, so that the recording replays the run it was made from.
+bool handleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& engine, bool recording) {
     switch (event.type) {
         case SDL_QUIT: return false;
         case SDL_MOUSEBUTTONDOWN:
@@ -54,10 +58,13 @@ bool handleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& eng
                 engine.input().feedPress(toDrawablePixels(window, event.button.x, event.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT)
+            if (event.button.button == SDL_BUTTON_LEFT && !recording)
                 engine.input().feedRelease(toDrawablePixels(window, event.button.x, event.button.y));
             break;
-        case SDL_MOUSEMOTION: engine.input().feedMove(toDrawablePixels(window, event.motion.x, event.motion.y)); break;
+        case SDL_MOUSEMOTION:
+            if (recording) break;
+            engine.input().feedMove(toDrawablePixels(window, event.motion.x, event.motion.y));
+            break;
         case SDL_KEYUP:
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) engine.input().feedBackReleased();
             break;
@@ -134,21 +141,45 @@ int runInWindow(const CliOptions& options) {
     // Without a sound device the game plays on silently; the mixer has logged why.
     engine.system<engine::AudioMixer>().openDevice();
 
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        recorder = std::make_unique<InputRecorder>(
+            options.recordPath, session.seed(), options.scene.empty() ? GameSession::defaultFirstScene() : options.scene,
+            options.startStage);
+        if (!recorder->ok()) {
+            std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+            recorder.reset();
+        }
+    }
+    bool releasePending = false;
+    engine::Vec2 releaseAt{};
+
     const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
     const double frameTicks = kFrameSeconds * double(ticksPerSecond);
     double nextFrameAt = double(SDL_GetPerformanceCounter());
     bool running = true;
     while (running && !session.quitRequested()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            if (!handleEvent(event, window, engine)) running = false;
-        if (!running) break;
         const double now = double(SDL_GetPerformanceCounter());
         if (now < nextFrameAt) {
             // The limiter sleeps rather than spinning a core.
             const double waitMs = (nextFrameAt - now) * 1000.0 / double(ticksPerSecond);
             SDL_Delay(waitMs > 1.5 ? Uint32(waitMs - 0.5) : 1);
             continue;
+        }
+        if (releasePending) {
+            engine.input().feedRelease(releaseAt);
+            releasePending = false;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (!handleEvent(event, window, engine, recorder != nullptr)) running = false;
+        if (!running) break;
+        if (recorder) {
+            if (engine.input().pressedThisFrame()) {
+                releasePending = true;
+                releaseAt = engine.input().pointerPosition();
+            }
+            recorder->capture(engine);
         }
         session.frame();
         // --run-for ends a windowed run too (start-up and frame-cost measurements use it).
@@ -159,6 +190,7 @@ int runInWindow(const CliOptions& options) {
         if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
     }
     session.finish();
+    if (recorder) recorder->finish(engine);
     engine.system<engine::AudioMixer>().closeDevice();
     engine.system<engine::RenderSystem>().detachTarget();
     SDL_DestroyWindow(window);

@@ -6,6 +6,7 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
+#include "foundation/stage_block.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
 #include "platform/core/log.h"
@@ -54,6 +55,10 @@ std::string AutoplayBot::summaryLine() {
     std::string line = "autoplay: reached stage " + std::to_string(s.highestStage) + ", " +
                        std::to_string(s.knivesThrown) + " knives thrown (" + std::to_string(s.coinThrows) +
                        " at coins), " + std::to_string(s.swings) + " swings";
+    if (!s.bossFaces.empty())
+        line += ", " + std::to_string(s.bossesByLongsword) + " bosses beaten by the longsword, " +
+                std::to_string(s.bossesByFaceStrikes) + " by face strikes, " + std::to_string(s.bossFaces.size()) +
+                " boss faces met";
     if (s.knifeStrikes > 0)
         line += ", " + std::to_string(s.knifeStrikes) + (s.knifeStrikes == 1 ? " knife" : " knives") +
                 " struck a knife (last on stage " + std::to_string(s.lastFailedStage) + ")";
@@ -70,6 +75,7 @@ void AutoplayBot::update() {
     if (!controller || stopped_) return;
     AutoplaySummary& s = summary();
     s.highestStage = std::max(s.highestStage, GameManager::Stage());
+    tally_.update(*controller, s);
 
     // Follow the ring every frame, so that its turns are known when a throw is allowed.
     TargetMask* mask = controller->CurrentMask.get();
@@ -142,7 +148,8 @@ void AutoplayBot::playThrow(GamePlayManager& controller) {
     const float doubt = ring.spreadAt(arrival) * engine::kDegToRad * kReachFromCentreUnits;
     const bool safe = forecast.clearance >= kSafeGapUnits + doubt;
     using Outcome = ThrowForecast::Outcome;
-    const bool stalled = now() - waitingSince_ > kStallSeconds;
+    // A boss ring has no gap: a knife in a segment only stands in the way of its marbles.
+    const bool stalled = now() - waitingSince_ > kStallSeconds && !StageBlock::IsBossStage(GameManager::Stage());
     const bool worthIt = forecast.outcome == Outcome::Face || forecast.outcome == Outcome::Marble ||
                          (forecast.outcome == Outcome::Segment && (forecast.collectsCoin || stalled));
     if (!safe || !worthIt) return;

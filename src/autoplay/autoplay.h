@@ -4,11 +4,13 @@
 //     installAutoplay(engine);   // from the next frame on, every game scene plays itself
 //     ...
 //     std::puts(AutoplayBot::summaryLine().c_str());
+#include <set>
 #include <string>
 
 #include "autoplay/autoplay_forecast.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "autoplay/autoplay_tally.h"
 
 class GamePlayManager;
 
@@ -23,6 +25,10 @@ struct AutoplaySummary {
     int continues = 0;
     bool resultScreen = false;
     int resultStage = 0;
+    int firstFailedStage = 0;      // 0: no knife has struck a knife yet
+    int bossesByLongsword = 0;     // bosses beaten in a second battle
+    int bossesByFaceStrikes = 0;   // bosses whose face broke under knives
+    std::set<std::string> bossFaces;  // names of the boss faces met
 };
 
 /// A component of the game scene that plays it. Every frame it follows the live target's ring;
@@ -59,6 +65,7 @@ private:
     void playThrow(GamePlayManager& controller);
 
     ThrowForecaster forecaster_;
+    AutoplayTally tally_;
     double waitingSince_ = -1;   // when the current knife became throwable
     double continueAt_ = -1;     // when to take the continue offer
     bool failureSeen_ = false;

@@ -291,6 +291,11 @@ void ThrowForecaster::collect(Target& target) {
 }
 
 ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
+    return forecast(knife, gravityY, [this](double t) { return ring_.angleAt(t); });
+}
+
+ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
+                                        const std::function<float(double)>& ringAngleAt) {
     ThrowForecast result;
     shapes_.clear();
     if (Target* target = target_.get()) collect(*target);
@@ -355,7 +360,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
         velocity += g * step_;
         const float before = top;
         top = float(top + velocity * step_);
-        const float turnAfter = angleDifference(ring_.angleAt(now_ + double(step - 1) * step_), seen);
+        const float turnAfter = angleDifference(ringAngleAt(now_ + double(step - 1) * step_), seen);
         const float sweepMargin = 1e-3f + 1e-5f * (std::fabs(before) + std::fabs(top) + length);
         const float sweepLow = std::min(before, top) - length - sweepMargin;
         const float sweepHigh = std::max(before, top) + aboveTop + sweepMargin;

@@ -2,6 +2,7 @@
 // What the autoplay bot foresees: where a turning ring will be in a moment, and what a knife
 // thrown now would meet on its way up.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -100,6 +101,9 @@ public:
     /// The knife's collider, speed, mass and gravity scale are read from the knife; the
     /// target's colliders as they stand now.
     ThrowForecast forecast(const Knife& knife, float gravityY);
+    /// The same with the ring's angle at game time t (degrees, as RingForecast::angleAt) told by
+    /// the caller: a player who judges the ring by eye instead of by its pattern.
+    ThrowForecast forecast(const Knife& knife, float gravityY, const std::function<float(double)>& ringAngleAt);
 
 private:
     enum class Role { Face, Segment, Marble, Knife, Coin };

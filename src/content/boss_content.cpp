@@ -17,10 +17,11 @@ constexpr engine::Vec2 kTop{0.5f, 1.0f};
 constexpr engine::Vec2 kBottom{0.5f, 0.0f};
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 
-/// The countdown row, under the HP bar, one label per second left.
-constexpr float kCountdownTopOffset = -400;
-constexpr float kCountdownSpacing = 120;
-constexpr float kCountdownFontSize = 88;
+/// The countdown, one big number left of the longsword's path, below the boss and clear of the HUD.
+constexpr float kCountdownLeftOffset = -320;
+constexpr float kCountdownTopOffset = -1000;
+constexpr float kCountdownSize = 200;
+constexpr float kCountdownFontSize = 130;
 /// The touch hint, under the second target.
 constexpr float kTouchHintBottomOffset = 840;
 constexpr float kTouchHintFontSize = 84;
@@ -54,6 +55,37 @@ engine::GameObject& worldObject(const char* name, engine::Vec3 at, engine::GameO
     object.transform().setLocalPosition(at);
     return object;
 }
+
+/// Makes the second battle's countdown read as one: the labels stay shown once shown, so all
+/// of them stand on one spot and only the newest is seen, popping in as its second begins.
+class CountdownStack : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::Text>> labels;
+    static constexpr double kPopSeconds = 0.25;
+    static constexpr float kPopScale = 1.6f;
+
+    void update() override {
+        int newest = -1;
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (labels[i] && labels[i]->gameObject().activeInHierarchy()) newest = int(i);
+        if (newest != shown_) {
+            shown_ = newest;
+            shownAt_ = engine::Engine::current().time();
+        }
+        const double age = engine::Engine::current().time() - shownAt_;
+        const float pop = age < kPopSeconds ? float(1 + (kPopScale - 1) * (1 - age / kPopSeconds)) : 1.0f;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            engine::Text* label = labels[i].get();
+            if (!label) continue;
+            label->color.a = int(i) == newest ? 1.0f : 0.0f;
+            if (int(i) == newest) label->gameObject().transform().setLocalScale({pop, pop, 1});
+        }
+    }
+
+private:
+    int shown_ = -1;
+    double shownAt_ = 0;
+};
 
 /// Yellow at five seconds left, red at one.
 engine::Rgba countdownColour(int index) {
@@ -136,14 +168,15 @@ void buildBossWorld(GamePlayManager& controller) {
 
 void buildBossHud(GamePlayManager& controller, engine::GameObject& hud) {
     const std::vector<std::string> texts = secondFightRemainTexts();
-    const float rowWidth = kCountdownSpacing * float(texts.size());
-    engine::GameObject& row = uiNode("SecondFightRemainSeconds", hud, kTop, {0, kCountdownTopOffset}, {rowWidth, 120});
+    engine::GameObject& row =
+        uiNode("SecondFightRemainSeconds", hud, kTop, {kCountdownLeftOffset, kCountdownTopOffset}, {kCountdownSize, kCountdownSize});
+    auto& stack = row.addComponent<CountdownStack>();
     controller.SecondFightRemainSeconds.clear();
     for (size_t i = 0; i < texts.size(); ++i) {
-        const float x = (float(i) - float(texts.size() - 1) / 2) * kCountdownSpacing;
-        engine::GameObject& label = uiNode("Remain" + texts[i], row, kCentre, {x, 0}, {kCountdownSpacing, 120});
-        controller.SecondFightRemainSeconds.emplace_back(
-            &addText(label, texts[i], kCountdownFontSize, countdownColour(int(i))));
+        engine::GameObject& label = uiNode("Remain" + texts[i], row, kCentre, {0, 0}, {kCountdownSize, kCountdownSize});
+        engine::Text& text = addText(label, texts[i], kCountdownFontSize, countdownColour(int(i)));
+        controller.SecondFightRemainSeconds.emplace_back(&text);
+        stack.labels.emplace_back(&text);
         label.setActive(false);
     }
 

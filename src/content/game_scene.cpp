@@ -31,6 +31,11 @@
 namespace content {
 namespace {
 
+int& debugStartStage() {
+    static int stage = 0;
+    return stage;
+}
+
 void buildCamera() {
     engine::GameObject& object = engine::createObject("Main Camera");
     object.setTag("MainCamera");
@@ -76,8 +81,8 @@ void buildController(GamePlayManager& controller) {
     // The template of the equipped knife; the shop replaces it when another is equipped.
     controller.knifePrefab = knifeTemplate(0);
     GameManager::selectedKnifePrefab = knifeTemplate(GameManager::SelectedKnifeIndex());
-    controller.cLevel = 1;
-    controller.isDebug = false;
+    controller.cLevel = debugStartStage() > 0 ? debugStartStage() : 1;
+    controller.isDebug = debugStartStage() > 0;
 
     game_scene::buildWorld(controller);
 
@@ -120,6 +125,8 @@ TargetMakeSetting takePreparedTables(std::string& error) {
 }
 
 }  // namespace
+
+void setDebugStartStage(int stage) { debugStartStage() = stage > 0 ? stage : 0; }
 
 void buildGameScene(engine::Scene& /*scene*/) {
     art::registerArtSprites();

@@ -31,6 +31,10 @@ inline constexpr engine::Vec3 kCircleReachPoint{0, 2.5f, 0};
 /// Where the readied knife waits, and the hand holds it.
 inline constexpr engine::Vec3 kKnifeSpawnPoint{0, -5.5f, 0};
 
+/// A debug start for practice and tests: every game scene built from now on starts its run at
+/// stage (the controller's isDebug and cLevel); 0 goes back to starting at stage 1.
+void setDebugStartStage(int stage);
+
 /// Registers the game scene's builder with the engine under kGameSceneName.
 void registerGameScene();
 

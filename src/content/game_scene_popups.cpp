@@ -1,6 +1,9 @@
 // The game scene's overlays: the coin reward, the boss intro and defeat, the continue popup, the
 // result screen and the toast.
 #include "content/advert_content.h"
+#include <algorithm>
+#include <vector>
+
 #include "content/art/art.h"
 #include "content/game_scene_parts.h"
 #include "foundation/toast.h"
@@ -23,11 +26,39 @@ engine::GameObject& dimmedLayer(const std::string& name, engine::GameObject& par
     return layer;
 }
 
+/// Fits a panel's bottom edge to what it shows: buttons that come and go (the decline button a
+/// few seconds in, the optional coin button) take the panel down with them, so that no empty
+/// band is left when they are away.
+class PanelFit : public engine::Component {
+public:
+    struct Part {
+        engine::Ref<engine::GameObject> object;
+        float bottom = 0;  // its lowest edge, canvas units from the panel's centre
+    };
+    float top = 0;            // the panel's top edge
+    float contentBottom = 0;  // the lowest edge of what is always shown
+    float margin = 70;
+    std::vector<Part> parts;
+
+    void update() override {
+        float bottom = contentBottom;
+        for (const Part& part : parts)
+            if (part.object && part.object->activeSelf()) bottom = std::min(bottom, part.bottom);
+        bottom -= margin;
+        auto* rect = gameObject().getComponent<engine::RectTransform>();
+        if (!rect) return;
+        rect->sizeDelta.y = top - bottom;
+        rect->anchoredPosition.y = (top + bottom) / 2;
+    }
+};
+
 engine::GameObject& panel(engine::GameObject& parent, engine::Vec2 size) {
     engine::GameObject& object = uiNode("Panel", parent, kCentre, {0, 0}, size);
     addImage(object, art::panelLookId(), {1, 1, 1, 1}, false);
     return object;
 }
+
+engine::GameObject& panelOf(engine::GameObject& view) { return *view.findChild("Panel"); }
 
 engine::Text& label(const std::string& name, engine::GameObject& parent, float y, const std::string& text,
                     float fontSize, engine::Rgba color = {1, 1, 1, 1}) {
@@ -92,6 +123,10 @@ void buildContinuePopup(GamePlayManager& controller, engine::GameObject& canvas)
                                           art::ButtonRole::Neutral,
                                           call(controller, &GamePlayManager::OnClickNoThanksButton))
                                      .gameObject();
+    auto& fit = panelOf(popup).addComponent<PanelFit>();
+    fit.top = 1120.0f / 2;
+    fit.contentBottom = -110 - 160.0f / 2;
+    fit.parts.push_back({controller.NoThanksButton, -370 - 110.0f / 2});
     controller.adsShowView = &popup;
     popup.setActive(false);
 }
@@ -128,6 +163,10 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     // The weighted draw gives the last candidate one unit less: 70 : 30.
     controller.ButtonSelectRates = {70, 31};
     controller.FreeCoinButtonRoot->setActive(false);
+    auto& fit = panelOf(view).addComponent<PanelFit>();
+    fit.top = 1400.0f / 2;
+    fit.contentBottom = -330 - 130.0f / 2;
+    fit.parts.push_back({controller.FreeCoinButtonRoot, -530 - 150.0f / 2});
     controller.gameOverView = &view;
     view.setActive(false);
 }

@@ -96,7 +96,10 @@ float stripWidthAt(float x, float sideStartsAtX) {
 /// upright strips: the rim is followed within a few hundredths of a unit and nothing reaches
 /// out of the rim or into a neighbouring gap.
 /// (One object holds them all, because a knife sticks in the object it touches.)
-void addSegmentColliders(engine::GameObject& segment, float sweepDegrees) {
+/// A segment between two segments is sealed: its boxes fill the whole slot, seam included, and
+/// reach down to the side at the strip's inner edge, so that no crack a knife could slip through
+/// is left between it and its neighbours (a boss ring is sealed all round).
+void addSegmentColliders(engine::GameObject& segment, float sweepDegrees, bool sealed) {
     const float halfSweep = sweepDegrees / 2 * kDegreesToRadians;
     const float inner2 = ring::kInnerRadius * ring::kInnerRadius, outer2 = ring::kOuterRadius * ring::kOuterRadius;
     const float tipX = ring::kOuterRadius * std::sin(halfSweep);
@@ -112,7 +115,7 @@ void addSegmentColliders(engine::GameObject& segment, float sweepDegrees) {
         // segment's side, so that no box reaches into the neighbouring slot.
         const float top = std::sqrt(outer2 - x1 * x1);
         const float innerEdge = x1 < ring::kInnerRadius ? std::sqrt(inner2 - x1 * x1) : 0.0f;
-        const float bottom = std::max(innerEdge, x1 / std::tan(halfSweep));
+        const float bottom = std::max(innerEdge, (sealed ? x0 : x1) / std::tan(halfSweep));
         if (top - bottom >= kThinnestBox)
             for (float side : {-1.0f, 1.0f}) {
                 auto& box = segment.addComponent<engine::BoxCollider2D>(engine::Vec2{x1 - x0, top - bottom});
@@ -180,7 +183,9 @@ void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, cons
     }
     art::attachSegmentArt(segment, design.material, ring::kInnerRadius, ring::kOuterRadius, artStart, sweepDegrees,
                           ringCentre);
-    addSegmentColliders(segment, sweepDegrees);
+    const int n = design.slotCount();
+    const bool sealed = design.slot((slot + 1) % n) != SlotKind::Empty && design.slot((slot + n - 1) % n) != SlotKind::Empty;
+    addSegmentColliders(segment, sealed ? slotDegrees : sweepDegrees, sealed);
     if (kind == SlotKind::Coin) {
         node.OrgAttachType = ProtectorNode::AttachType::Coin;
         node.Coin = &addCoin(segment);

@@ -27,7 +27,27 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadFlags,
                                          BadFlagCase{{"--screenshot", "a.png"}, "--screenshot needs TIME:FILE"},
                                          BadFlagCase{{"--window", "10x10"}, "--window needs"},
                                          BadFlagCase{{"--ads", "sometimes"}, "--ads needs play, watch"},
-                                         BadFlagCase{{"--ads"}, "missing value after --ads"}));
+                                         BadFlagCase{{"--ads"}, "missing value after --ads"},
+                                         BadFlagCase{{"--skill", "1.5"}, "--skill needs a number from 0 to 1"},
+                                         BadFlagCase{{"--start-stage", "0"}, "--start-stage needs a stage from 1"},
+                                         BadFlagCase{{"--start-stage", "five"}, "--start-stage needs a stage"},
+                                         BadFlagCase{{"--record"}, "missing value after --record"}));
+
+TEST(Cli, AutoplayNamesItsPlayerOrDefaultsToThePerfectOne) {
+    std::string error;
+    auto o = parseCliOptions({"--autoplay", "human", "--skill", "0.25", "--start-stage", "5", "--record", "r.txt"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->autoplay);
+    EXPECT_EQ(o->autoplayPlayer, CliOptions::Player::Human);
+    EXPECT_DOUBLE_EQ(o->skill, 0.25);
+    EXPECT_EQ(o->startStage, 5);
+    EXPECT_EQ(o->recordPath, "r.txt");
+    o = parseCliOptions({"--autoplay", "--headless"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->autoplayPlayer, CliOptions::Player::Perfect);
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->startStage, 0);
+}
 
 TEST(Cli, ReadsEveryFlag) {
     std::string error;

@@ -81,6 +81,56 @@ TEST_F(HeadlessRun, TheTestScenesAndTheClassicModeRunByName) {
     }
 }
 
+TEST_F(HeadlessRun, ARecordedRunReplaysToTheSameState) {
+    // Taps at uneven moments (some thrown, some refused while a knife flies), positions anywhere,
+    // and a back press that opens and a tap that answers the quit popup.
+    std::ofstream script(path("played.txt"));
+    for (int i = 0; i < 60; ++i) script << 1.1 + i * 0.3733 << " tap " << 100 + (i * 37) % 800 << " " << 900 + (i * 53) % 800 << "\n";
+    script << "24.5 back\n25.2 back\n";
+    for (int i = 0; i < 12; ++i) script << 26 + i * 0.41 << " tap\n";
+    script.close();
+    std::string output;
+    ASSERT_EQ(run("--headless --scene GameScene --seed 11 --run-for 32 --data-dir '" + path("a") + "' --script '" +
+                      path("played.txt") + "' --record '" + path("recorded.txt") + "' --state-out '" + path("a.json") +
+                      "' --screenshot 31.9:'" + path("a.png") + "'",
+                  output),
+              0)
+        << output;
+    std::ifstream recorded(path("recorded.txt"));
+    std::stringstream text;
+    text << recorded.rdbuf();
+    EXPECT_NE(text.str().find("# seed 11"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("--run-for 32"), std::string::npos) << text.str();
+    ASSERT_EQ(run("--headless --scene GameScene --seed 11 --run-for 32 --data-dir '" + path("b") + "' --script '" +
+                      path("recorded.txt") + "' --state-out '" + path("b.json") + "' --screenshot 31.9:'" +
+                      path("b.png") + "'",
+                  output),
+              0)
+        << output;
+    const nlohmann::json played = readJson("a.json"), replayed = readJson("b.json");
+    EXPECT_GE(played["stage"].get<int>(), 2);
+    EXPECT_EQ(played, replayed);
+    // Where every stuck knife sits shows in the picture: the same to the pixel.
+    auto bytes = [&](const std::string& name) {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_FALSE(bytes("a.png").empty());
+    EXPECT_TRUE(bytes("a.png") == bytes("b.png"));
+}
+
+TEST_F(HeadlessRun, StartStageFiveStartsOnTheFirstBoss) {
+    std::string output;
+    ASSERT_EQ(run("--headless --scene GameScene --seed 2 --run-for 2 --start-stage 5 --data-dir '" + path("d") +
+                      "' --state-out '" + path("s.json") + "'",
+                  output),
+              0)
+        << output;
+    const nlohmann::json state = readJson("s.json");
+    EXPECT_EQ(state["stage"], 5);
+    EXPECT_NE(state["texts"].dump().find("BOSS : "), std::string::npos) << state["texts"].dump();
+}
+
 TEST_F(HeadlessRun, KeepsThePlayersDataAcrossRuns) {
     std::string output;
     ASSERT_EQ(run("--headless --scene GameScene --run-for 0.5 --data-dir '" + path("data") + "'", output), 0) << output;

@@ -15,6 +15,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/render_system.h"
 #include "platform/animation/skeleton_animation.h"
+#include "targets/second_target.h"
 
 using engine::Vec2;
 
@@ -127,6 +128,9 @@ TEST(ArtApi, LongswordSwingsFireTheirBlowEventsAtTheirMoments) {
         // Played at frame N, an event at s seconds fires in frame N + ceil(s * 60).
         EXPECT_EQ(fired[0].second, int64_t(std::ceil(swing.eventSeconds * 60 - 1e-6)));
         EXPECT_DOUBLE_EQ(animationOf(*sword, swing.animationName).durationSeconds, swing.durationSeconds);
+        // The first boss takes a tap until this long before its window closes: every blow must
+        // land by then, or a tap it accepted could strike outside the window.
+        EXPECT_LE(double(fired[0].second) / 60.0, SecondTarget::kFirstBossLastTapSeconds + 1e-9) << swing.animationName;
     }
     EXPECT_EQ(eventNames.size(), art::longswordSwings().size());
 }

@@ -203,11 +203,15 @@ TEST_P(AutoplaySeeds, ClearsTwoBossesWithoutStrikingAKnife) {
     installAutoplay(engine());
     loadGameScene();
     play([] { return GameManager::Stage() >= 11; }, 150);
+    step(2);  // the bot sees the new stage on its next frame
     const AutoplaySummary& s = AutoplayBot::summary();
     EXPECT_GE(GameManager::Stage(), 11) << AutoplayBot::summaryLine();
     EXPECT_EQ(s.knifeStrikes, 0) << AutoplayBot::summaryLine();
     EXPECT_FALSE(GameManager::isGameOver);
     EXPECT_GT(s.knivesThrown, 30);
+    // Boss rings have no gap: both bosses fall in a second battle.
+    EXPECT_EQ(s.bossesByLongsword, 2) << AutoplayBot::summaryLine();
+    EXPECT_EQ(s.bossesByFaceStrikes, 0) << AutoplayBot::summaryLine();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, AutoplaySeeds, ::testing::Values(1, 2, 3));

@@ -68,7 +68,7 @@ TEST(ShippedTables, NormalRingsAreEnoughAndEachLeavesAWayToTheFace) {
     EXPECT_GE(rings.size(), 16u);
     for (const RingSpec& ring : rings) {
         EXPECT_GE(ring.slotCount(), 6) << "ring " << ring.No;
-        EXPECT_LE(ring.slotCount(), 16) << "ring " << ring.No;
+        EXPECT_LE(ring.slotCount(), 18) << "ring " << ring.No;
         EXPECT_GE(ring.countOf(SlotKind::Empty), 1) << "ring " << ring.No;
         EXPECT_TRUE(ring.marbleSlots.empty()) << "ring " << ring.No;
     }
@@ -148,13 +148,14 @@ TEST(ShippedTables, PatternsCoverSteadySpeedingStopAndGoReversingAndJerking) {
     EXPECT_GE(speeding, 1);
 }
 
-TEST(ShippedTables, BossRingsCarryTwoToFourMarblesAndTheFirstIsGentle) {
+TEST(ShippedTables, BossRingsGuardTheFaceCarryTwoToSixMarblesAndTheFirstIsGentle) {
     const auto& rings = shipped().rings.boss;
     ASSERT_GE(rings.size(), 6u);
     int withKnives = 0;
     for (const RingSpec& ring : rings) {
         EXPECT_GE(ring.marbleSlots.size(), 2u) << "boss ring " << ring.No;
-        EXPECT_LE(ring.marbleSlots.size(), 4u) << "boss ring " << ring.No;
+        EXPECT_LE(ring.marbleSlots.size(), 6u) << "boss ring " << ring.No;
+        EXPECT_EQ(ring.countOf(SlotKind::Empty), 0) << "boss ring " << ring.No;
         withKnives += ring.countOf(SlotKind::BuiltInKnife) > 0;
     }
     EXPECT_EQ(rings[0].countOf(SlotKind::BuiltInKnife), 0);
@@ -166,7 +167,7 @@ TEST(ShippedTables, BossRingsCarryTwoToFourMarblesAndTheFirstIsGentle) {
     EXPECT_LE(std::fabs(first.turns[0].z) / first.turns[0].time, 45.0f);
 }
 
-TEST(ShippedTables, SecondBattleRhythmsQuickenFromAbout1_8To0_9Seconds) {
+TEST(ShippedTables, SecondBattleRhythmsQuickenFromAbout1_8ToUnder0_8Seconds) {
     const MakerTable& choices = shipped().choices;
     ASSERT_GE(choices.SecondTargetPatternGroupSelectList.size(), 5u);  // boss tiers 0 … 4 at least
     double previous = 1e9;
@@ -186,8 +187,8 @@ TEST(ShippedTables, SecondBattleRhythmsQuickenFromAbout1_8To0_9Seconds) {
         previous = means.back();
     }
     EXPECT_GE(means[1], 1.7);  // stage 10
-    EXPECT_LE(means.back(), 1.0);
-    EXPECT_GE(means.back(), 0.9);
+    EXPECT_LE(means.back(), 0.8);
+    EXPECT_GE(means.back(), 0.7);
 }
 
 TEST(ShippedTables, FacesAndStartingAngles) {

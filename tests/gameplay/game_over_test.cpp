@@ -22,6 +22,7 @@
 #include "targets/random_protect_rotation.h"
 #include "targets/target.h"
 #include "targets/target_mask.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace {
 
@@ -187,8 +188,18 @@ TEST_F(GameOverTest, TheOfferCanBeDeclinedAfterThreeSeconds) {
     const int64_t offer = contact + kGameOverDelayFrames + failureAnimationFrames();
     runThrough(offer + kNoThanksFrames - 1);
     EXPECT_FALSE(isShown("Canvas/ContinuePopup/NoThanksButton"));
-    step();
+    // The panel ends under what it shows: short without the decline button, longer with it.
+    auto panelBottom = [&] {
+        const auto* rect = find("Canvas/ContinuePopup/Panel")->getComponent<engine::RectTransform>();
+        return rect->anchoredPosition.y - rect->sizeDelta.y / 2;
+    };
+    const auto* decline = find("Canvas/ContinuePopup/NoThanksButton")->getComponent<engine::RectTransform>();
+    const float declineBottom = decline->anchoredPosition.y - decline->sizeDelta.y / 2;
+    EXPECT_GT(panelBottom(), declineBottom);
+    step(2);
     EXPECT_TRUE(isShown("Canvas/ContinuePopup/NoThanksButton"));
+    EXPECT_LT(panelBottom(), declineBottom);
+    EXPECT_GT(panelBottom(), declineBottom - 100);
     ASSERT_TRUE(click("Canvas/ContinuePopup/NoThanksButton"));
     EXPECT_FALSE(isShown("Canvas/ContinuePopup"));
     EXPECT_TRUE(isShown("Canvas/ResultView"));

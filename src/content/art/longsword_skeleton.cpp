@@ -46,8 +46,10 @@ const std::vector<Swing>& swings() {
                        {{0.09f, {1.3f, face - 3.8f}, -95}, {0.15f, {0, face - 2.6f}, 0}, {0.22f, {-1.1f, face - 3.1f}, 95}}});
         out.push_back({{"Swing_02", "hit_02", 0.15, 0.45, -15},
                        {{0.09f, {-1.3f, face - 3.8f}, 95}, {0.15f, {0, face - 2.6f}, 0}, {0.22f, {1.1f, face - 3.1f}, -95}}});
-        out.push_back({{"Swing_03", "hit_03", 0.18, 0.5, 90},
-                       {{0.1f, {0.6f, 1.0f}, -5}, {0.18f, {0, face - 2.2f}, 0}, {0.3f, {0, face - 2.8f}, 0}},
+        // Every blow lands within 0.15 s of the tap: the first boss takes taps until 0.15 s
+        // before its window closes, so a tap it accepts always strikes inside the window.
+        out.push_back({{"Swing_03", "hit_03", 0.15, 0.5, 90},
+                       {{0.08f, {0.6f, 1.0f}, -5}, {0.15f, {0, face - 2.2f}, 0}, {0.28f, {0, face - 2.8f}, 0}},
                        true});
         return out;
     }();

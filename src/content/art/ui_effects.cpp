@@ -71,6 +71,11 @@ void drawBossDefeat(ShapeCanvas& c, float t) {
         const float y = 10.5f - 21 * kit::easeInCubic(fall * 0.6f + 0.4f * fall);
         kit::coin(c, {x, y}, kit::hashRange(s + 2, 0.28f, 0.45f), std::cos((t + float(i)) * 9), kInkUi);
     }
+    // A dark banner under the words, so that they stand out over every season's sky.
+    const float unroll = kit::easeOutCubic(kit::progress(0.05f, 0.3f, t));
+    c.roundedRect({0, 0.35f}, Vec2{9.8f * unroll, 3.5f}, 0.5f, Paint::solid(Color{0.1f, 0.06f, 0.19f, 0.8f * alpha}));
+    c.roundedRect({0, 2.05f}, Vec2{9.8f * unroll, 0.12f}, 0.06f, Paint::solid(Color{1, 0.82f, 0.3f, 0.9f * alpha}));
+    c.roundedRect({0, -1.35f}, Vec2{9.8f * unroll, 0.12f}, 0.06f, Paint::solid(Color{1, 0.82f, 0.3f, 0.9f * alpha}));
     const float pop = kit::easeOutBack(kit::progress(0.1f, 0.4f, t), 2.0f);
     Tinted fade(c, Color{1, 1, 1, 1 - out});
     kit::drawWord(c, "VICTORY!", {0, 1.0f + 0.1f * std::sin(t * 4)}, 1.8f * pop, {palette::kWhite, palette::kGold, palette::kInk});

@@ -30,6 +30,18 @@ bool readFaces(TableReader& reader, const nlohmann::json& top, const char* key, 
     return reader.ok();
 }
 
+/// The draw rule leaves out the last entry (boss faces, starting angles): the tables repeat it,
+/// so that what the list holds is what the draw can reach.
+template <class Entry, class Same>
+bool lastEntryRepeated(TableReader& reader, const nlohmann::json& list, const std::string& path,
+                       const std::vector<Entry>& entries, Same same, const std::string& what) {
+    if (entries.size() < 2) return true;
+    for (size_t i = 0; i + 1 < entries.size(); ++i)
+        if (same(entries[i], entries.back())) return true;
+    return reader.fail(itemPath(path, entries.size() - 1), list[entries.size() - 1],
+                       "the last " + what + " is never drawn: repeat it at the end of the list");
+}
+
 /// A list of groups, each an object with one array of indices below indexCount.
 bool readIndexGroups(TableReader& reader, const nlohmann::json& top, const char* key, const char* arrayKey,
                      int indexCount, std::vector<std::vector<int>>& out) {
@@ -122,11 +134,16 @@ bool loadMakerTable(const std::string& path, const TemplateCounts& counts, Maker
                              "BossRandomRotationPatternPatternGroupSelectList", "BossRandomRotationPatternGroups",
                              "SecondTargetPatternGroupSelectList", "SecondTargetExternalWallTimeGroups"}) &&
         readFaces(reader, top, "Masks", art::normalFaceCount(), out.Masks) &&
-        readFaces(reader, top, "BossMasks", art::bossFaceCount(), out.BossMasks);
+        readFaces(reader, top, "BossMasks", art::bossFaceCount(), out.BossMasks) &&
+        lastEntryRepeated(reader, top["BossMasks"], "BossMasks", out.BossMasks,
+                          [](const FaceSpec& a, const FaceSpec& b) { return a.art == b.art; }, "boss face");
     if (read) {
         if (const auto* angles = reader.member(top, "", "RandomRotationInitRotationValues"))
             reader.readFloatArray(*angles, "RandomRotationInitRotationValues", out.RandomRotationInitRotationValues,
-                                  -360.0f, 360.0f, 1, kMaxStartAngles);
+                                  -360.0f, 360.0f, 1, kMaxStartAngles) &&
+                lastEntryRepeated(reader, *angles, "RandomRotationInitRotationValues",
+                                  out.RandomRotationInitRotationValues, [](float a, float b) { return a == b; },
+                                  "starting angle");
         // Groups first: the select lists address them by number. The first problem stops the rest.
         [[maybe_unused]] const bool choicesRead =
         readProtectorGroups(reader, top, "NormalProtectorPatternGroups", counts.normalRings,

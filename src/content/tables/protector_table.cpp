@@ -48,6 +48,11 @@ bool readMarbleSlots(TableReader& reader, const nlohmann::json& value, const std
         const int slot = ring.marbleSlots[i];
         if (ring.slot(slot) == SlotKind::BuiltInKnife)
             return reader.fail(itemPath(path, i), value[i], "a marble cannot sit on a built-in knife's slot");
+        // A boss ring has no gap, so a marble is reached past its neighbours: a built-in knife
+        // beside it would hang in the way of every throw at it.
+        const int n = ring.slotCount();
+        if (ring.slot((slot + 1) % n) == SlotKind::BuiltInKnife || ring.slot((slot + n - 1) % n) == SlotKind::BuiltInKnife)
+            return reader.fail(itemPath(path, i), value[i], "a marble cannot sit beside a built-in knife");
         if (!seen.insert(slot).second) return reader.fail(itemPath(path, i), value[i], "two marbles on one slot");
     }
     return true;
@@ -65,6 +70,9 @@ bool readRing(TableReader& reader, const nlohmann::json& value, const std::strin
         if (readSlots(reader, *slots, fieldPath(path, "slots"), ring.slots) && !boss &&
             ring.countOf(SlotKind::Empty) == 0)
             reader.fail(fieldPath(path, "slots"), *slots, "a normal ring needs an empty slot, or no knife can reach the face");
+        else if (reader.ok() && boss && ring.countOf(SlotKind::Empty) > 0)
+            reader.fail(fieldPath(path, "slots"), *slots,
+                        "a boss ring has no empty slot: the face stays guarded until the marbles are off");
     }
     if (const auto* knife = reader.member(value, path, "knife", false))
         reader.readInt(*knife, fieldPath(path, "knife"), ring.knifeLook, 0, art::knifeCount() - 1);

@@ -96,6 +96,29 @@ bool readPattern(TableReader& reader, const nlohmann::json& value, const std::st
     return true;
 }
 
+/// Whether the pattern, played on and on, brings every part of the ring past the bottom (where
+/// knives arrive). A boss ring has no gap, so a marble in a part the ring never turns down
+/// could never be reached.
+bool sweepsTheWholeRing(const RotationSpec& pattern) {
+    std::vector<bool> swept(360, false);
+    int left = 360;
+    double angle = 0;
+    auto sweep = [&](double from, double to) {
+        const double lo = std::min(from, to), hi = std::max(from, to);
+        for (double a = std::floor(lo); a <= hi && left > 0; a += 1) {
+            const int bin = int(std::fmod(std::fmod(a, 360.0) + 360.0, 360.0));
+            if (!swept[size_t(bin)]) swept[size_t(bin)] = true, --left;
+        }
+    };
+    constexpr int kCycles = 720;  // a drift of one degree a cycle still gets round
+    for (int cycle = 0; cycle < kCycles && left > 0; ++cycle)
+        for (const RotationVariation& turn : pattern.turns) {
+            sweep(angle, angle + turn.z);
+            angle += turn.z;
+        }
+    return left == 0;
+}
+
 bool readPatternList(TableReader& reader, const nlohmann::json& top, const char* key, std::vector<RotationSpec>& out) {
     const auto* list = reader.member(top, "", key);
     if (!list || !reader.expectArray(*list, key, 1, 255)) return false;
@@ -104,6 +127,9 @@ bool readPatternList(TableReader& reader, const nlohmann::json& top, const char*
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string path = itemPath(key, i);
         if (!readPattern(reader, (*list)[i], path, out[i])) return false;
+        if (std::string(key) == "boss" && !sweepsTheWholeRing(out[i]))
+            return reader.fail(fieldPath(path, "turns"), (*list)[i].at("turns"),
+                               "a boss pattern must turn every part of the ring to the bottom (its turns cancel out)");
         if (!numbers.insert(out[i].No).second)
             return reader.fail(fieldPath(path, "No"), (*list)[i].at("No"), "pattern number used twice in " + std::string(key));
     }

@@ -1,0 +1,26 @@
+#pragma once
+// One measured run: a fresh game from the first stage of a block, played by one of the autoplay
+// players until the block is cleared, a knife strikes a knife, or time runs out.
+#include <string>
+
+struct Player {
+    std::string name;     // as the table and the plot call it
+    bool human = false;
+    double skill = 0;     // the human-like player's skill
+};
+
+struct TrialSpec {
+    Player player;
+    int firstStage = 1;
+    int lastStage = 5;
+    unsigned long long seed = 1;
+    double maxGameSeconds = 240;
+};
+
+struct TrialResult {
+    int reachedStage = 0;  // the stage the run ended on, or lastStage + 1 when every stage was cleared
+    bool failed = false;   // a knife struck a knife (or time ran out) on reachedStage
+};
+
+/// Plays the trial in this process (call it in a fresh child: the game keeps state in statics).
+TrialResult runTrial(const TrialSpec& spec);
