@@ -33,7 +33,10 @@ uint64_t clockSeed() {
 
 std::string GameSession::defaultFirstScene() { return content::firstSceneName(); }
 
-GameSession::GameSession(const CliOptions& options) {
+GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device) {
+    // Everything the game keeps lives in the engine's context: the engine comes first.
+    engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
+    if (device) engine::AppServices::installBackend(std::move(device));
     content::registerScenes();
     const std::string scene = options.scene.empty() ? defaultFirstScene() : options.scene;
     if (!engine::Engine::isSceneRegistered(scene)) {
@@ -44,7 +47,6 @@ GameSession::GameSession(const CliOptions& options) {
     openPlayerStore(options.dataDir, error_);
     if (!error_.empty()) return;
     engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
-    engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     engine_->loadScene(scene);
 }
 

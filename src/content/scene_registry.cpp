@@ -2,12 +2,17 @@
 
 #include "content/game_scene.h"
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 
 namespace content {
 namespace {
-bool gPlayerDataWasReset = false;
-}
+/// Set when the player's damaged data file was moved aside at start-up, until shown.
+struct PlayerDataResetNote {
+    bool wasReset = false;
+};
+bool& playerDataResetNote() { return engine::context().get<PlayerDataResetNote>().wasReset; }
+}  // namespace
 
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
@@ -16,8 +21,8 @@ void registerScenes() {
 
 std::string firstSceneName() { return "GameScene"; }
 
-void notePlayerDataWasReset() { gPlayerDataWasReset = true; }
-bool playerDataWasReset() { return gPlayerDataWasReset; }
-void clearPlayerDataResetNote() { gPlayerDataWasReset = false; }
+void notePlayerDataWasReset() { playerDataResetNote() = true; }
+bool playerDataWasReset() { return playerDataResetNote(); }
+void clearPlayerDataResetNote() { playerDataResetNote() = false; }
 
 }  // namespace content
