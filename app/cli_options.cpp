@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include "platform/sdk/rewarded_video_sdk.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -42,10 +44,13 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
 std::string cliUsage() {
     return "usage: ringblade [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--step S]\n"
            "                 [--run-for S] [--script FILE] [--state-out FILE] [--screenshot T:FILE]...\n"
-           "                 [--autoplay] [--window WxH] [--export-sounds DIR]\n"
+           "                 [--autoplay] [--window WxH] [--export-sounds DIR] [--ads MODE]\n"
+           "                 [--assets-dir DIR]\n"
            "  --headless         run without a window at a fixed step, as fast as possible\n"
            "  --scene NAME       first scene (default: the game's first scene)\n"
            "  --data-dir DIR     where the player's data lives (default: $XDG_DATA_HOME/ringblade)\n"
+           "  --assets-dir DIR   where the game's tables (DIR/data) and font (DIR/fonts) are (default:\n"
+           "                     beside the program, then <prefix>/share/ringblade)\n"
            "  --seed N           seed of the game's random draws\n"
            "  --step S           fixed time step in seconds (default 1/60)\n"
            "  --run-for S        stop after S game seconds\n"
@@ -54,7 +59,8 @@ std::string cliUsage() {
            "  --screenshot T:F   write a PNG of the frame at game time T (repeatable)\n"
            "  --autoplay         the game taps by itself\n"
            "  --window WxH       window size in pixels (default 540x960)\n"
-           "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n";
+           "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n"
+           "  --ads MODE         rewarded videos: play (default), watch, close-early, no-fill, expire, torn-down\n";
 }
 
 std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, std::string& error) {
@@ -80,6 +86,8 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             if (!value(options.scene)) return std::nullopt;
         } else if (flag == "--data-dir") {
             if (!value(options.dataDir)) return std::nullopt;
+        } else if (flag == "--assets-dir") {
+            if (!value(options.assetsDir)) return std::nullopt;
         } else if (flag == "--script") {
             if (!value(options.scriptPath)) return std::nullopt;
         } else if (flag == "--state-out") {
@@ -116,6 +124,13 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             options.screenshots.push_back(shot);
+        } else if (flag == "--ads") {
+            if (!value(options.adsBehaviour)) return std::nullopt;
+            if (!engine::parseHouseVideoBehaviour(options.adsBehaviour)) {
+                error = "--ads needs play, watch, close-early, no-fill, expire or torn-down, got '" +
+                        options.adsBehaviour + "'";
+                return std::nullopt;
+            }
         } else if (flag == "--window") {
             if (!value(v)) return std::nullopt;
             if (!parseWindowSize(v, options.windowWidth, options.windowHeight)) {

@@ -15,6 +15,7 @@ struct CliOptions {
     bool help = false;
     std::string scene;              // empty: the first scene of the game
     std::string dataDir;            // empty: the user's data folder
+    std::string assetsDir;          // empty: the shipped tables and fonts are looked for
     std::optional<unsigned long long> seed;
     double stepSeconds = 1.0 / 60.0;
     std::optional<double> runForSeconds;
@@ -22,6 +23,7 @@ struct CliOptions {
     std::string stateOutPath;
     std::string exportSoundsDir;
     std::vector<Screenshot> screenshots;
+    std::string adsBehaviour;       // empty: house videos load and play
     int windowWidth = 540;
     int windowHeight = 960;
 };

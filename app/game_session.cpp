@@ -3,12 +3,15 @@
 #include <chrono>
 
 #include "content/scene_registry.h"
+#include "content/tables/make_setting.h"
+#include "platform/app/asset_paths.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/app/app_services.h"
 #include "platform/store/player_data_folder.h"
 #include "platform/core/log.h"
 #include "platform/store/preferences.h"
 #include "platform/core/random.h"
+#include "platform/sdk/rewarded_video_sdk.h"
 
 namespace {
 
@@ -23,6 +26,27 @@ void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
     engine::Preferences::install(engine::openPlayerPreferenceStore(folder, &recovered));
     if (folder.ready) engine::AnalyticsSdk::setDataFolder(folder.path);
     if (recovered) content::notePlayerDataWasReset();
+}
+
+/// Finds the tables and fonts and reads every table once, so that a missing or bad table stops
+/// the program at start with a clear message rather than a broken game later.
+bool prepareAssets(const std::string& assetsDirFlag, std::string& error) {
+    const engine::AssetSources sources = engine::AssetSources::forThisProgram(assetsDirFlag);
+    const std::string root = engine::findAssetRoot(sources);
+    if (root.empty()) {
+        error = "cannot find the game's tables (a '" + std::string(engine::kTablesFolderName) + "' folder) in:";
+        for (const std::string& place : engine::assetRootCandidates(sources)) error += " " + place;
+        error += assetsDirFlag.empty() ? "; pass --assets-dir DIR" : "";
+        return false;
+    }
+    engine::Assets::setRoot(root);
+    std::string tableError;
+    content::makeTargetMakeSetting(tableError);
+    if (!tableError.empty()) {
+        error = "bad table: " + tableError;
+        return false;
+    }
+    return true;
 }
 
 uint64_t clockSeed() {
@@ -44,9 +68,15 @@ GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppB
         for (const auto& name : engine::Engine::registeredScenes()) error_ += " " + name;
         return;
     }
+    if (!prepareAssets(options.assetsDir, error_)) return;
     openPlayerStore(options.dataDir, error_);
     if (!error_.empty()) return;
     engine::Random::shared().reseed(options.seed.value_or(clockSeed()));
+    if (const auto behaviour = engine::parseHouseVideoBehaviour(options.adsBehaviour)) {
+        engine::RewardedVideoSdk::Settings ads = engine::RewardedVideoSdk::defaultSettings();
+        ads.behaviour = *behaviour;
+        engine::RewardedVideoSdk::setDefaultSettings(ads);
+    }
     engine_->loadScene(scene);
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "frontend/general_function.h"
 #include "game_session.h"
 #include "input_script.h"
 #include "platform/audio/audio.h"
@@ -52,6 +54,9 @@ int runHeadless(const CliOptions& options) {
     std::vector<ScriptCommand> commands;
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, commands)) return 2;
 
+    // A headless run asks no outside service unless told where, so that a script always plays
+    // out the same way.
+    ::setenv(GeneralFunction::kRegionURLEnvironment, "", /*overwrite=*/0);
     GameSession session(options);
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());

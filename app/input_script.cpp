@@ -68,9 +68,22 @@ std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& te
             std::getline(words, command.objectPath);
             command.objectPath = trim(command.objectPath);
             if (command.objectPath.empty()) return fail("'click' needs an object path, like Canvas/ResultView/RestartButton");
+        } else if (verb == "drag") {
+            command.kind = ScriptCommand::Kind::Drag;
+            std::string words5[5], extra;
+            double numbers[5] = {};
+            for (std::string& w : words5) words >> w;
+            words >> extra;
+            bool good = extra.empty();
+            for (int i = 0; i < 5 && good; ++i) good = parseNumber(words5[i], numbers[i]);
+            if (!good || numbers[4] < 0)
+                return fail("'drag' takes x0 y0 x1 y1 and a duration in seconds, got '" + line + "'");
+            command.position = engine::Vec2{float(numbers[0]), float(numbers[1])};
+            command.dragEnd = {float(numbers[2]), float(numbers[3])};
+            command.dragSeconds = numbers[4];
         } else {
-            return fail(verb.empty() ? "missing command after the time (tap, back or click)"
-                                     : "unknown command '" + verb + "' (expected tap, back or click)");
+            return fail(verb.empty() ? "missing command after the time (tap, back, click or drag)"
+                                     : "unknown command '" + verb + "' (expected tap, back, click or drag)");
         }
         commands.push_back(std::move(command));
     }
@@ -89,6 +102,17 @@ void ScriptPlayer::feed(engine::Engine& engine) {
     }
     const double frameTime = double(engine.frameCount()) * engine.deltaTime();
     constexpr double kEpsilon = 1e-7;
+    if (dragging_) {
+        const double along = dragSeconds_ > 0 ? std::min(1.0, (frameTime - dragStart_) / dragSeconds_) : 1.0;
+        const engine::Vec2 at = dragFrom_ + (dragTo_ - dragFrom_) * float(along);
+        if (along >= 1.0 - kEpsilon) {
+            input.feedRelease(dragTo_);
+            dragging_ = false;
+        } else {
+            input.feedMove(at);
+        }
+        return;  // nothing else happens while the pointer is held
+    }
     while (next_ < commands_.size() && commands_[next_].gameTimeSeconds <= frameTime + kEpsilon) {
         const ScriptCommand& command = commands_[next_++];
         switch (command.kind) {
@@ -100,6 +124,14 @@ void ScriptPlayer::feed(engine::Engine& engine) {
                 releaseAt_ = at;
                 break;
             }
+            case ScriptCommand::Kind::Drag:
+                input.feedPress(*command.position);
+                dragging_ = true;
+                dragFrom_ = *command.position;
+                dragTo_ = command.dragEnd;
+                dragStart_ = frameTime;
+                dragSeconds_ = command.dragSeconds;
+                break;
             case ScriptCommand::Kind::Click: {
                 const std::optional<engine::Vec2> centre = uiObjectScreenCentre(command.objectPath);
                 if (!centre) {
@@ -113,6 +145,6 @@ void ScriptPlayer::feed(engine::Engine& engine) {
                 break;
             }
         }
-        if (releasePending_) break;  // one press per frame: the next command waits for the release
+        if (releasePending_ || dragging_) break;  // one press per frame: the next command waits for the release
     }
 }

@@ -9,13 +9,19 @@
 ///   <game time> tap [x y]        press and release (next frame) at x y screen pixels
 ///   <game time> back             the back key
 ///   <game time> click <path>     press and release on that UI object's centre
+///   <game time> drag x0 y0 x1 y1 <seconds>
+///                                press at x0 y0, move along the line over the seconds, release
+///                                at x1 y1 (screen pixels)
 /// Blank lines and lines starting with '#' are skipped.
 struct ScriptCommand {
-    enum class Kind { Tap, Back, Click };
+    enum class Kind { Tap, Back, Click, Drag };
     double gameTimeSeconds = 0;
     Kind kind = Kind::Tap;
     std::optional<engine::Vec2> position;
     std::string objectPath;
+    /// Drag: where it ends and how long it takes.
+    engine::Vec2 dragEnd{};
+    double dragSeconds = 0;
     int lineNumber = 0;
 };
 
@@ -30,7 +36,7 @@ public:
     explicit ScriptPlayer(std::vector<ScriptCommand> commands);
     /// Call before Engine::step(); feeds every command due at the coming frame's time.
     void feed(engine::Engine& engine);
-    bool finished() const { return next_ >= commands_.size() && !releasePending_; }
+    bool finished() const { return next_ >= commands_.size() && !releasePending_ && !dragging_; }
 
     /// Where a tap without coordinates lands: low in the middle, clear of the HUD buttons.
     static engine::Vec2 defaultTapPosition(engine::Vec2 screenPixels);
@@ -40,4 +46,7 @@ private:
     size_t next_ = 0;
     bool releasePending_ = false;
     engine::Vec2 releaseAt_{};
+    bool dragging_ = false;
+    engine::Vec2 dragFrom_{}, dragTo_{};
+    double dragStart_ = 0, dragSeconds_ = 0;
 };

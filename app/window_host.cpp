@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game_session.h"
+#include "content/sound_bank.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "services/game_master.h"
@@ -148,6 +149,8 @@ int runInWindow(const CliOptions& options) {
             continue;
         }
         session.frame();
+        // The sounds are made on a worker once the first frame is up; loops stay silent until then.
+        prepareSoundBankInBackground();
         nextFrameAt += frameTicks;
         if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
     }

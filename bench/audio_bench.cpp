@@ -10,7 +10,7 @@ namespace {
 void BM_SoundBankStartup(benchmark::State& state) {
     for (auto _ : state) {
         SoundBank bank = synthesizeSoundBank(unsigned(state.range(0)));
-        benchmark::DoNotOptimize(bank.musicClips.back()->samples.data());
+        benchmark::DoNotOptimize(bank.musicClips.back()->samples().data());
     }
     state.SetLabel(state.range(0) == 0 ? "one thread per core" : "threads: " + std::to_string(state.range(0)));
 }

@@ -1,10 +1,23 @@
 // The game scene itself: one frame of a crowded normal stage, and whole autoplay runs.
 #include <benchmark/benchmark.h>
 
+#include <box2d/box2d.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "allocation_count.h"
+#include "content/art/art.h"
+#include "content/target_templates.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_target.h"
 
 #include "content/game_scene.h"
 #include "content/knife_templates.h"
@@ -127,5 +140,236 @@ void BM_AutoplayRun20Stages(benchmark::State& state) {
     state.counters["stage"] = stage;
 }
 BENCHMARK(BM_AutoplayRun20Stages)->Unit(benchmark::kSecond)->Iterations(1);
+
+/// The world a busy normal stage means, built bare in Box2D: one turning ring body whose six
+/// segments are three convex pieces each, the stuck knives as boxes of that body, the face's
+/// circle, and one knife in flight. The floor under the cost of the game's physics.
+struct MinimalStageWorld {
+    static constexpr int kSegments = 6;
+    static constexpr int kPiecesPerSegment = 3;
+    static constexpr float kRingTurnRadiansPerSecond = 2.5f;
+    static constexpr float kCentreY = 2.5f;
+    b2World world{b2Vec2(0, -9.81f)};
+    b2Body* ring = nullptr;
+    b2Body* knife = nullptr;
+
+    explicit MinimalStageWorld(int stuckKnives, float knifeScale) {
+        using namespace content;
+        b2BodyDef ringDef;
+        ringDef.type = b2_kinematicBody;
+        ringDef.position = {0, kCentreY};
+        ringDef.angularVelocity = kRingTurnRadiansPerSecond;
+        ring = world.CreateBody(&ringDef);
+        const float segmentSweep = 2 * float(M_PI) / kSegments;
+        const float seam = ring::kSeamDegrees * float(M_PI) / 180;
+        for (int s = 0; s < kSegments; ++s)
+            for (int p = 0; p < kPiecesPerSegment; ++p) {
+                const float a0 = float(s) * segmentSweep + seam / 2 + float(p) * (segmentSweep - seam) / kPiecesPerSegment;
+                const float a1 = a0 + (segmentSweep - seam) / kPiecesPerSegment;
+                const float am = (a0 + a1) / 2;
+                const b2Vec2 corners[5] = {
+                    {ring::kInnerRadius * std::cos(a0), ring::kInnerRadius * std::sin(a0)},
+                    {ring::kOuterRadius * std::cos(a0), ring::kOuterRadius * std::sin(a0)},
+                    {ring::kOuterRadius * std::cos(am), ring::kOuterRadius * std::sin(am)},
+                    {ring::kOuterRadius * std::cos(a1), ring::kOuterRadius * std::sin(a1)},
+                    {ring::kInnerRadius * std::cos(a1), ring::kInnerRadius * std::sin(a1)}};
+                b2PolygonShape piece;
+                piece.Set(corners, 5);
+                ring->CreateFixture(&piece, 1.0f);
+            }
+        for (int k = 0; k < stuckKnives; ++k) {
+            const float a = 2 * float(M_PI) * float(k) / float(stuckKnives);
+            const float along = kRimRadius + 0.8f * knifeScale * Knife::BigHeight / 2;
+            b2PolygonShape box;
+            box.SetAsBox(knifeScale * Knife::BigWidth / 2, knifeScale * Knife::BigHeight / 2,
+                         {along * std::cos(a), along * std::sin(a)}, a + float(M_PI) / 2);
+            ring->CreateFixture(&box, 1.0f);
+        }
+        b2BodyDef faceDef;
+        faceDef.position = {0, kCentreY};
+        b2CircleShape face;
+        face.m_radius = art::kFaceRadius;
+        world.CreateBody(&faceDef)->CreateFixture(&face, 1.0f);
+        b2BodyDef knifeDef;
+        knifeDef.type = b2_dynamicBody;
+        knifeDef.bullet = true;
+        knife = world.CreateBody(&knifeDef);
+        b2PolygonShape blade;
+        blade.SetAsBox(knifeScale * 0.125f, knifeScale * 0.8f);
+        knife->CreateFixture(&blade, 1.0f);
+        relaunch();
+    }
+    /// Back under the ring, flying up at the speed of a throw.
+    void relaunch() {
+        knife->SetTransform({0, -4.5f}, 0);
+        knife->SetAngularVelocity(0);
+        knife->SetLinearVelocity({0, content::knife::kThrowSpeedUnitsPerSecond});
+    }
+    void step() {
+        world.Step(float(kStepSeconds), engine::PhysicsSystem::kVelocityIterations,
+                   engine::PhysicsSystem::kPositionIterations);
+        if (knife->GetPosition().y > kCentreY + 4 || knife->GetLinearVelocity().y < 1) relaunch();
+    }
+    int fixtureCount() {
+        int count = 0;
+        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++count;
+        return count;
+    }
+};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// The busy stage of BM_GameSceneFrame20Knives, warmed up.
+std::unique_ptr<engine::Engine> busyStage() {
+    auto e = startGameScene(kCrowdedStage, 1);
+    for (int i = 0; i < 90; ++i) e->step();  // the target has arrived
+    if (stickKnives(kStuckKnives) != kStuckKnives) return nullptr;
+    for (int i = 0; i < 10; ++i) e->step();
+    return e;
+}
+
+// The game's frame of the busy stage beside a bare Box2D step of the minimal world that means
+// the same, in turns of 100 frames each, in one run. "ratio" is the median game frame over the
+// median bare step: the game's own cost on top of its physics floor.
+void BM_GameFrameBesideBareStep(benchmark::State& state) {
+    auto e = busyStage();
+    if (!e) {
+        state.SkipWithError("no ring to stick knives in");
+        return;
+    }
+    const float knifeScale = GamePlayManager::instance ? GamePlayManager::instance->knifeScale : 1.0f;
+    MinimalStageWorld bare(kStuckKnives, knifeScale);
+    constexpr int kTurn = 100;
+    std::vector<double> gameUs, bareUs;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kTurn; ++i) e->step();
+        const auto t1 = Clock::now();
+        for (int i = 0; i < kTurn; ++i) bare.step();
+        const auto t2 = Clock::now();
+        gameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kTurn);
+        bareUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kTurn);
+    }
+    const double game = median(gameUs), floor = median(bareUs);
+    state.counters["game_frame_us"] = game;
+    state.counters["bare_step_us"] = floor;
+    state.counters["ratio"] = floor > 0 ? game / floor : 0;
+    state.counters["game_bodies"] = double(e->system<engine::PhysicsSystem>().bodyCount());
+    state.counters["bare_fixtures"] = bare.fixtureCount();
+    e.reset();
+    engine::Preferences::install(nullptr);
+}
+BENCHMARK(BM_GameFrameBesideBareStep)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// Heap allocations per frame of the busy stage once warm: headless, then drawn into a software
+// target of 540 x 960 (with the draw calls and triangles a drawn frame hands to SDL).
+void BM_AllocationsPerFrame(benchmark::State& state) {
+    auto e = busyStage();
+    if (!e) {
+        state.SkipWithError("no ring to stick knives in");
+        return;
+    }
+    constexpr int kFrames = 300;
+    double headless = 0, rendered = 0, drawCalls = 0, triangles = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) e->step();
+        uint64_t before = bench::allocationCount();
+        for (int i = 0; i < kFrames; ++i) e->step();
+        headless = double(bench::allocationCount() - before) / kFrames;
+
+        engine::RenderSystem& render = e->system<engine::RenderSystem>();
+        render.attachTarget(engine::RenderTarget::createSoftwareTarget(540, 960));
+        for (int i = 0; i < 30; ++i) e->step();
+        const engine::RenderTarget::DrawCounts drawnBefore = render.target()->drawCounts();
+        before = bench::allocationCount();
+        constexpr int kDrawn = 60;
+        for (int i = 0; i < kDrawn; ++i) e->step();
+        rendered = double(bench::allocationCount() - before) / kDrawn;
+        const engine::RenderTarget::DrawCounts drawnAfter = render.target()->drawCounts();
+        drawCalls = double(drawnAfter.drawCalls - drawnBefore.drawCalls) / kDrawn;
+        triangles = double(drawnAfter.triangles - drawnBefore.triangles) / kDrawn;
+        render.detachTarget();
+    }
+    state.counters["allocs_per_headless_frame"] = headless;
+    state.counters["allocs_per_rendered_frame"] = rendered;
+    state.counters["draw_calls_per_frame"] = drawCalls;
+    state.counters["triangles_per_frame"] = triangles;
+    e.reset();
+    engine::Preferences::install(nullptr);
+}
+BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Autoplay for a fixed stretch of game time, seed 1, as the command line runs it: game seconds per
+// wall second (the run's outcome is the same as the program's own --autoplay run).
+void BM_AutoplayGameSecondsPerSecond(benchmark::State& state) {
+    const double gameSeconds = double(state.range(0));
+    std::vector<double> rates;
+    for (auto _ : state) {
+        auto e = startGameScene(1, 1);
+        installAutoplay(*e);
+        const int64_t frames = std::llround(gameSeconds / kStepSeconds);
+        const auto started = std::chrono::steady_clock::now();
+        for (int64_t i = 0; i < frames; ++i) e->step();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        rates.push_back(gameSeconds / wall);
+        state.counters["stage"] = GameManager::Stage();
+        e.reset();
+        engine::Preferences::install(nullptr);
+    }
+    state.counters["game_s_per_s_median"] = median(rates);
+}
+BENCHMARK(BM_AutoplayGameSecondsPerSecond)->Arg(600)->Iterations(5)->Unit(benchmark::kSecond);
+
+/// Runs the program with these arguments and returns its CPU seconds (user + system, every
+/// thread) and wall seconds; negative when it could not be run or failed.
+std::pair<double, double> runProgram(const std::vector<std::string>& args) {
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {-1, -1};
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    const double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+    return {cpu, wall};
+}
+
+// The program from its start to its first frame of the game scene and out, headless: CPU (all
+// threads) and wall time, medians.
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+    const std::string dataDir = "/tmp/ringblade-bench-start-" + std::to_string(getpid());
+    std::vector<double> cpu, wall;
+    for (auto _ : state) {
+        const auto [c, w] = runProgram({RINGBLADE_PROGRAM, "--headless", "--scene", "GameScene", "--run-for",
+                                        "0.016", "--data-dir", dataDir});
+        if (c < 0) {
+            state.SkipWithError("the program did not run");
+            return;
+        }
+        cpu.push_back(c);
+        wall.push_back(w);
+    }
+    state.counters["cpu_ms"] = median(cpu) * 1000;
+    state.counters["wall_ms"] = median(wall) * 1000;
+    std::system(("rm -rf " + dataDir).c_str());
+}
+BENCHMARK(BM_HeadlessStartToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include "audio/music.h"
 #include "audio/sound_manager.h"
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
+#include "content/front_end.h"
 #include "content/game_scene_parts.h"
+#include "content/knife_shop_ui.h"
 #include "content/knife_templates.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
@@ -31,22 +34,6 @@ void buildCamera() {
     auto& camera = object.addComponent<engine::Camera>();
     camera.orthographicSize = kGameCameraOrthographicSize;
     camera.backgroundColor = 0x1b1433ff;
-}
-
-void buildAudio() {
-    engine::GameObject& sounds = engine::createObject("SoundManager");
-    auto& loop = sounds.addComponent<engine::AudioSource>();
-    loop.loop = true;
-    auto& manager = sounds.addComponent<SoundManager>();  // a later one removes itself
-    manager.LoopSource = &loop;
-    assignSoundBank(manager);
-
-    engine::GameObject& musicObject = engine::createObject("Music");
-    auto& source = musicObject.addComponent<engine::AudioSource>();
-    source.loop = true;
-    auto& music = musicObject.addComponent<Music>();
-    music.audioSource = &source;
-    assignMusicClips(music);
 }
 
 void buildSceneController() {
@@ -97,6 +84,8 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);
+    buildKnifeShop(canvasObject);
+    buildSettingsPanel(canvasObject);
     game_scene::buildToast(canvasObject);
 }
 
@@ -112,7 +101,9 @@ void buildGameScene(engine::Scene& /*scene*/) {
         return;
     }
     engine::createObject("GameConfig").addComponent<GameConfig>();
-    buildAudio();
+    buildSceneAudio();
+    buildGeneralFunction();
+    buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));
     auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();

@@ -3,6 +3,7 @@
 // they share. Used only by the game scene's builder files.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "content/art/art.h"
 #include "platform/core/math.h"
@@ -32,6 +33,10 @@ engine::Text& addText(engine::GameObject& object, const std::string& text, float
 engine::Button& uiButton(const std::string& name, engine::GameObject& parent, engine::Vec2 anchor,
                          engine::Vec2 position, engine::Vec2 size, const std::string& label, art::ButtonRole role,
                          std::function<void()> onClick);
+
+/// Gives the labels of the named buttons (children of parent) one font size: the smallest of
+/// them, so that a row of buttons reads evenly.
+void unifyLabelSizes(engine::GameObject& parent, const std::vector<std::string>& buttonNames);
 
 /// A click handler that calls a controller operation while the controller lives.
 std::function<void()> call(GamePlayManager& controller, void (GamePlayManager::*operation)());

@@ -1,5 +1,6 @@
 // The game scene's overlays: the coin reward, the boss intro and defeat, the continue popup, the
 // result screen and the toast.
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/game_scene_parts.h"
 #include "foundation/toast.h"
@@ -116,10 +117,12 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     for (int i = 0; i < 4; ++i)
         uiButton(row[i].name, view, kCentre, {(float(i) - 1.5f) * 205, -330}, {190, 130}, row[i].text,
                  art::ButtonRole::Secondary, call(controller, row[i].operation));
-    // The rewarded-video coin button; its reward comes with the advert service.
+    game_scene::unifyLabelSizes(view, {"HomeButton", "ShopButton", "SettingButton", "ShareButton"});
+    // A watched video pays its coins once; the offer then goes away until the next result.
     controller.FreeCoinButtonRoot =
         &uiButton("FreeCoinButtonRoot", view, kCentre, {0, -530}, {620, 150}, "FREE COINS", art::ButtonRole::Reward, {})
              .gameObject();
+    attachRewardedVideo(*controller.FreeCoinButtonRoot, FANProduction::AdRewarded::end_rv_cash, true, true);
     controller.ButtonSelectEnums = {GamePlayManager::GameOverButtonSelect::None,
                                     GamePlayManager::GameOverButtonSelect::FreeCoin};
     // The weighted draw gives the last candidate one unit less: 70 : 30.

@@ -1,4 +1,6 @@
 // The UI helpers of the game scene's builders.
+#include <algorithm>
+
 #include "content/game_scene_parts.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/engine.h"
@@ -60,6 +62,20 @@ engine::Button& uiButton(const std::string& name, engine::GameObject& parent, en
         caption.outlineWidth = caption.fontSize * 0.06f;
     }
     return button;
+}
+
+void unifyLabelSizes(engine::GameObject& parent, const std::vector<std::string>& buttonNames) {
+    std::vector<engine::Text*> labels;
+    for (const std::string& name : buttonNames)
+        if (engine::GameObject* button = parent.findChild(name))
+            if (engine::GameObject* text = button->findChild("Label"))
+                if (auto* caption = text->getComponent<engine::Text>()) labels.push_back(caption);
+    float smallest = 0;
+    for (engine::Text* caption : labels) smallest = smallest == 0 ? caption->fontSize : std::min(smallest, caption->fontSize);
+    for (engine::Text* caption : labels) {
+        caption->fontSize = smallest;
+        caption->outlineWidth = smallest * 0.06f;
+    }
 }
 
 std::function<void()> call(GamePlayManager& controller, void (GamePlayManager::*operation)()) {

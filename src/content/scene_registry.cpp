@@ -1,6 +1,9 @@
 #include "content/scene_registry.h"
 
+#include "content/circle_scene.h"
+#include "content/front_end.h"
 #include "content/game_scene.h"
+#include "content/test_scenes.h"
 
 #include "platform/core/context.h"
 #include "platform/core/engine.h"
@@ -17,9 +20,12 @@ bool& playerDataResetNote() { return engine::context().get<PlayerDataResetNote>(
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
     registerGameScene();
+    registerTestScenes();  // reached only with --scene, never from the game's own flow
+    registerCircleScene();  // the classic mode, with --scene CircleScene
+    registerFrontEndScenes();
 }
 
-std::string firstSceneName() { return "GameScene"; }
+std::string firstSceneName() { return kSplashSceneName; }
 
 void notePlayerDataWasReset() { playerDataResetNote() = true; }
 bool playerDataWasReset() { return playerDataResetNote(); }

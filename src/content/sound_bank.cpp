@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "audio/music.h"
@@ -68,6 +69,8 @@ std::vector<AudioClipPtr> runRecipes(const std::vector<NamedRecipe>& recipes, un
 
 }  // namespace
 
+static SoundBank arrangeBank(const std::vector<AudioClipPtr>& clips, size_t musicCount);
+
 std::vector<AudioClipPtr> SoundBank::allClips() const {
     std::vector<AudioClipPtr> all;
     for (const EffectSlot& slot : kEffectSlots) all.push_back(this->*slot.bankMember);
@@ -83,8 +86,10 @@ SoundBank synthesizeSoundBank(unsigned workerThreads) {
     const size_t musicCount = recipes.size();
     recipes.insert(recipes.end(), sound_recipes::effects().begin(), sound_recipes::effects().end());
     recipes.insert(recipes.end(), sound_recipes::comboSteps().begin(), sound_recipes::comboSteps().end());
-    const std::vector<AudioClipPtr> clips = runRecipes(recipes, workerThreads);
+    return arrangeBank(runRecipes(recipes, workerThreads), musicCount);
+}
 
+static SoundBank arrangeBank(const std::vector<AudioClipPtr>& clips, size_t musicCount) {
     SoundBank bank;
     bank.musicClips.push_back(nullptr);  // Music::Type::None
     for (size_t i = 0; i < musicCount; ++i) bank.musicClips.push_back(clips[i]);
@@ -100,9 +105,44 @@ SoundBank synthesizeSoundBank(unsigned workerThreads) {
     return bank;
 }
 
+SoundBank lazySoundBank() {
+    std::vector<NamedRecipe> recipes(sound_recipes::musicTracks().begin(), sound_recipes::musicTracks().end());
+    const size_t musicCount = recipes.size();
+    recipes.insert(recipes.end(), sound_recipes::effects().begin(), sound_recipes::effects().end());
+    recipes.insert(recipes.end(), sound_recipes::comboSteps().begin(), sound_recipes::comboSteps().end());
+    std::vector<AudioClipPtr> clips;
+    for (const NamedRecipe& recipe : recipes) clips.push_back(engine::makeLazyAudioClip(recipe.name, recipe.make));
+    return arrangeBank(clips, musicCount);
+}
+
 const SoundBank& sharedSoundBank() {
-    static const SoundBank bank = synthesizeSoundBank();
+    static const SoundBank bank = lazySoundBank();
     return bank;
+}
+
+namespace {
+/// The worker that makes the bank's samples ahead of need; stops between clips at exit.
+struct BankPreparer {
+    std::atomic<bool> stop{false};
+    std::thread worker;
+    explicit BankPreparer(std::vector<AudioClipPtr> clips)
+        : worker([this, clips = std::move(clips)] {
+              for (const AudioClipPtr& clip : clips) {
+                  if (stop) return;
+                  (void)clip->samples();
+              }
+          }) {}
+    ~BankPreparer() {
+        stop = true;
+        worker.join();
+    }
+};
+}  // namespace
+
+void prepareSoundBankInBackground() {
+    const SoundBank& bank = sharedSoundBank();
+    // Each clip is made once: the mixer asking for one meanwhile makes it or waits for it.
+    static BankPreparer preparer(bank.allClips());
 }
 
 void assignSoundBank(SoundManager& manager, const SoundBank& bank) {
@@ -122,8 +162,8 @@ bool exportSoundBank(const std::string& dir) {
     bool ok = true;
     for (const AudioClipPtr& clip : sharedSoundBank().allClips()) {
         const std::string path = (std::filesystem::path(dir) / (clip->name + ".wav")).string();
-        ok = synth::writeWav(path, clip->samples) && ok;
-        const synth::ClipStats stats = synth::measure(clip->samples);
+        ok = synth::writeWav(path, clip->samples()) && ok;
+        const synth::ClipStats stats = synth::measure(clip->samples());
         std::printf("%-22s %6.3f s  peak %.3f  rms %.3f\n", clip->name.c_str(), stats.seconds, stats.peak, stats.rms);
     }
     return ok;

@@ -1,6 +1,6 @@
 #pragma once
 // The game's sounds: every effect clip of the sound manager, the combo steps and the three music
-// tracks, all synthesised by our own recipes when the program starts.
+// tracks, all synthesised by our own recipes.
 #include <string>
 #include <vector>
 
@@ -30,8 +30,12 @@ struct SoundBank {
 /// the recipes share nothing). Takes a few tens of milliseconds in an optimised build.
 SoundBank synthesizeSoundBank(unsigned workerThreads = 0);
 
-/// The bank of this program run: synthesised by the first call (thread-safe), then shared.
+/// The bank of this program run, shared. Its clips are made from their recipes when first
+/// needed (a headless run that never mixes makes only the one-shots it plays, never the music).
 const SoundBank& sharedSoundBank();
+/// Starts one worker thread that makes every clip of the shared bank ahead of need (once per
+/// program; later calls do nothing). The window host calls it after its first frame.
+void prepareSoundBankInBackground();
 
 /// Gives a sound manager every effect clip and the combo steps of the bank.
 void assignSoundBank(SoundManager& manager, const SoundBank& bank = sharedSoundBank());

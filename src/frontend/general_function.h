@@ -1,24 +1,127 @@
 #pragma once
+// The persistent front-end object: the coin counter, the reward overlays, the scene loader, the
+// back key with the quit popup, and the first-run agreement with its region check.
+#include <memory>
+#include <string>
+
+#include "foundation/game_object_template.h"
+#include "services/coin_reward_presenter.h"
+#include "platform/net/http_get.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 namespace engine {
+class Button;
+class GameObject;
+class RectTransform;
+class SkeletonGraphic;
 class Text;
-}
+class Toggle;
+class Transform;
+struct AsyncSceneLoad;
+}  // namespace engine
 class QuitPopup;
 
-/// The persistent front-end object. The game scene uses only what is declared here; the scene
-/// flow around it (splash, loading, agreement, back key) comes with the front end.
-class GeneralFunction : public engine::Component {
+/// The terms and privacy agreement window: confirm is possible once both toggles are on.
+class Agreement : public engine::Component {
+public:
+    engine::Ref<engine::Button> ConfirmButton;
+    engine::Ref<engine::Toggle> TermToggle;
+    engine::Ref<engine::Toggle> PersonalInfoToggle;
+    engine::Ref<engine::Text> ButtonLabel;
+
+    /// Confirm disabled (its label in the disabled colour), both toggles off.
+    void Init();
+    /// Confirm is interactable exactly when both toggles are on.
+    void OnToggleChanged();
+    /// Stores the agreement and hides the window.
+    void OnClickConfirm();
+};
+
+/// One scene object, kept alive across scene loads; a second one destroys itself at once.
+class GeneralFunction : public engine::Component, public CoinRewardPresenter {
 public:
     static engine::Ref<GeneralFunction> instance;
 
-    engine::Ref<engine::Text> appleLbl;
-    engine::Ref<engine::Text> HitGetCoinText;
-    engine::Ref<QuitPopup> QuitGamePopup;
+    /// The region answer counts as Korea only for a JSON object whose "countryCode" is the
+    /// string "KR"; anything else (not JSON, another type, no member) is another country.
+    static bool IsKoreanRegionAnswer(const std::string& body);
+    /// Seconds the region request may take before it counts as failed.
+    static constexpr double kRegionTimeoutSeconds = 5.0;
+    /// Largest region answer read; a longer one counts as failed.
+    static constexpr size_t kRegionMaxBytes = 4096;
+    /// Environment variable that overrides the region endpoint of GameConfig (tests, tools);
+    /// set but empty, no request is sent and the check fails at once.
+    static constexpr const char* kRegionURLEnvironment = "RINGBLADE_REGION_URL";
+    /// Shown once when the player's saved data was found damaged and set aside at start-up.
+    static constexpr const char* kDataResetMessage = "Your saved data was damaged, so the game started fresh.";
 
-    /// The flying-coin animation and "+v" label for a coin picked up in play.
+    engine::Ref<engine::Text> appleLbl;
+    engine::Ref<engine::GameObject> giftBlackScreen;
+    engine::Ref<engine::Text> FreeGiftCoinCount;
+    engine::Ref<engine::SkeletonGraphic> giftCoinAnimation;
+    std::string giftCoinAniName;
+    engine::Ref<Agreement> AgreementWindow;
+    engine::Ref<engine::GameObject> InputBlock;
+    engine::Ref<engine::Text> HitGetCoinText;
+    engine::Ref<::QuitPopup> QuitGamePopup;
+    GameObjectTemplate CoinAniInGamePrefab;
+    GameObjectTemplate CoinAniInGameEndPrefab;
+    engine::Ref<engine::GameObject> CoinOrginalTm;
+    engine::Ref<engine::GameObject> TargetTm;
+    /// Set by the builder when the player's file was found damaged: the toast is shown once a
+    /// scene with a toast is up.
+    bool ShowDataResetToast = false;
+
+    /// Replaces the active scene with the named one at once.
+    void LoadSceneByName(const std::string& sceneName);
+    /// Loads the named scene in the background with the loading bar, then activates it.
+    void LoadSceneByNameAsync(const std::string& sceneName);
+    std::string LoadedSceneName() const;
+    /// The full-screen reward overlay for coins already granted.
+    void ShowCoinAni(int Coin) override;
+    /// A coin flying from where it was picked up to the counter, with its "+v" label.
     void ShowGetCoinInGame(int Coin);
+    /// Starts the region check unless the agreement was already given.
+    void CheckAgreement();
+    /// Toggles the quit popup.
+    void QuitPopup();
+
+    /// A region check is waiting for its answer.
+    bool IsCheckingRegion() const { return regionCheck_ != 0; }
+    /// The address the region check asks: the environment override, else GameConfig's.
+    static std::string RegionQueryURL();
+
+    void onCreated() override;
+    void update() override;
+    void onDestroyed() override;
+
+private:
+    engine::Sequence loadSequence(std::string sceneName);
+    engine::Sequence regionCheckSequence();
+    void endRegionCheck(bool showAgreement);
+
+    bool isDuplicate_ = false;
+    int loading_ = 0;
+    int regionCheck_ = 0;
+    std::unique_ptr<engine::HttpGetRequest> regionRequest_;
 };
 
-/// The exit confirmation popup; the game scene only asks whether it is shown.
-class QuitPopup : public engine::Component {};
+/// The exit confirmation popup; the back key toggles it in every scene.
+class QuitPopup : public engine::Component {
+public:
+    /// The inner box sized in density-independent units, and the full-canvas size reference.
+    engine::Ref<engine::RectTransform> BannerBackImg;
+    engine::Ref<engine::RectTransform> RefEntireSize;
+
+    /// 300 x 250 density-independent units in the canvas units of a reference rect of refSize
+    /// on a screen of screenPixels at dpi.
+    static engine::Vec2 BannerSize(float dpi, engine::Vec2 refSize, engine::Vec2 screenPixels);
+
+    void onCreated() override;
+    void Show();
+    void Close();
+    void OnClickContinueButton();
+    void OnClickQuitButton();
+};

@@ -51,10 +51,12 @@ engine::AnimationState* stateOf(engine::SkeletonComponent* skeleton) { return sk
 /// The skin of the equipped longsword.
 std::string LongSwordSkin(const std::vector<std::string>& skins) {
     if (skins.empty()) return kDefaultLongSwordSkin;
+    // A stored index past the table (a damaged or hand-edited file) shows its last skin.
+    const int last = int(skins.size()) - 1;
     const int index = GameManager::SelectedMeleeWeaponIndex();
-    if (index >= 0 && index < int(skins.size())) return skins[size_t(index)];
-    engine::DebugLog::error("LongSwordSkinNames has no entry for longsword " + std::to_string(index));
-    return kDefaultLongSwordSkin;
+    if (index < 0 || index > last)
+        engine::DebugLog::error("LongSwordSkinNames has no entry for longsword " + std::to_string(index));
+    return skins[size_t(std::clamp(index, 0, last))];
 }
 
 /// Whether an animation fires an event of this name.

@@ -6,7 +6,9 @@
 #include "foundation/game_manager.h"
 #include "foundation/game_object_template.h"
 #include "foundation/stage_block.h"
+#include "frontend/base_controller.h"
 #include "platform/core/object.h"
+#include "frontend/shop_close_listener.h"
 #include "targets/stage_controller.h"
 
 namespace engine {
@@ -26,6 +28,7 @@ class TargetMask;
 class DynamicHPBar;
 class SecondTarget;
 class BackgroundTest;
+class Circle;
 
 /// A longsword swing event that lands a blow, and the angle of its hit effect.
 struct LongSwordHitEventInfo {
@@ -36,7 +39,7 @@ struct LongSwordHitEventInfo {
 /// The controller of the game scene: stages, the knife supply, taps, hits, the boss fight, game
 /// over and the scenery. One class; its work is split into files by concern:
 /// stage_loop.cpp, hits.cpp, boss_fight.cpp, game_over.cpp, presentation.cpp.
-class GamePlayManager : public engine::Component, public StageController {
+class GamePlayManager : public engine::Component, public StageController, public ShopCloseListener {
 public:
     struct StageImageInfo {
         engine::Ref<engine::GameObject> NoProgress;
@@ -154,6 +157,13 @@ public:
     engine::Ref<engine::GameObject> FreeCoinButtonRoot;
     bool Continued_Game = false;
 
+    // ---- classic mode (circle logs instead of the maker's targets) ----
+    /// When not empty, every normal stage draws one of these logs and every boss stage uses
+    /// BossCircleLog; the log's burst asks for the next stage.
+    std::vector<GameObjectTemplate> CircleLogs;
+    GameObjectTemplate BossCircleLog;
+    engine::Ref<Circle> CurrentCircle;
+
     // ---- presentation ----
     engine::Ref<BackgroundTest> BackGround;
     float NormalBGScrollSpeed = 0.05f;
@@ -178,6 +188,8 @@ public:
     void SpawnTarget();
     void SpawnNormalTarget();
     void SpawnBossTarget();
+    /// Classic mode: removes the last log and brings in a new one.
+    void SpawnCircle();
     void SetupHand();
     void GenerateKnife();
     void OnTouch();
@@ -256,7 +268,7 @@ public:
     void RestartGame();
     void BackToHome();
     void OpenShop();
-    void OnCloseKnifeShop();
+    void OnCloseKnifeShop() override;
     void SettingClick();
     void FBClick();
     void ShareClick();
@@ -274,10 +286,8 @@ private:
 
 /// The game scene's controller: the common start-up of scene controllers (the persistent
 /// social-SDK object), then the persistent BattleSetting.
-class GameController : public engine::Component {
+class GameController : public BaseController {
 public:
-    /// The social-SDK initializer (GameMaster), created when none exists yet.
-    GameObjectTemplate gameMaster;
     /// Created when no BattleSetting exists yet.
     GameObjectTemplate battleSetting;
     void onCreated() override;

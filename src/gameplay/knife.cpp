@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/render/render_components.h"
 #include "platform/tween/tween.h"
+#include "gameplay/circle.h"
 #include "targets/marble.h"
 #include "targets/target_mask.h"
 #include "foundation/collision_tags.h"
@@ -63,6 +64,13 @@ void Knife::onContact(engine::GameObject& other, const std::string& tag) {
     if (tag == CollisionTag::ProtectorKnife || tag == CollisionTag::Knife) {
         // A knife that was never thrown cannot end the run; the flying one carries the rule out.
         if (isFire) strikeKnife();
+        return;
+    }
+    if (Circle* log = other.getComponent<Circle>()) {
+        // The classic log takes the knife itself: it sticks, bumps the log and counts.
+        log->OnKnifeHit(this);
+        if (SoundManager* s = sounds()) s->PlayKnifeProtectorHit();
+        enlargeCollider();
         return;
     }
     if (tag == CollisionTag::Protector) {

@@ -16,6 +16,8 @@
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_widgets.h"
+#include "platform/core/random.h"
+#include "gameplay/circle.h"
 #include "targets/dynamic_hp_bar.h"
 #include "targets/second_target.h"
 #include "targets/target.h"
@@ -52,6 +54,7 @@ void GamePlayManager::onCreated() {
     if (!instance) instance = this;
     if (instance.get() != this) return;
     engine::takeRole<StageController>(*this);
+    engine::takeRole<ShopCloseListener>(*this);
     GameManager::SetLabelRefresh(GameManager::LabelOwner::GamePlayManager, *this, [this](int) { UpdateLable(); });
 }
 
@@ -86,11 +89,12 @@ void GamePlayManager::StartGame() {
     if (HandSkeleton) {
         std::string skin = kDefaultHandSkin;
         if (!HandKnifeSkinNames.empty()) {
+            // A stored index past the table (a damaged or hand-edited file) shows its last skin.
+            const int last = int(HandKnifeSkinNames.size()) - 1;
             const int index = GameManager::SelectedKnifeIndex();
-            if (index >= 0 && index < int(HandKnifeSkinNames.size()))
-                skin = HandKnifeSkinNames[size_t(index)];
-            else
+            if (index < 0 || index > last)
                 engine::DebugLog::error("HandKnifeSkinNames has no entry for knife " + std::to_string(index));
+            skin = HandKnifeSkinNames[size_t(std::clamp(index, 0, last))];
         }
         HandSkeleton->setSkin(skin);
         HandSkeleton->setSlotsToSetupPose();
@@ -125,7 +129,8 @@ void GamePlayManager::StartGame() {
 void GamePlayManager::SetupGame() {
     const bool boss = IsBossStage(GameManager::Stage());
     SecondBattle = false;
-    if (!boss && HPBar) {
+    if (!CircleLogs.empty()) Helper::ActiveGameObject(HPBar, false);  // a log counts no hit points
+    else if (!boss && HPBar) {
         Helper::ActiveGameObject(HPBar, true);
         HPBar->Setup(kNormalStageHitPoints);
     }
@@ -145,6 +150,8 @@ void GamePlayManager::SetupGame() {
 
     if (TargetMask* mask = CurrentMask.get())
         if (Target* target = mask->Owner.get()) BringTargetIn(target->gameObject());
+    if (Circle* log = CurrentCircle.get())
+        if (engine::GameObject* holder = log->gameObject().parent()) BringTargetIn(*holder);
 
     if (Music::instance) Music::instance->Play(boss ? Music::Type::BossBattle : Music::Type::NormalBattle);
 }
@@ -168,6 +175,10 @@ void GamePlayManager::BringTargetIn(engine::GameObject& targetRoot) {
 }
 
 void GamePlayManager::SpawnTarget() {
+    if (!CircleLogs.empty()) {
+        SpawnCircle();
+        return;
+    }
     if (IsBossStage(GameManager::Stage()))
         SpawnBossTarget();
     else
@@ -199,6 +210,24 @@ void GamePlayManager::SpawnBossTarget() {
         mask->ResetHp();
         if (lblStage) lblStage->text = "BOSS : " + mask->Name;
     }
+}
+
+void GamePlayManager::SpawnCircle() {
+    CurrentMask.reset();
+    if (Circle* last = CurrentCircle.get()) {
+        engine::GameObject* holder = last->gameObject().parent();
+        last->DestroyMeAndAllKnives();
+        if (holder && holder != circleSpawnPoint.get()) engine::destroy(holder);
+    }
+    CurrentCircle.reset();
+    if (!circleSpawnPoint) return;
+    const bool boss = IsBossStage(GameManager::Stage());
+    const GameObjectTemplate* source = &BossCircleLog;
+    if (!boss || !BossCircleLog)
+        source = &CircleLogs[size_t(engine::Random::shared().range(0, int(CircleLogs.size())))];
+    engine::GameObject* made = cloneTemplate(*source, circleSpawnPoint.get(), circleSpawnPoint->transform().position(), 0);
+    CurrentCircle = made ? made->getComponentInChildren<Circle>() : nullptr;
+    if (!CurrentCircle) engine::DebugLog::error("The circle log template has no Circle: the stage has no target");
 }
 
 void GamePlayManager::SetupHand() {
@@ -268,6 +297,7 @@ bool GamePlayManager::KnifeThrowable() const {
     const Knife* knife = currentKnife.get();
     if (!knife || knife->isFire) return false;
     if (TargetMoving) return false;
+    if (const Circle* log = CurrentCircle.get()) return !log->IsBursting();
     const TargetMask* mask = CurrentMask.get();
     if (!mask || mask->KnifeHit) return false;
     return now() - BossFirstBattleReturnTime > kThrowLockAfterSecondBattleSeconds;

@@ -25,7 +25,9 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadFlags,
                                          BadFlagCase{{"--step", "0"}, "--step needs seconds"},
                                          BadFlagCase{{"--run-for", "soon"}, "--run-for needs"},
                                          BadFlagCase{{"--screenshot", "a.png"}, "--screenshot needs TIME:FILE"},
-                                         BadFlagCase{{"--window", "10x10"}, "--window needs"}));
+                                         BadFlagCase{{"--window", "10x10"}, "--window needs"},
+                                         BadFlagCase{{"--ads", "sometimes"}, "--ads needs play, watch"},
+                                         BadFlagCase{{"--ads"}, "missing value after --ads"}));
 
 TEST(Cli, ReadsEveryFlag) {
     std::string error;
@@ -44,6 +46,10 @@ TEST(Cli, ReadsEveryFlag) {
     ASSERT_EQ(o->screenshots.size(), 2u);
     EXPECT_DOUBLE_EQ(o->screenshots[0].gameTimeSeconds, 1.2);
     EXPECT_EQ(o->screenshots[1].path, "b.png");
+    EXPECT_EQ(o->adsBehaviour, "");
+    const auto ads = parseCliOptions({"--ads", "close-early"}, error);
+    ASSERT_TRUE(ads) << error;
+    EXPECT_EQ(ads->adsBehaviour, "close-early");
 }
 
 TEST(Script, ParsesEveryCommand) {
@@ -80,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Script, BadScriptLines,
                                          BadLineCase{"1 tap 5\n", "play.txt:1: 'tap' takes"},
                                          BadLineCase{"2 tap\n1 tap\n", "play.txt:2: game times must not go backwards"},
                                          BadLineCase{"1 click\n", "play.txt:1: 'click' needs an object path"},
-                                         BadLineCase{"1\n", "play.txt:1: missing command"}));
+                                         BadLineCase{"1\n", "play.txt:1: missing command"},
+                                         BadLineCase{"1 drag 1 2 3 4\n", "play.txt:1: 'drag' takes"},
+                                         BadLineCase{"1 drag 1 2 3 4 -1\n", "play.txt:1: 'drag' takes"},
+                                         BadLineCase{"1 drag 1 2 3 4 0.5 6\n", "play.txt:1: 'drag' takes"}));
 
 TEST(Script, TapPressesOnItsFrameAndReleasesOnTheNext) {
     engine::Engine e;
@@ -97,6 +106,31 @@ TEST(Script, TapPressesOnItsFrameAndReleasesOnTheNext) {
     }
     EXPECT_EQ(pressFrames, std::vector<int64_t>{30});
     EXPECT_EQ(releaseFrames, std::vector<int64_t>{31});
+    EXPECT_TRUE(player.finished());
+}
+
+TEST(Script, DragPressesMovesAlongTheLineAndReleasesAtItsEnd) {
+    engine::Engine e;
+    std::string error;
+    auto commands = parseInputScript("0.5 drag 100 800 400 200 0.5\n1.5 tap 1 1\n", "s", error);
+    ASSERT_TRUE(commands) << error;
+    ScriptPlayer player(std::move(*commands));
+    std::vector<int64_t> pressFrames, releaseFrames;
+    std::vector<engine::Vec2> heldAt;
+    for (int i = 0; i < 100; ++i) {
+        player.feed(e);
+        if (e.input().pressedThisFrame()) pressFrames.push_back(e.frameCount());
+        if (e.input().releasedThisFrame()) releaseFrames.push_back(e.frameCount());
+        if (e.input().isHeld() && !e.input().pressedThisFrame()) heldAt.push_back(e.input().pointerPosition());
+        e.step();
+    }
+    // Pressed at 0.5 s, released 0.5 s (30 frames) later at the end point; then the tap.
+    EXPECT_EQ(pressFrames, (std::vector<int64_t>{30, 90}));
+    EXPECT_EQ(releaseFrames, (std::vector<int64_t>{60, 91}));
+    ASSERT_EQ(heldAt.size(), 29u);
+    // Half-way through the drag the pointer is half-way along the line.
+    EXPECT_NEAR(heldAt[14].x, 250, 1e-3);
+    EXPECT_NEAR(heldAt[14].y, 500, 1e-3);
     EXPECT_TRUE(player.finished());
 }
 

@@ -64,6 +64,23 @@ TEST_F(HeadlessRun, WritesAValidStateFile) {
         << state["texts"].dump();
 }
 
+TEST_F(HeadlessRun, TheTestScenesAndTheClassicModeRunByName) {
+    for (const char* scene : {"NormalGameTestScene", "BossGameTestScene", "CircleScene"}) {
+        std::string output;
+        const std::string file = std::string(scene) + ".json";
+        ASSERT_EQ(run(std::string("--headless --scene ") + scene + " --seed 2 --run-for 3 --ads no-fill --data-dir '" +
+                          path("data") + "' --state-out '" + path(file) + "'",
+                      output),
+                  0)
+            << output;
+        const nlohmann::json state = readJson(file);
+        EXPECT_EQ(state["scene"], scene);
+        bool told = false;
+        for (const auto& line : state["log"]) told |= line == "[ads sdk] initialised, house videos (no-fill)";
+        EXPECT_TRUE(told) << scene << ": " << state["log"].dump();
+    }
+}
+
 TEST_F(HeadlessRun, KeepsThePlayersDataAcrossRuns) {
     std::string output;
     ASSERT_EQ(run("--headless --scene GameScene --run-for 0.5 --data-dir '" + path("data") + "'", output), 0) << output;

@@ -215,3 +215,59 @@ TEST(AudioMixerWithoutSamples, PositionsAndEndsFollowGameTimeAsWhenMixing) {
     EXPECT_EQ(skipped.endedOnce, mixed.endedOnce);
     EXPECT_TRUE(mixed.endedOnce.back());  // the 30,000-sample clip ends within the two seconds
 }
+
+namespace {
+
+/// A clip made by a recipe that counts how often it runs.
+AudioClipPtr countedRecipeClip(const std::string& name, size_t samples, int& runs) {
+    return makeLazyAudioClip(name, [samples, &runs] {
+        ++runs;
+        return std::vector<float>(samples, 0.5f);
+    });
+}
+
+}  // namespace
+
+// A run that never mixes never makes the loops it follows: their positions still come out as
+// they would from the samples, the first time anyone reads them.
+TEST(AudioMixerWithoutSamples, FollowsALoopWithoutMakingItAndOneShotsMakeTheirsOnce) {
+    Engine engine;
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    mixer.mixSamples = false;
+    int loopRuns = 0, shotRuns = 0;
+    AudioSource& music = createObject("Music").addComponent<AudioSource>();
+    music.loop = true;
+    music.clip = countedRecipeClip("loop", 1000, loopRuns);
+    music.play();
+    const AudioClipPtr shot = countedRecipeClip("shot", kSamplesPerFrame * 2, shotRuns);
+    mixer.playOneShot(shot, 1.0f);
+    mixer.playOneShot(shot, 1.0f);
+    for (int i = 0; i < 10; ++i) engine.step();
+    EXPECT_EQ(loopRuns, 0);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(shotRuns, 1);
+    EXPECT_EQ(mixer.activeOneShotCount(), 0u);
+    EXPECT_EQ(mixer.startedCount("loop"), 1);
+    EXPECT_DOUBLE_EQ(music.time(), double(10 * kSamplesPerFrame % 1000) / kAudioSampleRate);
+    EXPECT_EQ(loopRuns, 1);
+}
+
+// A loop whose samples are not made yet plays on silently and comes in at the right place.
+TEST(AudioMixerWithoutSamples, MixingPicksUpALoopAtItsPositionOnceItIsMade) {
+    Engine engine;
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    std::vector<float> out;
+    mixer.setOutput(std::make_unique<CapturedOutput>(&out));
+    std::vector<float> ramp(1000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i) / 1000.0f;
+    AudioSource& music = createObject("Music").addComponent<AudioSource>();
+    music.loop = true;
+    music.clip = makeLazyAudioClip("ramp", [ramp] { return ramp; });
+    music.play();
+    engine.step();
+    engine.step();
+    EXPECT_FLOAT_EQ(mixer.lastMix()[0], 0.0f);  // silent while not made
+    (void)music.clip->samples();                // made (by the worker, in the game)
+    engine.step();
+    EXPECT_FLOAT_EQ(mixer.lastMix()[0], ramp[2 * kSamplesPerFrame % 1000]);
+}

@@ -62,9 +62,9 @@ TEST(SoundBank, EveryClipIsNormalisedWithoutClipping) {
     for (const AudioClipPtr& clip : bank().allClips()) {
         SCOPED_TRACE(clip->name);
         bool finite = true;
-        for (float s : clip->samples) finite = finite && std::isfinite(s);
+        for (float s : clip->samples()) finite = finite && std::isfinite(s);
         EXPECT_TRUE(finite);
-        const synth::ClipStats stats = synth::measure(clip->samples);
+        const synth::ClipStats stats = synth::measure(clip->samples());
         EXPECT_LE(stats.peak, 0.9f);
         EXPECT_GE(stats.peak, 0.55f);  // each was scaled to its peak level: none is left faint
         EXPECT_GT(stats.rms, 0.01f);
@@ -89,7 +89,7 @@ TEST(SoundBank, LoopsJoinWithoutAClick) {
     for (const AudioClipPtr& clip : {bank().timeSfx, bank().CoreBeatSound, bank().musicClips[1], bank().musicClips[2],
                                      bank().musicClips[3]}) {
         SCOPED_TRACE(clip->name);
-        const std::vector<float>& s = clip->samples;
+        const std::vector<float>& s = clip->samples();
         double sumSquares = 0;
         for (size_t i = 1; i < s.size(); ++i) sumSquares += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
         const double typicalStep = std::sqrt(sumSquares / double(s.size() - 1));
@@ -102,17 +102,17 @@ TEST(SoundBank, OneShotsFadeToSilence) {
         if (clip == bank().timeSfx || clip == bank().CoreBeatSound || clip->name.find("Music") != std::string::npos ||
             clip->name.find("Battle") != std::string::npos)
             continue;
-        EXPECT_LT(std::fabs(clip->samples.back()), 1e-3f) << clip->name;
+        EXPECT_LT(std::fabs(clip->samples().back()), 1e-3f) << clip->name;
     }
 }
 
 TEST(SoundBank, ClipsSoundLikeTheirOccasion) {
     // Steel on steel rings higher than a blade in wood; the heartbeat is a low thump; a throw is
     // air (noise), far busier than the face's dull smack.
-    EXPECT_GT(crossingsPerSecond(bank().KnifeObstacleHitSfx->samples),
-              1.5 * crossingsPerSecond(bank().KnifeProtectorHitSfx->samples));
-    EXPECT_LT(crossingsPerSecond(bank().CoreBeatSound->samples), 400);
-    EXPECT_GT(crossingsPerSecond(bank().KnifeThrowSfx->samples), 2 * crossingsPerSecond(bank().KnifeMaskHitSfx->samples));
+    EXPECT_GT(crossingsPerSecond(bank().KnifeObstacleHitSfx->samples()),
+              1.5 * crossingsPerSecond(bank().KnifeProtectorHitSfx->samples()));
+    EXPECT_LT(crossingsPerSecond(bank().CoreBeatSound->samples()), 400);
+    EXPECT_GT(crossingsPerSecond(bank().KnifeThrowSfx->samples()), 2 * crossingsPerSecond(bank().KnifeMaskHitSfx->samples()));
     // The big coin reward lasts longer than the small one.
     EXPECT_GT(bank().CoinBigSfx->lengthSeconds(), bank().CoinSmallSfx->lengthSeconds());
 }
@@ -121,7 +121,7 @@ TEST(SoundBank, SynthesisIsTheSameWhateverTheThreads) {
     const SoundBank single = synthesizeSoundBank(1);
     const std::vector<AudioClipPtr> a = single.allClips(), b = bank().allClips();
     ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->samples, b[i]->samples) << a[i]->name;
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i]->samples(), b[i]->samples()) << a[i]->name;
 }
 
 TEST(SoundBank, FillsTheSoundManagerAndTheMusicPlayer) {
@@ -149,7 +149,7 @@ TEST(SoundBank, ExportsEveryClipAsAWaveFile) {
     for (const AudioClipPtr& clip : bank().allClips()) {
         const fs::path file = dir / (clip->name + ".wav");
         ASSERT_TRUE(fs::exists(file)) << file;
-        EXPECT_EQ(fs::file_size(file), 44 + 2 * clip->samples.size());
+        EXPECT_EQ(fs::file_size(file), 44 + 2 * clip->samples().size());
         EXPECT_NE(printed.find(clip->name), std::string::npos);
     }
     fs::remove_all(pattern);

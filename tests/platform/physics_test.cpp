@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_internal.h"
 
 using namespace engine;
 
@@ -520,6 +521,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, FollowsParent,
                          ::testing::Values(FollowCase{PlateBody::OwnFixedBody}, FollowCase{PlateBody::StaticOnPlate},
                                            FollowCase{PlateBody::KinematicOnMover}));
 
+// A collider two levels under its body, under a turning object under the root: each kind of change
+// to what places it in the body reaches its shape at the next step (a stretched root skews what
+// turns under it), while the turns alone leave it be.
+struct PlacementChange {
+    const char* what;
+    std::function<void(GameObject& root, GameObject& body, GameObject& middle, GameObject& leaf, GameObject& spare)> apply;
+};
+struct ShapePlacement : Physics, ::testing::WithParamInterface<PlacementChange> {};
+
+TEST_P(ShapePlacement, ChangeUnderTheBodyOrOfAScaleAboveItMovesTheShape) {
+    GameObject& root = object("Root", "Untagged", {0, 0});
+    GameObject& turner = object("Turner", "Untagged", {0.3f, 0}, &root);
+    turner.addComponent<Spinner>().degreesPerSecond = 45;
+    GameObject& body = object("Body", "Untagged", {1, 0}, &turner);
+    body.addComponent<Rigidbody2D>().setBodyType(BodyType::Kinematic);
+    GameObject& middle = object("Middle", "Untagged", {1, 0}, &body);
+    GameObject& spare = object("Spare", "Untagged", {0, 1.5f}, &body);
+    GameObject& leaf = object("Leaf", "Untagged", {0.5f, 0}, &middle);
+    BoxCollider2D& box = leaf.addComponent<BoxCollider2D>(Vec2{0.2f, 0.2f});
+    steps(5);
+    GetParam().apply(root, body, middle, leaf, spare);
+    for (int frame = 0; frame < 40; ++frame) {
+        engine.step();
+        const Transform& t = leaf.transform();
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0, 0})), &box) << "frame " << frame;
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0.09f, 0.09f})), &box) << "frame " << frame;
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0.12f, 0})), nullptr) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ShapePlacement,
+    ::testing::Values(
+        PlacementChange{"TurnsOnly", [](GameObject&, GameObject&, GameObject&, GameObject&, GameObject&) {}},
+        PlacementChange{"MiddleMoves",
+                        [](GameObject&, GameObject&, GameObject& m, GameObject&, GameObject&) {
+                            m.transform().setLocalPosition({0.2f, -0.7f, 0});
+                        }},
+        PlacementChange{"MiddleTurnsAndGrows",
+                        [](GameObject&, GameObject&, GameObject& m, GameObject&, GameObject&) {
+                            m.transform().setLocalRotation(30);
+                            m.transform().setLocalScale({1.5f, 0.7f, 1});
+                        }},
+        PlacementChange{"LeafMovesToAnotherParentKeepingItsLocalPlace",
+                        [](GameObject&, GameObject&, GameObject&, GameObject& l, GameObject& s) {
+                            l.setParent(&s, /*keepWorld=*/false);
+                        }},
+        PlacementChange{"RootGrowsEvenly",
+                        [](GameObject& r, GameObject&, GameObject&, GameObject&, GameObject&) {
+                            r.transform().setLocalScale({1.6f, 1.6f, 1});
+                        }},
+        PlacementChange{"RootStretches",
+                        [](GameObject& r, GameObject&, GameObject&, GameObject&, GameObject&) {
+                            r.transform().setLocalScale({1.6f, 0.8f, 1});
+                        }},
+        PlacementChange{"BodyTurnsAndMoves",
+                        [](GameObject&, GameObject& b, GameObject&, GameObject&, GameObject&) {
+                            b.transform().setLocalRotation(70);
+                            b.transform().setLocalPosition({-1, 1, 0});
+                        }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(Physics, KinematicChildOfAFallingBodyKeepsUpWithItInTheSameStep) {
     Rigidbody2D& log = ball("Log", {0, 20}, 1.0f);
     GameObject& stuck = object("Stuck", "Knife", {0, 1.6f}, &log.gameObject());
@@ -611,6 +674,19 @@ TEST_F(Physics, ZeroSizedColliderLogsOnceAndTakesNoContact) {
     floor.setSize({4, 1});
     steps(1);
     EXPECT_EQ(physics.overlapPoint({0, -0.5f}), &floor);
+}
+
+// The world's step does not read the clock for Box2D's profile: the program's own timer stands
+// in for the library's, so every phase of a busy step reads zero.
+TEST_F(Physics, StepProfileIsNeverTimed) {
+    fixedBox("Floor", {0, -0.5f}, {20, 1});
+    for (int i = 0; i < 60; ++i) ball("Ball", {float(i % 10) - 5, 1 + float(i / 10)}, 0.4f);
+    steps(30);
+    const b2Profile& profile = physics.world().b2().GetProfile();
+    EXPECT_EQ(profile.step, 0.0f);
+    EXPECT_EQ(profile.collide, 0.0f);
+    EXPECT_EQ(profile.solve, 0.0f);
+    EXPECT_EQ(profile.solveInit + profile.solveVelocity + profile.solvePosition + profile.broadphase, 0.0f);
 }
 
 }  // namespace

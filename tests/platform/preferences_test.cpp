@@ -200,7 +200,8 @@ TEST_F(PreferenceFileTest, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(store->getString("LastBonusTime"), "42");
 }
 
-TEST_F(PreferenceFileTest, FileIsInWalModeWithFullSync) {
+// A write survives the program being killed (above) without a flush to the medium per write.
+TEST_F(PreferenceFileTest, FileIsInWalModeSyncedAtCheckpoints) {
     auto store = openFilePreferenceStore(path_);
     store->setInt("a", 1);
     RawConnection other(path_);
@@ -210,7 +211,7 @@ TEST_F(PreferenceFileTest, FileIsInWalModeWithFullSync) {
     sqlite3_stmt* statement = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(file->connection(), "PRAGMA synchronous", -1, &statement, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(statement, 0), 2);  // FULL
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);  // NORMAL
     sqlite3_finalize(statement);
 }
 

@@ -81,6 +81,10 @@ int bossFaceCount();
 /// faceIndex wraps around the family's count. The skeleton's colour tints the whole face
 /// (the strike flash sets it).
 FaceArt attachFaceArt(engine::GameObject& face, int faceIndex, bool boss);
+/// Draws a face at rest into any canvas, centred at centre, fitting diameter (canvas units).
+void drawFaceIcon(engine::ShapeCanvas& canvas, engine::Vec2 centre, float diameter, int faceIndex, bool boss);
+/// A UI look of a face at rest, fitted to the image's rect.
+int faceIconLookId(int faceIndex, bool boss);
 /// The display name of a face without making it.
 std::string faceName(int faceIndex, bool boss);
 
@@ -260,6 +264,26 @@ void attachTimingInnerCircleArt(engine::GameObject& inner);
 void attachTimingInnerMarkArt(engine::GameObject& mark);
 
 // ---------------------------------------------------------------------------------------------
+// The classic log target (circle_log.cpp)
+
+/// Radius of the log's rim in world units at scale 1 (its collider's radius), and of an apple.
+inline constexpr float kLogRadius = 1.9f;
+inline constexpr float kAppleRadius = 0.3f;
+/// The log's three looks.
+enum class LogLook { Wood = 0, BlueWood = 1, Boss = 2 };
+/// The log as a sprite (made once per look), centred, drawn at logSpriteSize() world units.
+const engine::Texture& logTexture(LogLook look);
+engine::Vec2 logSpriteSize();
+/// Adds the apple (ShapeRenderer, layer::kRing): its bottom towards local -y, centred.
+void attachAppleArt(engine::GameObject& apple);
+/// One-shot bursts (ParticleEmitter, layer::kEffects; the object goes when they are done):
+/// chips where a knife strikes, a puff, the splinters of a burst log, an apple's juice.
+void attachLogHitChips(engine::GameObject& object, LogLook look);
+void attachStrikePuff(engine::GameObject& object);
+void attachLogSplinters(engine::GameObject& object, LogLook look);
+void attachAppleJuice(engine::GameObject& object);
+
+// ---------------------------------------------------------------------------------------------
 // Scenery (scenery.cpp)
 
 int seasonCount();
@@ -312,6 +336,20 @@ int longswordIconLookId(int longswordIndex);
 void drawKnifeIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int knifeIndex, engine::Color tint);
 void drawLongswordIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int longswordIndex,
                        engine::Color tint);
+
+/// Weapon shop looks (shop_looks.cpp): a grid cell, the selected entry's gold frame with a check
+/// badge, a padlock, a page dot (tinted by the image's colour), a tab (on and off), the glow
+/// behind a drawn weapon, and a longsword's large preview (a tall rect fits it best).
+int shopCellLookId();
+int shopSelectionLookId();
+int padlockLookId();
+int pageDotLookId();
+int shopTabLookId(bool on);
+int rewardGlowLookId();
+int longswordPreviewLookId(int longswordIndex);
+/// The shop's icons of a knife and of a longsword: the icons above, drawn once into a texture.
+int shopKnifeIconLookId(int knifeIndex);
+int shopLongswordIconLookId(int longswordIndex);
 
 /// Registers the sprites images name by sprite: the season backgrounds. Safe to call again.
 void registerArtSprites();

@@ -189,6 +189,16 @@ void drawShards(ShapeCanvas& c, float t) {
 int normalFaceCount() { return faces::normalDesignCount(); }
 int bossFaceCount() { return faces::bossDesignCount(); }
 
+void drawFaceIcon(ShapeCanvas& canvas, Vec2 centre, float diameter, int faceIndex, bool boss) {
+    const int count = boss ? bossFaceCount() : normalFaceCount();
+    const int index = ((faceIndex % count) + count) % count;
+    const FaceDesign& design = boss ? faces::bossDesign(index) : faces::normalDesign(index);
+    // Horns and crowns reach past the face's radius: leave them room.
+    const float scale = diameter * 0.5f / (kFaceRadius * 1.25f);
+    Placed at(canvas, Affine2::trs(centre, 0, {scale, scale}));
+    design.draw(canvas, FaceState{});
+}
+
 std::string faceName(int faceIndex, bool boss) {
     return boss ? faces::bossDesign(faceIndex).name : faces::normalDesign(faceIndex).name;
 }

@@ -186,6 +186,12 @@ int knifeIconLookId(int knifeIndex) {
                   [knifeIndex](ShapeCanvas& c, const Rect& r) { drawKnifeIcon(c, r, knifeIndex, Color::white()); });
 }
 
+int faceIconLookId(int faceIndex, bool boss) {
+    return lookId(std::string(boss ? "boss_face" : "face") + std::to_string(faceIndex), [faceIndex, boss](ShapeCanvas& c, const Rect& r) {
+        drawFaceIcon(c, centreOf(r), std::min(sizeOf(r).x, sizeOf(r).y), faceIndex, boss);
+    });
+}
+
 int longswordIconLookId(int longswordIndex) {
     return lookId("sword" + std::to_string(longswordIndex),
                   [longswordIndex](ShapeCanvas& c, const Rect& r) { drawLongswordIcon(c, r, longswordIndex, Color::white()); });

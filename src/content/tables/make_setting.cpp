@@ -4,6 +4,7 @@
 #include "content/tables/protector_table.h"
 #include "content/tables/rotation_table.h"
 #include "content/target_templates.h"
+#include "platform/app/asset_paths.h"
 #include "platform/core/log.h"
 
 namespace content {
@@ -46,7 +47,7 @@ TargetMakeSetting assemble(const tables::ProtectorTable& rings, const tables::Ro
 }
 }  // namespace
 
-std::string tableFolder() { return RINGBLADE_DATA_DIR; }
+std::string tableFolder() { return engine::Assets::tablesFolder(); }
 
 TargetMakeSetting makeTargetMakeSetting(const std::string& dataFolder, std::string& error) {
     error.clear();

@@ -16,11 +16,29 @@ const float kLimiterRelease = float(1.0 - std::exp(-1.0 / (kLimiterReleaseSecond
 AudioMixer* mixerIfRunning() { return Engine::exists() ? &Engine::current().system<AudioMixer>() : nullptr; }
 }  // namespace
 
+AudioClip::AudioClip(std::string clipName, std::vector<float> madeSamples)
+    : name(std::move(clipName)), samples_(std::move(madeSamples)), ready_(true) {}
+
+AudioClip::AudioClip(std::string clipName, Recipe recipe) : name(std::move(clipName)), recipe_(std::move(recipe)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (!ready_.load(std::memory_order_acquire)) {
+        std::call_once(made_, [this] {
+            samples_ = recipe_();
+            ready_.store(true, std::memory_order_release);
+        });
+    }
+    return samples_;
+}
+
+bool AudioClip::ready() const { return ready_.load(std::memory_order_acquire); }
+
 AudioClipPtr makeAudioClip(std::string name, std::vector<float> samples) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->samples = std::move(samples);
-    return clip;
+    return std::make_shared<const AudioClip>(std::move(name), std::move(samples));
+}
+
+AudioClipPtr makeLazyAudioClip(std::string name, AudioClip::Recipe recipe) {
+    return std::make_shared<const AudioClip>(std::move(name), std::move(recipe));
 }
 
 // ---- AudioSource ----
@@ -28,7 +46,7 @@ AudioClipPtr makeAudioClip(std::string name, std::vector<float> samples) {
 void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::play() {
-    if (!clip || clip->samples.empty() || !isActiveAndEnabled()) return;
+    if (!clip || clip->empty() || !isActiveAndEnabled()) return;
     playing_ = true;
     paused_ = false;
     positionSamples_ = 0;
@@ -39,6 +57,12 @@ void AudioSource::stop() {
     playing_ = false;
     paused_ = false;
     positionSamples_ = 0;
+}
+
+double AudioSource::time() const {
+    size_t position = positionSamples_;
+    if (loop && clip && !clip->empty()) position %= clip->sampleCount();  // a loop followed unheard
+    return double(position) / kAudioSampleRate;
 }
 
 void AudioSource::pause() {
@@ -86,7 +110,7 @@ void AudioMixer::clearStarted() {
 }
 
 void AudioMixer::playOneShot(const AudioClipPtr& clip, float volume) {
-    if (!clip || clip->samples.empty()) return;
+    if (!clip || clip->empty()) return;
     const float clamped = std::clamp(volume, 0.0f, 1.0f);
     oneShots_.push_back({clip, clamped, 0});
     noteStarted(*clip, clamped, true);
@@ -121,8 +145,14 @@ void AudioMixer::tick(double deltaSeconds) {
 void AudioMixer::advanceWithoutMixing(size_t sampleCount) {
     for (AudioSource* source : sources_) {
         if (!source->isPlaying() || !source->isActiveAndEnabled()) continue;
-        const size_t length = source->clip ? source->clip->samples.size() : 0;
         const size_t pos = source->positionSamples_ + sampleCount;
+        if (source->loop && source->clip && !source->clip->ready()) {
+            // A loop never ends by itself: its position wraps only when someone reads it, so a
+            // run that never hears it never makes its samples.
+            source->positionSamples_ = pos;
+            continue;
+        }
+        const size_t length = source->clip ? source->clip->sampleCount() : 0;
         if (pos < length)
             source->positionSamples_ = pos;
         else if (source->loop && length > 0)
@@ -131,8 +161,8 @@ void AudioMixer::advanceWithoutMixing(size_t sampleCount) {
             source->stop();
     }
     for (OneShot& shot : oneShots_)
-        shot.positionSamples += std::min(sampleCount, shot.clip->samples.size() - shot.positionSamples);
-    std::erase_if(oneShots_, [](const OneShot& s) { return s.positionSamples >= s.clip->samples.size(); });
+        shot.positionSamples += std::min(sampleCount, shot.clip->sampleCount() - shot.positionSamples);
+    std::erase_if(oneShots_, [](const OneShot& s) { return s.positionSamples >= s.clip->sampleCount(); });
 }
 
 void AudioMixer::mixSources(size_t sampleCount) {
@@ -142,9 +172,15 @@ void AudioMixer::mixSources(size_t sampleCount) {
             source->stop();
             continue;
         }
-        const std::vector<float>& samples = source->clip->samples;
+        if (source->loop && !source->clip->ready()) {
+            // Still being made (off the main thread): the loop moves on silently meanwhile.
+            source->positionSamples_ += sampleCount;
+            continue;
+        }
+        const std::vector<float>& samples = source->clip->samples();
         const float volume = source->volume_;
         size_t pos = source->positionSamples_;
+        if (source->loop && !samples.empty()) pos %= samples.size();  // followed unheard until now
         for (size_t i = 0; i < sampleCount; ++i) {
             if (pos >= samples.size()) {
                 if (!source->loop || samples.empty()) {
@@ -167,12 +203,12 @@ void AudioMixer::mixSources(size_t sampleCount) {
 
 void AudioMixer::mixOneShots(size_t sampleCount) {
     for (OneShot& shot : oneShots_) {
-        const std::vector<float>& samples = shot.clip->samples;
+        const std::vector<float>& samples = shot.clip->samples();
         const size_t count = std::min(sampleCount, samples.size() - shot.positionSamples);
         for (size_t i = 0; i < count; ++i) mix_[i] += samples[shot.positionSamples + i] * shot.volume;
         shot.positionSamples += count;
     }
-    std::erase_if(oneShots_, [](const OneShot& s) { return s.positionSamples >= s.clip->samples.size(); });
+    std::erase_if(oneShots_, [](const OneShot& s) { return s.positionSamples >= s.clip->sampleCount(); });
 }
 
 void AudioMixer::limit() {

@@ -6,8 +6,11 @@
 // headless run sounds (silently) exactly as a windowed one. Where the mix goes is an AudioOutput:
 // the SDL device once a window host opens it, nothing otherwise. Every sound started is counted
 // by its clip's name, so tests and the state file can tell what would have been heard.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,17 +25,38 @@ namespace engine {
 inline constexpr int kAudioSampleRate = 44100;
 
 /// A sound: mono float PCM at kAudioSampleRate, samples within -1 … 1. Immutable once made and
-/// shared (AudioClipPtr) by every source and one-shot that plays it.
+/// shared (AudioClipPtr) by every source and one-shot that plays it. A clip may be made from a
+/// recipe instead of samples: the recipe runs the first time anyone needs the samples (or the
+/// length), on whichever thread asks first, exactly once. A run that only counts its sounds and
+/// follows looping ones never needs them.
 struct AudioClip {
-    std::string name;
-    std::vector<float> samples;
+    using Recipe = std::function<std::vector<float>()>;
+    AudioClip(std::string clipName, std::vector<float> madeSamples);
+    /// The recipe promises a clip with at least one sample.
+    AudioClip(std::string clipName, Recipe recipe);
 
-    double lengthSeconds() const { return double(samples.size()) / kAudioSampleRate; }
+    std::string name;
+
+    const std::vector<float>& samples() const;
+    size_t sampleCount() const { return samples().size(); }
+    double lengthSeconds() const { return double(sampleCount()) / kAudioSampleRate; }
+    /// Without samples; a clip from a recipe is not, and is not made to say so.
+    bool empty() const { return recipe_ ? false : samples_.empty(); }
+    /// The samples exist (made from samples, or its recipe has run).
+    bool ready() const;
+
+private:
+    Recipe recipe_;
+    mutable std::once_flag made_;
+    mutable std::vector<float> samples_;
+    mutable std::atomic<bool> ready_{false};
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 /// Makes a shared clip from samples.
 AudioClipPtr makeAudioClip(std::string name, std::vector<float> samples);
+/// Makes a shared clip whose samples a recipe makes when they are first needed.
+AudioClipPtr makeLazyAudioClip(std::string name, AudioClip::Recipe recipe);
 
 /// A sound player on a scene object: one clip at a time, with a repeat flag and a volume.
 /// Plays only while its object is active and it is enabled; disabling it stops it.
@@ -60,7 +84,7 @@ public:
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return playing_ && paused_; }
     /// Play position in seconds from the start of the clip.
-    double time() const { return double(positionSamples_) / kAudioSampleRate; }
+    double time() const;
 
     void onEnabled() override;
     void onDisabled() override;

@@ -71,9 +71,16 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_ || o->destroyed_) return false;
-    return true;
+    if (activeInHierarchyCache_ < 0)
+        activeInHierarchyCache_ = activeSelf_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy());
+    return activeInHierarchyCache_ != 0;
+}
+
+void GameObject::invalidateActivity() {
+    // An object whose activity is not known has no known descendant, so the walk stops there.
+    if (activeInHierarchyCache_ < 0) return;
+    activeInHierarchyCache_ = -1;
+    for (GameObject* child : children_) child->invalidateActivity();
 }
 
 bool GameObject::isDestroyQueued() const {
@@ -85,6 +92,9 @@ bool GameObject::isDestroyQueued() const {
 void GameObject::attachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->attach(this);
+    updateHooks_ += c->hasUpdate_;
+    lateUpdateHooks_ += c->hasLateUpdate_;
+    ++unstarted_;
     components_.push_back(std::move(component));
     if (destroyed_ || !activeInHierarchy()) return;
     c->runCreated();
@@ -95,6 +105,7 @@ void GameObject::setActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
     const bool before = activeInHierarchy();
     activeSelf_ = active;
+    invalidateActivity();
     const bool after = activeInHierarchy();
     if (before != after) propagateActivity(before, after);
 }
@@ -133,6 +144,7 @@ void GameObject::destroyNow() {
         c->markDestroyed();
     }
     destroyed_ = true;
+    invalidateActivity();
     markDestroyed();
     detachFromParent();
     scene_->markDirty();
@@ -143,6 +155,7 @@ void GameObject::detachFromParent() {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         parent_ = nullptr;
+        invalidateActivity();
     } else {
         scene_->removeRoot(this);
     }
@@ -158,6 +171,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     const bool before = activeInHierarchy();
     detachFromParent();
     parent_ = parent;
+    invalidateActivity();
+    transform_.markChanged();
     if (parent)
         parent->children_.push_back(this);
     else

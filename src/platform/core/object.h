@@ -72,6 +72,9 @@ private:
     void setLive(bool live);
 
     GameObject* gameObject_ = nullptr;
+    // Whether the concrete class has its own update / lateUpdate; the frame calls only those.
+    bool hasUpdate_ = true;
+    bool hasLateUpdate_ = true;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -109,6 +112,8 @@ public:
     T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        owned->hasUpdate_ = overrides<T>(&T::update, &Component::update);
+        owned->hasLateUpdate_ = overrides<T>(&T::lateUpdate, &Component::lateUpdate);
         attachComponent(std::move(owned));
         return ref;
     }
@@ -156,7 +161,14 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    /// A hook named through T is the base's own when its pointer type is the base's.
+    template <class T, class Hook, class BaseHook>
+    static constexpr bool overrides(Hook, BaseHook) {
+        return !std::is_same_v<Hook, BaseHook>;
+    }
     void attachComponent(std::unique_ptr<Component> component);
+    /// Forgets the cached activity of this object and its descendants.
+    void invalidateActivity();
     void destroyNow();
     void detachFromParent();
 
@@ -166,6 +178,10 @@ private:
     bool activeSelf_ = true;
     bool destroyed_ = false;
     bool destroyQueued_ = false;
+    mutable signed char activeInHierarchyCache_ = -1;  // -1: not known; known implies the parent's is
+    int updateHooks_ = 0;      // components attached with an update of their own
+    int lateUpdateHooks_ = 0;  // the same for lateUpdate
+    int unstarted_ = 0;        // components attached and not yet started
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

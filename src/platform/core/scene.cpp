@@ -48,12 +48,13 @@ void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
 void Scene::runStarts() {
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        if (o->unstarted_ == 0 || o->isDestroyed() || !o->activeInHierarchy()) continue;
         const auto& comps = o->components();
         for (size_t j = 0; j < comps.size(); ++j) {
             Component* c = comps[j].get();
             if (c->started_ || !c->live_ || c->destroyed_) continue;
             c->started_ = true;
+            --o->unstarted_;
             c->onStarted();
         }
     }
@@ -63,11 +64,11 @@ void Scene::runUpdates() {
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject* o = objects_[i].get();
-        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        if (o->updateHooks_ == 0 || o->isDestroyed() || !o->activeInHierarchy()) continue;
         const auto& comps = o->components();
         for (size_t j = 0; j < comps.size(); ++j) {
             Component* c = comps[j].get();
-            if (c->live_ && c->started_ && !c->destroyed_) c->update();
+            if (c->hasUpdate_ && c->live_ && c->started_ && !c->destroyed_) c->update();
             if (o->isDestroyed()) break;
         }
     }
@@ -77,11 +78,11 @@ void Scene::runLateUpdates() {
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject* o = objects_[i].get();
-        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        if (o->lateUpdateHooks_ == 0 || o->isDestroyed() || !o->activeInHierarchy()) continue;
         const auto& comps = o->components();
         for (size_t j = 0; j < comps.size(); ++j) {
             Component* c = comps[j].get();
-            if (c->live_ && c->started_ && !c->destroyed_) c->lateUpdate();
+            if (c->hasLateUpdate_ && c->live_ && c->started_ && !c->destroyed_) c->lateUpdate();
             if (o->isDestroyed()) break;
         }
     }

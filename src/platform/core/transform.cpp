@@ -60,6 +60,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 world) {
     const Transform* p = parent();
+    ++version_;
     if (!p) {
         localPosition_ = world;
         return;
@@ -76,6 +77,7 @@ float Transform::rotation() const {
 void Transform::setRotation(float worldDegrees) {
     const Transform* p = parent();
     localRotationDegrees_ = worldDegrees - (p ? p->rotation() : 0.0f);
+    ++version_;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/core/math.h"
 
 namespace engine {
@@ -15,14 +17,24 @@ public:
     Transform* parent() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++version_;
+    }
     float localRotation() const { return localRotationDegrees_; }
-    void setLocalRotation(float degrees) { localRotationDegrees_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotationDegrees_ = degrees;
+        ++version_;
+    }
     /// Rotates a vector by the local rotation (cached sine and cosine: world placements are
     /// read many times a frame, rotations change far less often).
     Vec2 rotateByLocal(Vec2 v, bool inverse = false) const;
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++version_;
+        ++scaleVersion_;
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 worldPosition);
@@ -39,6 +51,13 @@ public:
     /// each comes out exactly as transformPoint gives it). points must hold count values.
     void transformPoints(Vec2* points, int count) const;
 
+    /// Counts the changes to the local values (every setter, and a change of parent); equal
+    /// counts mean the same local placement. scaleVersion counts the changes to the scale only.
+    uint32_t version() const { return version_; }
+    uint32_t scaleVersion() const { return scaleVersion_; }
+    /// A change the local values do not show (a new parent whose placement is taken as it is).
+    void markChanged() { ++version_, ++scaleVersion_; }
+
 private:
     /// World depth: the local depths summed from the root down.
     float worldZ() const;
@@ -47,6 +66,8 @@ private:
     Vec3 localPosition_{};
     float localRotationDegrees_ = 0;
     Vec3 localScale_{1, 1, 1};
+    uint32_t version_ = 0;
+    uint32_t scaleVersion_ = 0;
     mutable float cachedRotationDegrees_ = 0;
     mutable float cachedCos_ = 1, cachedSin_ = 0;
 };

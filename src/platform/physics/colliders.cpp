@@ -101,6 +101,28 @@ ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObje
             rotateDegrees(axisY, -bodyDegrees)};
 }
 
+bool placementKey(const Transform& collider, const Transform& bodyObject, uint64_t& key) {
+    uint64_t digest = 14695981039346656037ull;  // FNV-1a
+    auto mix = [&digest](uint64_t value) {
+        digest ^= value;
+        digest *= 1099511628211ull;
+    };
+    bool aboveBody = false;
+    for (const Transform* t = &collider; t; t = t->parent()) {
+        mix(reinterpret_cast<uintptr_t>(t));
+        if (aboveBody) {
+            const Vec3 s = t->localScale();
+            if (s.x != s.y) return false;
+            mix(t->scaleVersion());
+        } else {
+            mix(t->version());
+            aboveBody = t == &bodyObject;
+        }
+    }
+    key = digest;
+    return aboveBody;
+}
+
 bool sameFrame(const ShapeFrame& a, const ShapeFrame& b) {
     return near(a.origin, b.origin) && near(a.axisX, b.axisX) && near(a.axisY, b.axisY);
 }

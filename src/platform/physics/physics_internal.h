@@ -58,6 +58,10 @@ struct ColliderSlot {
     bool ownBody = false;          // body is this collider's own fixed body
     b2Fixture* fixture = nullptr;  // null while detached or while the shape has no area
     ShapeFrame frame;
+    // The change counts of the transforms that place the shape in its body, as of the last time
+    // the frame was worked out; while they stay the same the frame does too.
+    uint64_t placementKey = 0;
+    bool placementKnown = false;
     bool shapeDirty = true;
     bool degenerateLogged = false;
     bool dead = false;
@@ -142,6 +146,11 @@ private:
 /// The collider's local space in the frame of the object its body follows.
 ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObject);
 bool sameFrame(const ShapeFrame& a, const ShapeFrame& b);
+/// A digest of the change counts of everything that places the collider in its body's frame: the
+/// transforms from the collider up to the body's object, and the scales above it. False when
+/// those counts cannot tell (a scale above the body that is not the same on both axes, under
+/// which a turn above the body changes the shape).
+bool placementKey(const Transform& collider, const Transform& bodyObject, uint64_t& key);
 
 /// The collider's shape in body coordinates. False when it has no area to speak of (a size or a
 /// scale of about zero); such a collider takes no contacts.

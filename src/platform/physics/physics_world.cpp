@@ -244,7 +244,13 @@ void World::syncCollider(ColliderSlot& slot) {
         detachCollider(slot);
         attachCollider(slot, wanted ? *wanted : createOwnBody(slot));
     }
-    const ShapeFrame frame = shapeFrameInBody(collider.transform(), slot.body->object->transform());
+    const Transform& bodyTransform = slot.body->object->transform();
+    uint64_t key = 0;
+    const bool keyed = placementKey(collider.transform(), bodyTransform, key);
+    if (!slot.shapeDirty && keyed && slot.placementKnown && key == slot.placementKey) return;
+    slot.placementKey = key;
+    slot.placementKnown = keyed;
+    const ShapeFrame frame = shapeFrameInBody(collider.transform(), bodyTransform);
     if (!slot.shapeDirty && sameFrame(frame, slot.frame)) return;
     slot.frame = frame;
     slot.shapeDirty = false;
@@ -456,3 +462,12 @@ Collider2D* PhysicsSystem::overlapPoint(Vec2 worldPoint) const { return world_->
 size_t PhysicsSystem::bodyCount() const { return static_cast<size_t>(world_->b2().GetBodyCount()); }
 
 }  // namespace engine
+
+// Box2D times every step's phases for its profile with about twenty clock reads a step; nothing
+// here reads that profile. These definitions of its timer take the place of the library's: the
+// library calls its timer through the dynamic symbol table, where a definition in the program
+// wins. They live in this file, which every program that steps a world links, so the linker
+// always sees them. The physics tests check that a step's profile reads zero.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -25,8 +25,12 @@ struct RenderTarget::Backend final : GeometrySink {
     void drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
                        std::span<const int> indices) override;
     void clear(Color color) override;
+    void setClip(const PixelClip* clip) override;
     /// Frees uploads not used for a while; call once a frame.
     void endFrame();
+    /// Draw calls and triangles handed to SDL so far (for the benchmarks).
+    int64_t drawCalls = 0;
+    int64_t trianglesDrawn = 0;
     /// The current drawing as RGBA bytes, top row first; empty on failure (SDL_GetError says why).
     std::vector<uint8_t> readPixels(int& width, int& height);
 

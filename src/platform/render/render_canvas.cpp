@@ -84,6 +84,13 @@ void ShapeCanvas::popTransform() {
     transforms_.pop_back();
 }
 
+void ShapeCanvas::setClip(std::optional<PixelClip> clip) {
+    if (clip == clip_) return;
+    flush();
+    clip_ = clip;
+    sink_.setClip(clip_ ? &*clip_ : nullptr);
+}
+
 void ShapeCanvas::pushTint(Color tint) { tints_.push_back(tints_.back() * tint); }
 
 void ShapeCanvas::popTint() {

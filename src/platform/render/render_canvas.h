@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct CanvasVertex {
     Vec2 uv{};
 };
 
+/// A clip rectangle in whole target pixels (top-left origin, y down).
+struct PixelClip {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelClip&) const = default;
+};
+
 /// Where finished triangles go: the SDL renderer in the game, a recorder in tests.
 class GeometrySink {
 public:
@@ -25,6 +32,8 @@ public:
                                std::span<const int> indices) = 0;
     /// Fills the whole target with one colour (start of a frame).
     virtual void clear(Color) {}
+    /// Limits the triangles that follow to clip (nullptr: the whole target again).
+    virtual void setClip(const PixelClip*) {}
 };
 
 /// Texture coordinates of an image corner to corner: (u0, v0) at the top left. Values outside
@@ -60,6 +69,10 @@ public:
     void popTint();
     Color tint() const { return tints_.back(); }
     void setAntialiasing(bool on) { antialias_ = on; }
+    /// Clips what is drawn from now on to a rect of target pixels (nullopt: no clip). Hands the
+    /// pending batch over first when the clip changes.
+    void setClip(std::optional<PixelClip> clip);
+    const std::optional<PixelClip>& clip() const { return clip_; }
     bool antialiasing() const { return antialias_; }
 
     // ---- shapes (local coordinates) ----
@@ -115,6 +128,7 @@ private:
     std::vector<Affine2> transforms_{Affine2::identity()};
     std::vector<Color> tints_{Color::white()};
     bool antialias_ = true;
+    std::optional<PixelClip> clip_;
     const TextureData* batchTexture_ = nullptr;
     std::vector<CanvasVertex> vertices_;
     std::vector<int> indices_;

@@ -17,6 +17,8 @@ Uint8 toByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255
 RenderTarget::RenderTarget(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 RenderTarget::~RenderTarget() = default;
 
+RenderTarget::DrawCounts RenderTarget::drawCounts() const { return {backend_->drawCalls, backend_->trianglesDrawn}; }
+
 int RenderTarget::width() const { return backend_->width(); }
 int RenderTarget::height() const { return backend_->height(); }
 bool RenderTarget::isSoftware() const { return backend_->surface != nullptr; }
@@ -170,6 +172,8 @@ void RenderTarget::Backend::drawRun(SDL_Texture* texture, std::span<const int> i
         SDL_SetTextureBlendMode(texture, mode);
     else
         SDL_SetRenderDrawBlendMode(renderer, mode);
+    ++drawCalls;
+    trianglesDrawn += int64_t(last - first);
     if (wholeBatch) {
         SDL_RenderGeometry(renderer, texture, sdlVertices_.data(), int(sdlVertices_.size()), indices.data(),
                            int(indices.size()));
@@ -196,6 +200,15 @@ void RenderTarget::Backend::clear(Color color) {
     SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void RenderTarget::Backend::setClip(const PixelClip* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    const SDL_Rect rect{clip->x, clip->y, clip->width, clip->height};
+    SDL_RenderSetClipRect(renderer, &rect);
 }
 
 void RenderTarget::Backend::endFrame() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -26,6 +27,12 @@ public:
     int width() const;
     int height() const;
     bool isSoftware() const;
+    /// Draw calls and triangles handed to the renderer since the target was made.
+    struct DrawCounts {
+        int64_t drawCalls = 0;
+        int64_t triangles = 0;
+    };
+    DrawCounts drawCounts() const;
 
     Backend& backend() { return *backend_; }
 

@@ -85,12 +85,25 @@ void RenderSystem::drawUi(ShapeCanvas& canvas, Rect vp) {
     const Affine2 canvasToPixels = canvasToTarget(vp);
     for (Canvas* root : Canvas::sortedCanvases())
         forEachUiObjectInDrawOrder(*root, [&](GameObject& object) { drawUiObject(object, canvas, canvasToPixels); });
+    canvas.setClip(std::nullopt);
 }
 
 void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const Affine2& canvasToPixels) {
     const RectTransform* rt = object.getComponent<RectTransform>();
     if (!rt) return;
     bool placed = false;
+    std::optional<PixelClip> clip;
+    if (const std::optional<Rect> visible = visibleCanvasRect(object)) {
+        const Rect own = rt->canvasRect();
+        const bool overlaps = own.x < visible->xMax() && visible->x < own.xMax() && own.y < visible->yMax() &&
+                              visible->y < own.yMax();
+        if (!overlaps || visible->width <= 0 || visible->height <= 0) return;  // wholly clipped away
+        const Vec2 a = canvasToPixels.apply({visible->x, visible->y});
+        const Vec2 b = canvasToPixels.apply({visible->xMax(), visible->yMax()});
+        const int x0 = int(std::lround(std::min(a.x, b.x))), y0 = int(std::lround(std::min(a.y, b.y)));
+        const int x1 = int(std::lround(std::max(a.x, b.x))), y1 = int(std::lround(std::max(a.y, b.y)));
+        clip = PixelClip{x0, y0, x1 - x0, y1 - y0};
+    }
     float groupAlpha = 1;
     for (const auto& owned : object.components()) {
         const Component* c = owned.get();
@@ -99,6 +112,7 @@ void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const A
         const auto* skeleton = dynamic_cast<const SkeletonGraphic*>(c);
         if (!(image || text || skeleton) || !c->isActiveAndEnabled()) continue;
         if (!placed) {  // only objects that draw pay for placement and group alpha
+            canvas.setClip(clip);
             canvas.setTransform(canvasToPixels * localToCanvas(*rt));
             groupAlpha = CanvasGroup::alphaOf(object);
             placed = true;

@@ -98,14 +98,17 @@ bool checkAndCreate(sqlite3* db, PreferenceFileProblem* problem) {
     return true;
 }
 
-/// Switches a checked connection to the WAL journal with full sync.
+/// Switches a checked connection to the WAL journal, synced at checkpoints.
 bool useWalJournal(sqlite3* db, PreferenceFileProblem* problem) {
     std::string value;
     if (!queryText(db, "PRAGMA journal_mode = WAL", &value, problem)) return false;
     if (value != "wal") return fail(problem, Kind::Damaged, "cannot switch to the WAL journal (got \"" + value + "\")");
-    // FULL syncs the log at every commit, so a write that has returned survives a crash of the
-    // process and a power cut alike.
-    return queryText(db, "PRAGMA synchronous = FULL", &value, problem);
+    // NORMAL: a commit is in the log (written, not yet flushed to the medium) when the write
+    // returns, so it survives a crash or kill of the program; only a power cut or a crash of the
+    // system itself can take the last few writes back. FULL flushed the log at every commit: a
+    // 600 s autoplay run made 69 such flushes, about 8 ms each on our disk (half a frame per coin
+    // picked up, more on a phone's flash), against 12 at checkpoints now.
+    return queryText(db, "PRAGMA synchronous = NORMAL", &value, problem);
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {

@@ -12,6 +12,9 @@ namespace {
 Graphic* hitInSubtree(GameObject& object, Vec2 canvasPoint) {
     if (object.isDestroyed() || !object.activeSelf()) return nullptr;
     if (const CanvasGroup* g = object.getComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return nullptr;
+    if (const RectMask* mask = object.getComponent<RectMask>(); mask && mask->enabled())
+        if (const RectTransform* r = object.getComponent<RectTransform>(); r && !r->canvasRect().contains(canvasPoint))
+            return nullptr;  // clipped away: nothing below it is where it was pressed
     const auto& children = object.children();
     for (size_t i = children.size(); i-- > 0;)
         if (Graphic* hit = hitInSubtree(*children[i], canvasPoint)) return hit;
@@ -33,6 +36,17 @@ Selectable* handlerOf(Graphic& graphic) {
     return nullptr;
 }
 
+// The component that takes drags for a press on a graphic: the nearest active drag handler at or
+// above it.
+Component* dragHandlerOf(Graphic& graphic) {
+    for (GameObject* o = &graphic.gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (c->isActiveAndEnabled() && dynamic_cast<UiDragHandler*>(c.get())) return c.get();
+    return nullptr;
+}
+
+UiDragHandler* asDragHandler(Component* component) { return dynamic_cast<UiDragHandler*>(component); }
+
 }  // namespace
 
 UiHit raycastUi(Vec2 canvasPoint) {
@@ -50,6 +64,8 @@ void UiEventSystem::tick(double) { processFrame(); }
 void UiEventSystem::sceneUnloading(Scene&) {
     if (Selectable* s = held_.get()) s->pointerUp();
     held_.reset();
+    dragTarget_.reset();
+    dragging_ = false;
 }
 
 Vec2 UiEventSystem::screenSize() const {
@@ -64,7 +80,23 @@ void UiEventSystem::processFrame() {
     const Input& input = engine.input();
     // A tap inside one frame comes as a press and a release together: press first.
     if (input.pressedThisFrame()) pointerDown(input.pointerPosition());
+    else if (input.isHeld()) pointerMoved(input.pointerPosition());
     if (input.releasedThisFrame()) pointerUp(input.pointerPosition());
+}
+
+void UiEventSystem::pointerMoved(Vec2 screenPixels) {
+    UiDragHandler* handler = asDragHandler(dragTarget_.get());
+    if (!handler) return;
+    const Vec2 at = screenToCanvas(screenPixels, screenSize());
+    if (!dragging_) {
+        if ((at - dragStart_).length() < UiDragHandler::kDragThresholdUnits) return;
+        // The press turns into a drag: whatever button it held lets go without a click.
+        if (Selectable* s = held_.get()) s->pointerUp();
+        held_.reset();
+        dragging_ = true;
+        handler->beginDrag(dragStart_);
+    }
+    handler->drag(at);
 }
 
 bool UiEventSystem::isPointerOverUi() {
@@ -86,9 +118,14 @@ GameObject* UiEventSystem::pressTarget() {
 void UiEventSystem::pointerDown(Vec2 screenPixels) {
     if (Selectable* previous = held_.get()) previous->pointerUp();  // a release we never saw
     held_.reset();
-    const UiHit hit = raycastUi(screenToCanvas(screenPixels, screenSize()));
+    finishDrag(dragStart_);
+    dragTarget_.reset();
+    const Vec2 at = screenToCanvas(screenPixels, screenSize());
+    const UiHit hit = raycastUi(at);
     pressGraphic_ = hit.graphic;
     if (!hit) return;
+    dragTarget_ = dragHandlerOf(*hit.graphic);
+    dragStart_ = at;
     pressFrame_ = Engine::exists() ? Engine::current().frameCount() : -1;
     if (hit.handler && hit.handler->isInteractable()) {
         held_ = hit.handler;
@@ -96,7 +133,15 @@ void UiEventSystem::pointerDown(Vec2 screenPixels) {
     }
 }
 
+void UiEventSystem::finishDrag(Vec2 canvasPoint) {
+    const bool wasDragging = dragging_;
+    dragging_ = false;
+    if (UiDragHandler* handler = asDragHandler(dragTarget_.get()); handler && wasDragging) handler->endDrag(canvasPoint);
+}
+
 void UiEventSystem::pointerUp(Vec2 screenPixels) {
+    finishDrag(screenToCanvas(screenPixels, screenSize()));
+    dragTarget_.reset();
     Selectable* pressed = held_.get();
     held_.reset();
     if (!pressed) return;

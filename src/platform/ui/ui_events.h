@@ -22,6 +22,9 @@ UiHit raycastUi(Vec2 canvasPoint);
 
 /// Routes the primary pointer to the UI. A press goes to the widget under it (held while the
 /// pointer is down); its click runs on the release when the release lands on the same widget.
+/// A press that moves UiDragHandler::kDragThresholdUnits while down becomes a drag of the
+/// nearest drag handler at or above what it pressed: the held widget lets go without a click,
+/// and the handler follows the pointer until the release.
 ///
 /// It processes each frame's input once, the first time anything asks: whichever comes first of
 /// a query below from game code in its per-frame hook, or its own tick after the per-frame hooks
@@ -53,9 +56,13 @@ public:
     /// The centre of an element's rect in screen pixels for the current screen size.
     static Vec2 screenCenterOf(GameObject& element);
 
-    /// Routes a press and a release at screen pixels (the per-frame input path uses these).
+    /// Routes a press, a move of the held pointer and a release at screen pixels (the
+    /// per-frame input path uses these).
     void pointerDown(Vec2 screenPixels);
+    void pointerMoved(Vec2 screenPixels);
     void pointerUp(Vec2 screenPixels);
+    /// A drag of the held pointer is under way.
+    bool isDragging() const { return dragging_; }
 
 private:
     void processFrame();
@@ -65,6 +72,10 @@ private:
     Ref<Graphic> pressGraphic_;       // what took the last press
     int64_t pressFrame_ = -1;         // frame of that press
     Ref<Selectable> held_;
+    void finishDrag(Vec2 canvasPoint);
+    Ref<Component> dragTarget_;  // the drag handler of the last press, while the pointer is down
+    Vec2 dragStart_{};           // canvas units
+    bool dragging_ = false;
 };
 
 }  // namespace engine

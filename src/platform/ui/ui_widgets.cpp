@@ -151,6 +151,26 @@ void ToggleGroup::notifyToggleOn(Toggle& toggle) {
         if (Toggle* other = t.get(); other && other != &toggle) other->setIsOn(false);
 }
 
+// ---- RectMask ----
+
+std::optional<Rect> visibleCanvasRect(const GameObject& object) {
+    std::optional<Rect> visible;
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        const RectMask* mask = o->getComponent<RectMask>();
+        const RectTransform* rect = o->getComponent<RectTransform>();
+        if (!mask || !mask->enabled() || !rect) continue;
+        const Rect r = rect->canvasRect();
+        if (!visible) {
+            visible = r;
+            continue;
+        }
+        const float x0 = std::max(visible->x, r.x), y0 = std::max(visible->y, r.y);
+        const float x1 = std::min(visible->xMax(), r.xMax()), y1 = std::min(visible->yMax(), r.yMax());
+        visible = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return visible;
+}
+
 // ---- CanvasGroup ----
 
 float CanvasGroup::alphaOf(const GameObject& object) {

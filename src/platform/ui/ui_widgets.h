@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,6 +209,28 @@ public:
 private:
     std::vector<Ref<Toggle>> toggles_;
 };
+
+/// Takes drags of the primary pointer that start on it or below it. A component that also
+/// derives from this receives, through the event system, the press point once the pointer has
+/// moved kDragThresholdUnits from it (a press that drags is no click), then the pointer's
+/// position every frame it stays down, then the release point. Points are canvas units.
+class UiDragHandler {
+public:
+    /// How far the pointer moves, canvas units, before a press becomes a drag.
+    static constexpr float kDragThresholdUnits = 20.0f;
+    virtual ~UiDragHandler() = default;
+    virtual void beginDrag(Vec2 pressPoint) = 0;
+    virtual void drag(Vec2 pointerPoint) = 0;
+    virtual void endDrag(Vec2 releasePoint) = 0;
+};
+
+/// Clips what the objects below it draw to its own rect, and lets no press outside that rect
+/// reach them. Rotation is ignored: the clip is the rect's bounding box on the canvas.
+class RectMask : public Component {};
+
+/// The canvas rect that the enabled RectMasks above object (itself included) leave visible,
+/// or nullopt when none clips it. An empty rect when the masks do not overlap.
+std::optional<Rect> visibleCanvasRect(const GameObject& object);
 
 /// Fades and gates a whole subtree: alpha multiplies down the hierarchy; interactable false makes
 /// every Selectable below not interactable; blocksRaycasts false lets presses through the subtree.

@@ -1,0 +1,184 @@
+// The house video: a short reel of the game's knives, longswords and bosses under the advert
+// SDK's countdown and close buttons; and the pieces every scene with video offers uses.
+#include "content/advert_content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "content/art/art.h"
+#include "content/game_scene_parts.h"
+#include "platform/core/engine.h"
+#include "platform/sdk/rewarded_video_sdk.h"
+#include "platform/ui/ui_widgets.h"
+#include "services/fan_controller.h"
+#include "services/rewarded_video_button.h"
+
+namespace content {
+namespace {
+
+using game_scene::addImage;
+using game_scene::addText;
+using game_scene::uiNode;
+using game_scene::uiStretch;
+
+constexpr engine::Vec2 kCentre{0.5f, 0.5f};
+constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
+constexpr double kSlideSeconds = 5.0;
+
+/// Plays the reel: a slide every kSlideSeconds, the hero pieces turning, the progress bar filling.
+class HouseVideoReel : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::GameObject>> slides;
+    std::vector<engine::Ref<engine::GameObject>> spinners;
+    engine::Ref<engine::Image> progress;
+    double lengthSeconds = 15;
+
+    void update() override {
+        elapsed_ += engine::Engine::current().deltaTime();
+        const int shown = slides.empty() ? 0 : int(elapsed_ / kSlideSeconds) % int(slides.size());
+        for (size_t i = 0; i < slides.size(); ++i)
+            if (slides[i]) slides[i]->setActive(int(i) == shown);
+        for (const auto& spinner : spinners)
+            if (spinner) spinner->transform().setLocalRotation(float(std::sin(elapsed_ * 2.0) * 18.0));
+        if (progress) progress->fillAmount = float(std::min(1.0, elapsed_ / lengthSeconds));
+    }
+
+private:
+    double elapsed_ = 0;
+};
+
+/// Keeps a label as transparent as the image it is written on (the no-advert sign fades).
+class FollowImageAlpha : public engine::Component {
+public:
+    engine::Ref<engine::Image> source;
+    engine::Ref<engine::Text> label;
+    void lateUpdate() override {
+        if (source && label) label->color.a = source->color.a;
+    }
+};
+
+engine::Text& caption(engine::GameObject& parent, const std::string& name, float y, const std::string& text,
+                      float size, engine::Rgba color = {1, 1, 1, 1}) {
+    engine::GameObject& object = uiNode(name, parent, kCentre, {0, y}, {1000, size * 1.5f});
+    engine::Text& label = addText(object, text, size, true, color);
+    label.wrap = true;
+    return label;
+}
+
+engine::GameObject& icon(engine::GameObject& parent, const std::string& name, engine::Vec2 at, float size, int lookId) {
+    engine::GameObject& object = uiNode(name, parent, kCentre, at, {size, size});
+    addImage(object, lookId, {1, 1, 1, 1}, false);
+    return object;
+}
+
+engine::GameObject& slide(engine::GameObject& creative, const std::string& name) {
+    engine::GameObject& object = uiStretch(name, creative);
+    object.setActive(false);
+    return object;
+}
+
+void buildReel(engine::RewardedVideoOverlayParts& parts) {
+    engine::GameObject& creative = *parts.creative;
+    addImage(uiStretch("Backdrop", creative), art::panelLookId(), {0.55f, 0.5f, 0.85f, 1}, false);
+    auto& reel = creative.addComponent<HouseVideoReel>();
+    reel.lengthSeconds = parts.lengthSeconds;
+
+    engine::GameObject& blades = slide(creative, "Blades");
+    caption(blades, "Title", 560, "RINGBLADE", 130, kGoldText);
+    reel.spinners.push_back(&icon(blades, "HeroKnife", {0, 60}, 620, art::knifeIconLookId(0)));
+    caption(blades, "Tagline", -420, "Throw. Strike. Break the face!", 64);
+    reel.slides.push_back(&blades);
+
+    engine::GameObject& shop = slide(creative, "Shop");
+    caption(shop, "Title", 600, "NEW BLADES", 110, kGoldText);
+    const int knives = std::min(art::knifeCount(), 6);
+    for (int i = 0; i < knives; ++i)
+        icon(shop, "Knife" + std::to_string(i), {(float(i % 3) - 1) * 300, 300 - float(i / 3) * 330}, 280,
+             art::knifeIconLookId(i + 1 < art::knifeCount() ? i + 1 : i));
+    reel.spinners.push_back(&icon(shop, "Longsword", {0, -420}, 380, art::longswordIconLookId(std::min(1, art::longswordCount() - 1))));
+    caption(shop, "Tagline", -680, "Draw knives and longswords in the shop", 54);
+    reel.slides.push_back(&shop);
+
+    engine::GameObject& bosses = slide(creative, "Bosses");
+    caption(bosses, "Title", 600, "BOSS FIGHTS", 110, {1, 0.4f, 0.45f, 1});
+    const int boss = 1 % std::max(1, art::bossFaceCount());
+    reel.spinners.push_back(&icon(bosses, "BossFace", {0, 120}, 640, art::faceIconLookId(boss, true)));
+    caption(bosses, "BossName", -290, art::faceName(boss, true), 80, kGoldText);
+    caption(bosses, "Tagline", -440, "Every fifth stage. Bring a longsword!", 56);
+    reel.slides.push_back(&bosses);
+
+    engine::GameObject& bar = uiNode("ProgressBar", creative, {0.5f, 0}, {0, 60}, {1000, 24});
+    addImage(bar, 0, {1, 1, 1, 0.25f}, false);
+    engine::Image& fill = addImage(uiStretch("Fill", bar), 0, kGoldText, false);
+    fill.fill = engine::ImageFill::Horizontal;
+    fill.fillAmount = 0;
+    reel.progress = &fill;
+    reel.update();  // the first slide shows on the video's first frame
+}
+
+/// Gives the SDK's plain close buttons the game's look (the press still goes to the SDK).
+void styleCloseButton(engine::GameObject* button) {
+    if (!button) return;
+    if (auto* image = button->getComponent<engine::Image>()) {
+        image->drawCallbackId = art::buttonLookId(art::ButtonRole::Neutral);
+        image->color = {1, 1, 1, 1};
+    }
+}
+
+void decorate(engine::RewardedVideoOverlayParts& parts) {
+    buildReel(parts);
+    styleCloseButton(parts.closeButton);
+    styleCloseButton(parts.endCardClose);
+    if (parts.countdown) parts.countdown->color = kGoldText;
+    engine::GameObject& badge = uiNode("AdBadge", *parts.root, {0, 1}, {110, -90}, {150, 70});
+    addImage(badge, art::buttonLookId(art::ButtonRole::Reward), {1, 1, 1, 1}, false);
+    addText(uiStretch("Label", badge), "AD", 44);
+    if (parts.endCard) {
+        engine::GameObject& panel = uiNode("Panel", *parts.endCard, kCentre, {0, 0}, {900, 560});
+        addImage(panel, art::panelLookId(), {1, 1, 1, 1}, false);
+        panel.setSiblingIndex(0);
+        icon(panel, "Coin", {0, 150}, 170, art::coinIconLookId());
+        if (engine::GameObject* message = parts.endCard->findChild("Message")) {
+            message->getComponent<engine::RectTransform>()->anchoredPosition = {0, -110};
+            if (auto* text = message->getComponent<engine::Text>()) text->color = kGoldText;
+        }
+    }
+}
+
+}  // namespace
+
+void buildAdvertController() {
+    engine::RewardedVideoSdk::get().setOverlayDecorator(decorate);
+    engine::GameObject& object = engine::createObject("FANController");
+    object.setActive(false);  // the template is in place before its creation hook runs
+    auto& controller = object.addComponent<FANController>();
+    controller.goForAdHandlerPrefab = [](engine::GameObject* parent) -> engine::GameObject& {
+        return engine::createObject("AdHandler", parent);
+    };
+    object.setActive(true);
+}
+
+RewardedVideoButton& attachRewardedVideo(engine::GameObject& button, FANProduction::AdRewarded slot, bool coinApply,
+                                         bool disappearAfterShowAd, std::function<void()> onRewarded,
+                                         engine::Vec2 signOffset) {
+    engine::GameObject& sign = uiNode("NoAdSign", button, {0.5f, 1}, engine::Vec2{0, 70} + signOffset, {520, 90});
+    engine::Image& signImage = addImage(sign, art::panelLookId(), {1, 1, 1, 0}, false);
+    engine::Text& signText = addText(uiStretch("Label", sign), "NO VIDEO RIGHT NOW", 40);
+    signText.color.a = 0;
+    auto& follow = sign.addComponent<FollowImageAlpha>();
+    follow.source = &signImage;
+    follow.label = &signText;
+    sign.setActive(false);
+    auto& offer = button.addComponent<RewardedVideoButton>();
+    offer.FANAdRewarded = slot;
+    offer.CoinApply = coinApply;
+    offer.DisapperAfterShowAd = disappearAfterShowAd;
+    offer.NoAdSprite = &signImage;
+    offer.AlphaCurve = engine::AnimationCurve::easeInOut(0, 0, 1, 1);
+    offer.OnAdRewarded = std::move(onRewarded);
+    return offer;
+}
+
+}  // namespace content
