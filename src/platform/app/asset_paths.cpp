@@ -10,10 +10,12 @@ namespace fs = std::filesystem;
 namespace engine {
 namespace {
 
-#ifdef RINGBLADE_SOURCE_DIR
+#if defined(RINGBLADE_SOURCE_DIR) && defined(RINGBLADE_BUILD_DIR)
 constexpr const char* kDeveloperDir = RINGBLADE_SOURCE_DIR;
+constexpr const char* kBuildDir = RINGBLADE_BUILD_DIR;
 #else
 constexpr const char* kDeveloperDir = "";
+constexpr const char* kBuildDir = "";
 #endif
 #ifdef RINGBLADE_SYSTEM_FONT_DIR
 constexpr const char* kSystemFontDir = RINGBLADE_SYSTEM_FONT_DIR;
@@ -36,8 +38,18 @@ AssetRoot& assetRoot() { return context().get<AssetRoot>(); }
 
 }  // namespace
 
+/// True for a program inside the build tree it was built in (a developer's build, its tests).
+bool runsFromItsBuildTree(const std::string& programDir) {
+    if (programDir.empty() || *kBuildDir == '\0') return false;
+    const std::string build = fs::path(kBuildDir).lexically_normal().string();
+    const std::string program = fs::path(programDir).lexically_normal().string();
+    return program.compare(0, build.size(), build) == 0 &&
+           (program.size() == build.size() || program[build.size()] == '/');
+}
+
 AssetSources AssetSources::forThisProgram(const std::string& flagDir) {
-    return {flagDir, runningProgramFolder(), kDeveloperDir};
+    const std::string programDir = runningProgramFolder();
+    return {flagDir, programDir, runsFromItsBuildTree(programDir) ? kDeveloperDir : ""};
 }
 
 std::vector<std::string> assetRootCandidates(const AssetSources& sources) {

@@ -15,7 +15,8 @@ struct AssetSources {
     std::string flagDir;
     /// The folder of the running program.
     std::string programDir;
-    /// The source tree of a developer build (compiled in; unset in a packaged build).
+    /// The source tree of a developer build: compiled in, and used only by a program that runs
+    /// from its own build tree (an installed or copied program never falls back to it).
     std::string developerDir;
 
     /// This process's sources: the flag as given, the program's folder and the compiled-in
