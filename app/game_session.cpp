@@ -4,29 +4,14 @@
 
 #include "content/scene_registry.h"
 #include "content/tables/make_setting.h"
+#include "player_store.h"
 #include "platform/app/asset_paths.h"
-#include "platform/sdk/analytics_sdk.h"
 #include "platform/app/app_services.h"
-#include "platform/store/player_data_folder.h"
 #include "platform/core/log.h"
-#include "platform/store/preferences.h"
 #include "platform/core/random.h"
 #include "platform/sdk/rewarded_video_sdk.h"
 
 namespace {
-
-void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
-    const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));
-    if (!folder.ready && !dataDirOverride.empty()) {
-        // A folder the player named explicitly must work; the default one falls back to memory.
-        error = folder.error;
-        return;
-    }
-    bool recovered = false;
-    engine::Preferences::install(engine::openPlayerPreferenceStore(folder, &recovered));
-    if (folder.ready) engine::AnalyticsSdk::setDataFolder(folder.path);
-    if (recovered) content::notePlayerDataWasReset();
-}
 
 /// Finds the tables and fonts and reads every table once, so that a missing or bad table stops
 /// the program at start with a clear message rather than a broken game later.

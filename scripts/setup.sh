@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the window need, when they are missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libbox2d-dev libsqlite3-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev)
+  nlohmann-json3-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

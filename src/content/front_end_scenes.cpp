@@ -178,9 +178,9 @@ void buildHomeCanvas(MainMenu& menu) {
     buildGift(menu, ui);
     iconButton("ShopButton", ui, kCentre, {-370, 250}, {250, 250}, art::FrontIcon::Shop, "SHOP", art::ButtonRole::Secondary,
                onMenu(menu, &MainMenu::OpenShopUI));
-    iconButton("SettingButton", ui, {0, 1}, {110, -150}, {130, 130}, art::FrontIcon::Gear, "", art::ButtonRole::Neutral,
+    iconButton("SettingButton", ui, {0, 1}, {100, -100}, {130, 130}, art::FrontIcon::Gear, "", art::ButtonRole::Neutral,
                onMenu(menu, &MainMenu::OpenSettingUI));
-    iconButton("RateButton", ui, {0, 1}, {260, -150}, {130, 130}, art::FrontIcon::Star, "", art::ButtonRole::Neutral,
+    iconButton("RateButton", ui, {0, 1}, {250, -100}, {130, 130}, art::FrontIcon::Star, "", art::ButtonRole::Neutral,
                onMenu(menu, &MainMenu::RateGame));
     uiButton("PlayButton", ui, {0.5f, 0}, {0, 300}, {640, 200}, "PLAY", art::ButtonRole::Primary, onMenu(menu, &MainMenu::OnPlayClick));
     buildKnifeShop(ui);

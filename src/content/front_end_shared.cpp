@@ -79,7 +79,7 @@ std::function<void()> callOn(T& target, void (T::*operation)()) {
 }
 
 void buildCoinCounter(GeneralFunction& front, engine::GameObject& canvas) {
-    engine::GameObject& counter = uiNode("CoinCounter", canvas, {1, 1}, {-36, -150}, {290, 92}, {1, 1});
+    engine::GameObject& counter = uiNode("CoinCounter", canvas, {1, 1}, {-30, -34}, {280, 88}, {1, 1});
     addImage(counter, art::panelLookId(), {1, 1, 1, 0.92f}, false);
     engine::GameObject& icon = uiNode("CoinIcon", counter, {0, 0.5f}, {50, 0}, {72, 72});
     addImage(icon, art::coinIconLookId(), {1, 1, 1, 1}, false);
@@ -88,7 +88,7 @@ void buildCoinCounter(GeneralFunction& front, engine::GameObject& canvas) {
     engine::Text& text = addText(amount, "0", 50, true, kGoldText);
     text.alignment = engine::TextAlign::Right;
     front.appleLbl = &text;
-    engine::GameObject& plus = uiNode("HitGetCoinText", canvas, {1, 1}, {-60, -262}, {260, 80}, {1, 1});
+    engine::GameObject& plus = uiNode("HitGetCoinText", canvas, {1, 1}, {-50, -130}, {260, 80}, {1, 1});
     engine::Text& gained = addText(plus, "+0", 56, true, kGoldText);
     gained.alignment = engine::TextAlign::Right;
     front.HitGetCoinText = &gained;

@@ -2,6 +2,9 @@
 // target maker starts before the controller, which sets up the first stage in its own.
 #include "content/game_scene.h"
 
+#include <optional>
+#include <string>
+
 #include "audio/music.h"
 #include "audio/sound_manager.h"
 #include "content/advert_content.h"
@@ -89,13 +92,39 @@ void buildController(GamePlayManager& controller) {
     game_scene::buildToast(canvasObject);
 }
 
+/// The tables read by a background load's preparation, kept until the scene is built.
+struct PreparedTables {
+    TargetMakeSetting setting;
+    std::string error;
+};
+struct PreparedTablesSlot {
+    std::optional<PreparedTables> prepared;
+};
+std::optional<PreparedTables>& preparedTables() { return engine::context().get<PreparedTablesSlot>().prepared; }
+
+void prepareTables() {
+    PreparedTables tables;
+    tables.setting = makeTargetMakeSetting(tables.error);
+    preparedTables() = std::move(tables);
+}
+
+/// The prepared tables when a background load read them, else read now.
+TargetMakeSetting takePreparedTables(std::string& error) {
+    std::optional<PreparedTables>& prepared = preparedTables();
+    if (!prepared) return makeTargetMakeSetting(error);
+    TargetMakeSetting setting = std::move(prepared->setting);
+    error = std::move(prepared->error);
+    prepared.reset();
+    return setting;
+}
+
 }  // namespace
 
 void buildGameScene(engine::Scene& /*scene*/) {
     art::registerArtSprites();
     buildCamera();
     std::string tableError;
-    TargetMakeSetting setting = makeTargetMakeSetting(tableError);
+    TargetMakeSetting setting = takePreparedTables(tableError);
     if (!tableError.empty()) {
         buildTableErrorScene(tableError);  // the maker has logged the line
         return;
@@ -110,6 +139,11 @@ void buildGameScene(engine::Scene& /*scene*/) {
     buildController(controller);
 }
 
-void registerGameScene() { engine::Engine::registerScene(kGameSceneName, buildGameScene); }
+void registerGameScene() {
+    engine::Engine::registerScene(kGameSceneName, buildGameScene);
+    // Behind the loading bar: the tables, the scenery's art and the sounds.
+    engine::Engine::registerScenePreparation(kGameSceneName,
+                                             {prepareTables, [] { art::registerArtSprites(); }, [] { sharedSoundBank(); }});
+}
 
 }  // namespace content

@@ -14,6 +14,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife_counter.h"
 #include "platform/sdk/analytics_sdk.h"
+#include "platform/app/app_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/animation/skeleton_animation.h"
@@ -182,11 +183,19 @@ void GamePlayManager::SettingClick() {
 void GamePlayManager::FBClick() { ShareClick(); }
 
 void GamePlayManager::ShareClick() {
-    if (Toast* toast = Toast::instance.get())
-        toast->ShowMessage("Sharing needs the share plug-in. See the console for details.", kShareToastSeconds);
-    engine::DebugLog::error(
-        "Sharing is not available: the share plug-in is not installed. To install it: 1) add the share "
-        "plug-in to the project, 2) register the game's share identifier in its settings, 3) rebuild the game.");
+    const std::string line = ShareLine(GameManager::Stage());
+    const engine::ShareOutcome outcome = engine::AppServices::share(line);
+    Toast* toast = Toast::instance.get();
+    if (!toast) return;
+    // The share sheet speaks for itself; a copy needs saying, or the player sees nothing happen.
+    if (outcome == engine::ShareOutcome::CopiedToClipboard)
+        toast->ShowMessage("Copied to the clipboard: " + line, kShareToastSeconds);
+    else if (outcome == engine::ShareOutcome::Failed)
+        toast->ShowMessage("Could not share this time.", kShareToastSeconds);
+}
+
+std::string GamePlayManager::ShareLine(int stage) {
+    return "I reached stage " + std::to_string(stage) + " in Ringblade!";
 }
 
 void GamePlayManager::OnClickLeaderBoard() {}

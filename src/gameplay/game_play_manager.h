@@ -272,6 +272,8 @@ public:
     void SettingClick();
     void FBClick();
     void ShareClick();
+    /// The line the share button offers: the stage the run reached.
+    static std::string ShareLine(int stage);
     void OnClickLeaderBoard();
 
     // presentation.cpp

@@ -1,7 +1,9 @@
 #include "targets/target_maker.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/game_manager.h"
@@ -68,10 +70,19 @@ Entry* drawFromBag(const char* operation, int tier, const std::vector<PatternGro
 }
 
 /// The shortest text that reads back as the same float ("45", "22.5", "-30").
+/// (Every libc++ the game is built with has the integer std::to_chars; not all have the float one.)
 std::string formatAngle(float degrees) {
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, degrees);
-    return std::string(text, result.ptr);
+    // Whole angles read as whole numbers ("120", never "1.2e+02").
+    if (degrees == std::trunc(degrees) && std::fabs(degrees) < 1e7f) {
+        std::snprintf(text, sizeof text, "%.0f", double(degrees));
+        return text;
+    }
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, double(degrees));
+        if (std::strtof(text, nullptr) == degrees) break;
+    }
+    return text;
 }
 
 engine::Vec3 worldPositionOf(engine::GameObject& object) { return object.transform().position(); }

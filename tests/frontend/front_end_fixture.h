@@ -54,6 +54,8 @@ protected:
     }
 
     engine::Engine& engine() { return *engine_; }
+    /// Ends the program now, as the host does after a quit.
+    void quitNow() { engine_.reset(); }
     void load(const std::string& scene) { ASSERT_TRUE(engine_->loadScene(scene)); }
     std::string sceneName() { return engine_->activeScene().name(); }
     /// Moves the clock on (the game's time does not move).

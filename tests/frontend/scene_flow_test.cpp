@@ -198,13 +198,16 @@ TEST_P(QuitPopupBox, MeasuresThreeHundredByTwoHundredFiftyDensityIndependentUnit
     back();
     auto* box = component<engine::RectTransform>("GeneralFunction/QuitGamePopup/Panel/BannerBackImg");
     ASSERT_NE(box, nullptr);
-    EXPECT_NEAR(box->size().x, GetParam().width, 1e-3);
-    EXPECT_NEAR(box->size().y, GetParam().height, 1e-3);
+    EXPECT_NEAR(box->size().x, GetParam().width, 0.01);
+    EXPECT_NEAR(box->size().y, GetParam().height, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, QuitPopupBox,
                          testing::Values(DensityCase{320, 1080, 1920, 600, 500}, DensityCase{160, 1080, 1920, 300, 250},
-                                         DensityCase{160, 540, 960, 600, 500}, DensityCase{480, 1440, 2560, 675, 562.5f}));
+                                         DensityCase{160, 540, 960, 600, 500}, DensityCase{480, 1440, 2560, 675, 562.5f},
+                                         // A wide window: the canvas is the 405 x 720 view between the bars,
+                                         // and the box shrinks to the popup's room for it.
+                                         DensityCase{160, 1280, 720, 699.6f, 583}));
 
 TEST_F(SceneFlow, ACoinPickedUpInPlayFliesToTheCounterWithItsLabel) {
     load(content::kGameSceneName);

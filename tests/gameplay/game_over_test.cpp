@@ -3,13 +3,16 @@
 // the funnel events and the free-coin button.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
+#include "foundation/toast.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
+#include "platform/app/app_services.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/core/log.h"
 #include "platform/animation/skeleton_animation.h"
@@ -300,17 +303,54 @@ TEST_F(GameOverTest, ClearedEarlyNormalStagesAreFunnelEvents) {
     EXPECT_EQ(GamePlayManager::GetNormalStageClearLogEventType(11), Type::none);
 }
 
-TEST_F(GameOverTest, ShareShowsAToastForSevenSecondsAndLogsTheSteps) {
-    loadGameScene();
-    step();
-    ASSERT_TRUE(isShown("Canvas/Toast"));
-    controller().gameOverView->setActive(true);
-    ASSERT_TRUE(click("Canvas/ResultView/ShareButton"));
-    bool loggedError = false;
-    for (const auto& line : engine::DebugLog::lines()) loggedError |= line.isError && line.text.find("share") != std::string::npos;
-    EXPECT_TRUE(loggedError);
-    step(2);
-    EXPECT_TRUE(isShown("Canvas/Toast/Message"));
+/// A device whose share sheet answers as told.
+class ShareBackend final : public engine::AppBackend {
+public:
+    explicit ShareBackend(engine::ShareOutcome outcome) : outcome_(outcome) {}
+    std::string platformName() const override { return "Test"; }
+    std::string systemLocale() const override { return ""; }
+    void openURL(const std::string&) override {}
+    void applySleepTimeout(int) override {}
+    engine::ShareOutcome share(const std::string&) override { return outcome_; }
+
+private:
+    engine::ShareOutcome outcome_;
+};
+
+TEST_F(GameOverTest, ShareOffersTheStageReachedAndSaysSoWhenItWasCopied) {
+    struct Case {
+        engine::ShareOutcome outcome;
+        const char* toast;  // nullptr: the share sheet speaks for itself
+    };
+    const Case cases[] = {
+        {engine::ShareOutcome::CopiedToClipboard, "Copied to the clipboard: I reached stage 7 in Ringblade!"},
+        {engine::ShareOutcome::SheetOpened, nullptr},
+        {engine::ShareOutcome::Failed, "Could not share this time."},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        engine::AppServices::installBackend(std::make_unique<ShareBackend>(c.outcome));
+        loadGameScene();
+        step();
+        GameManager::SetStage(7);
+        controller().gameOverView->setActive(true);
+        ASSERT_TRUE(click("Canvas/ResultView/ShareButton"));
+        EXPECT_EQ(engine::AppServices::sharedTexts(), std::vector<std::string>{"I reached stage 7 in Ringblade!"});
+        step(2);
+        ASSERT_TRUE(Toast::instance);
+        if (!c.toast) {
+            EXPECT_FALSE(isShown("Canvas/Toast/Message"));
+            continue;
+        }
+        ASSERT_TRUE(isShown("Canvas/Toast/Message"));
+        EXPECT_EQ(Toast::instance->messageText->text, c.toast);
+        // Up for seven seconds, then gone.
+        step(int(GamePlayManager::kShareToastSeconds * 60) - 10);
+        EXPECT_TRUE(Toast::instance->isShowing());
+        step(int(Toast::kHideSeconds * 60) + 30);
+        EXPECT_FALSE(Toast::instance->isShowing());
+    }
 }
 
 }  // namespace

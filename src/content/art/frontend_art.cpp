@@ -203,6 +203,12 @@ int lookId(const std::string& key, Look look) {
     return id;
 }
 
+/// A rounded box with a dark rim, drawn as two fills (no stroke seam on the software renderer).
+void rimmedBox(ShapeCanvas& c, Vec2 centre, Vec2 size, float corner, const Paint& fill, float rim = kInkLook) {
+    c.roundedRect(centre, size, corner, Paint::solid(palette::kInk));
+    c.roundedRect(centre, size - Vec2{2 * rim, 2 * rim}, std::max(0.0f, corner - rim), fill);
+}
+
 /// Icons are drawn in a unit box (-1 … 1) fitted to the rect.
 void inUnitBox(ShapeCanvas& c, const Rect& r, const std::function<void(ShapeCanvas&)>& draw) {
     const float s = std::min(r.width, r.height) * 0.5f;
@@ -357,7 +363,7 @@ int switchLookId(bool on) {
     return lookId(on ? "switch_on" : "switch_off", [on](ShapeCanvas& c, const Rect& r) {
         const Vec2 size = r.size() - Vec2{kInkLook, kInkLook};
         const Color track = on ? Color::hex(0x3ed67aff) : Color::hex(0x5a5478ff);
-        kit::inkRoundedRect(c, r.center(), size, size.y * 0.5f, Paint::solid(track), kInkLook);
+        rimmedBox(c, r.center(), size, size.y * 0.5f, Paint::solid(track));
         const float radius = size.y * 0.5f - 8;
         const Vec2 knob = r.center() + Vec2{(on ? 1 : -1) * (size.x * 0.5f - radius - 8), 0};
         kit::inkCircle(c, knob, radius, Paint::solid(palette::kWhite), kInkLook);
@@ -367,7 +373,7 @@ int switchLookId(bool on) {
 int checkBoxLookId() {
     return lookId("check_box", [](ShapeCanvas& c, const Rect& r) {
         const float s = std::min(r.width, r.height) - kInkLook;
-        kit::inkRoundedRect(c, r.center(), {s, s}, s * 0.2f, Paint::solid(palette::kWhite), kInkLook);
+        rimmedBox(c, r.center(), {s, s}, s * 0.2f, Paint::solid(palette::kWhite));
     });
 }
 
@@ -383,7 +389,7 @@ int checkMarkLookId() {
 int loadingBarBackLookId() {
     return lookId("loading_back", [](ShapeCanvas& c, const Rect& r) {
         const Vec2 size = r.size() - Vec2{kInkLook, kInkLook};
-        kit::inkRoundedRect(c, r.center(), size, size.y * 0.5f, Paint::solid(Color::hex(0x1c1538ff)), kInkLook);
+        rimmedBox(c, r.center(), size, size.y * 0.5f, Paint::solid(Color::hex(0x1c1538ff)));
     });
 }
 
@@ -400,7 +406,7 @@ int loadingBarFillLookId() {
 int cardLookId() {
     return lookId("card", [](ShapeCanvas& c, const Rect& r) {
         const Vec2 size = r.size() - Vec2{kInkLook, kInkLook};
-        kit::inkRoundedRect(c, r.center(), size, std::min(28.0f, size.y * 0.2f), Paint::solid(Color::hex(0x3b2f70ff)), kInkLook);
+        rimmedBox(c, r.center(), size, std::min(28.0f, size.y * 0.2f), Paint::solid(Color::hex(0x3b2f70ff)));
     });
 }
 

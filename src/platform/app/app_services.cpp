@@ -17,6 +17,8 @@ public:
     std::string systemLocale() const override { return localeFromEnvironment(); }
     void openURL(const std::string&) override {}
     void applySleepTimeout(int) override {}
+    // Headless runs have a clipboard of their own: AppServices::sharedTexts().
+    ShareOutcome share(const std::string&) override { return ShareOutcome::CopiedToClipboard; }
 };
 
 class DesktopAppBackend final : public AppBackend {
@@ -32,11 +34,17 @@ public:
         if (sleepTimeout == AppServices::kNeverSleep) SDL_DisableScreenSaver();
         else SDL_EnableScreenSaver();
     }
+    ShareOutcome share(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) == 0) return ShareOutcome::CopiedToClipboard;
+        DebugLog::error(std::string("Could not copy to the clipboard (") + SDL_GetError() + ")");
+        return ShareOutcome::Failed;
+    }
 };
 
 struct AppState {
     std::unique_ptr<AppBackend> backend = makeHeadlessAppBackend();
     std::vector<std::string> openedURLs;
+    std::vector<std::string> sharedTexts;
     bool quitRequested = false;
     int vibrations = 0;
     int screenWidthPixels = AppServices::kDefaultScreenWidthPixels;
@@ -49,6 +57,8 @@ struct AppState {
 AppState& state() { return context().get<AppState>(); }
 
 }  // namespace
+
+ShareOutcome AppBackend::share(const std::string&) { return ShareOutcome::Failed; }
 
 std::unique_ptr<AppBackend> makeHeadlessAppBackend() { return std::make_unique<HeadlessAppBackend>(); }
 std::unique_ptr<AppBackend> makeDesktopAppBackend() { return std::make_unique<DesktopAppBackend>(); }
@@ -100,8 +110,18 @@ const std::vector<std::string>& AppServices::openedURLs() { return state().opene
 void AppServices::quit() { state().quitRequested = true; }
 bool AppServices::quitRequested() { return state().quitRequested; }
 
-void AppServices::vibrate() { ++state().vibrations; }
+void AppServices::vibrate() {
+    ++state().vibrations;
+    state().backend->vibrate();
+}
 int AppServices::vibrationCount() { return state().vibrations; }
+
+ShareOutcome AppServices::share(const std::string& text) {
+    state().sharedTexts.push_back(text);
+    return state().backend->share(text);
+}
+
+const std::vector<std::string>& AppServices::sharedTexts() { return state().sharedTexts; }
 
 void AppServices::setScreenSize(int widthPixels, int heightPixels, float dpi) {
     state().screenWidthPixels = widthPixels;

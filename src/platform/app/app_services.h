@@ -6,6 +6,16 @@
 
 namespace engine {
 
+/// What became of a line the player shared.
+enum class ShareOutcome {
+    /// The system's share sheet took it.
+    SheetOpened,
+    /// It is on the clipboard.
+    CopiedToClipboard,
+    /// Neither worked (the backend has logged why).
+    Failed,
+};
+
 /// The part of the application seam that differs between desktop, headless and web hosts.
 /// Called on the main thread only.
 class AppBackend {
@@ -19,13 +29,18 @@ public:
     virtual void openURL(const std::string& url) = 0;
     /// Applies a sleep setting (AppServices::kNeverSleep keeps the screen awake).
     virtual void applySleepTimeout(int sleepTimeout) = 0;
+    /// One short buzz of the device, where it has one.
+    virtual void vibrate() {}
+    /// Offers the text to the system's share sheet, or else puts it on the clipboard.
+    virtual ShareOutcome share(const std::string& text);
 };
 
 /// A backend that opens nothing and keeps nothing awake: headless runs and tests.
 /// Platform "Linux", locale from the environment.
 std::unique_ptr<AppBackend> makeHeadlessAppBackend();
 /// The desktop backend: addresses open in the user's browser (SDL_OpenURL), "never sleep" turns
-/// the screen saver off. Platform "Linux", locale from the environment.
+/// the screen saver off, shared lines go to the clipboard. Platform "Linux", locale from the
+/// environment.
 std::unique_ptr<AppBackend> makeDesktopAppBackend();
 
 /// The locale of this process: the first non-empty of LC_ALL, LC_MESSAGES and LANG (the order in
@@ -75,6 +90,11 @@ public:
     /// One short vibration of the device (none on desktop); counted, never logged.
     static void vibrate();
     static int vibrationCount();
+
+    /// Shares one line of text (share sheet or clipboard, as the backend can); recorded.
+    static ShareOutcome share(const std::string& text);
+    /// Every line passed to share, oldest first.
+    static const std::vector<std::string>& sharedTexts();
 
     /// Set by the host from its window or canvas; the defaults until then.
     static void setScreenSize(int widthPixels, int heightPixels, float dpi);

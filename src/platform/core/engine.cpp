@@ -13,11 +13,16 @@ Engine* gCurrentEngine = nullptr;
 
 struct SceneRegistry {
     std::map<std::string, Engine::SceneBuilder> builders;
+    std::map<std::string, std::vector<Engine::PreparationStep>> preparations;
 };
 std::map<std::string, Engine::SceneBuilder>& sceneRegistry() { return context().get<SceneRegistry>().builders; }
 
-// Background loads have nothing slow to do here; they still take a few frames so that the
-// progress a loading screen shows moves, and stop at 0.9 until activation is allowed.
+std::map<std::string, std::vector<Engine::PreparationStep>>& preparationRegistry() {
+    return context().get<SceneRegistry>().preparations;
+}
+
+// A background load of a scene without preparation steps still takes a few frames so that the
+// progress a loading screen shows moves; every load stops at 0.9 until activation is allowed.
 constexpr float kAsyncProgressPerFrame = 0.15f;
 constexpr float kAsyncHeldProgress = 0.9f;
 }  // namespace
@@ -125,6 +130,10 @@ void Engine::registerScene(const std::string& name, SceneBuilder builder) { scen
 
 bool Engine::isSceneRegistered(const std::string& name) { return sceneRegistry().count(name) > 0; }
 
+void Engine::registerScenePreparation(const std::string& name, std::vector<PreparationStep> steps) {
+    preparationRegistry()[name] = std::move(steps);
+}
+
 std::vector<std::string> Engine::registeredScenes() {
     std::vector<std::string> names;
     for (const auto& [name, builder] : sceneRegistry()) names.push_back(name);
@@ -150,12 +159,21 @@ std::shared_ptr<AsyncSceneLoad> Engine::loadSceneAsync(const std::string& name) 
     }
     asyncLoad_ = std::make_shared<AsyncSceneLoad>();
     asyncLoad_->sceneName = name;
+    if (auto it = preparationRegistry().find(name); it != preparationRegistry().end())
+        asyncLoad_->stepCount = it->second.size();
     return asyncLoad_;
 }
 
 void Engine::advanceAsyncLoad() {
     if (!asyncLoad_) return;
     AsyncSceneLoad& load = *asyncLoad_;
+    if (load.stepsDone < load.stepCount) {
+        const std::vector<PreparationStep>& steps = preparationRegistry()[load.sceneName];
+        if (load.stepsDone < steps.size() && steps[load.stepsDone]) steps[load.stepsDone]();
+        ++load.stepsDone;
+        load.progress = kAsyncHeldProgress * float(load.stepsDone) / float(load.stepCount);
+        return;
+    }
     if (load.progress < kAsyncHeldProgress) {
         load.progress = std::min(kAsyncHeldProgress, load.progress + kAsyncProgressPerFrame);
         return;

@@ -29,13 +29,17 @@ public:
     virtual void sceneUnloading(Scene&) {}
 };
 
-/// A scene load running in the background: progress climbs to 0.9 over a few frames; the
-/// scene is activated at the end of the first frame at which activation is allowed.
+/// A scene load running in the background: the scene's preparation steps run one a frame and
+/// progress climbs with them to 0.9 (a scene without steps takes a few frames); the scene is
+/// activated at the end of the first frame at which activation is allowed.
 struct AsyncSceneLoad {
     std::string sceneName;
     float progress = 0;
     bool allowSceneActivation = true;
     bool isDone = false;
+    /// Preparation steps run so far, of stepCount.
+    size_t stepsDone = 0;
+    size_t stepCount = 0;
 };
 
 /// The engine: owns the active and persistent scenes, game time, the scheduler, the frame
@@ -68,6 +72,11 @@ public:
     static void registerScene(const std::string& name, SceneBuilder builder);
     static bool isSceneRegistered(const std::string& name);
     static std::vector<std::string> registeredScenes();
+    /// Work a scene's builder would otherwise do at once (reading tables, baking art, making
+    /// sounds): a background load runs one step a frame before the scene is built, and its
+    /// progress shows how far it got. A plain load skips them (the builder does the work).
+    using PreparationStep = std::function<void()>;
+    static void registerScenePreparation(const std::string& name, std::vector<PreparationStep> steps);
 
     /// Replaces the active scene: at once outside a frame, at the end of the frame inside one.
     /// Returns false (and logs) for an unknown name.

@@ -117,6 +117,7 @@ void AnalyticsSdk::logEvent(const std::string& name, const std::vector<Analytics
     std::lock_guard lock(s.mutex);
     s.events.push_back(std::move(event));
     if (!s.settings.eventsFilePath.empty()) appendLine(s, s.settings.eventsFilePath, line);
+    if (s.settings.eventSink) s.settings.eventSink(line);
 }
 
 std::vector<AnalyticsEvent> AnalyticsSdk::events() {

@@ -61,6 +61,8 @@ public:
         std::chrono::milliseconds workerDelay{5};
         /// Where events are appended; empty keeps them in memory only.
         std::string eventsFilePath;
+        /// Also handed every event's JSON line (a host without files: the browser's console).
+        std::function<void(const std::string& jsonLine)> eventSink;
     };
     static void configure(const Settings& settings);
     static Settings settings();

@@ -1,0 +1,229 @@
+// The web host: the browser's frame callback drives the game's frame; the page (index.html)
+// sizes the canvas, unlocks audio on the first tap, turns the phone's back gesture into the
+// back key and reads the game's state through the exported hooks below.
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli_options.h"
+#include "game_session.h"
+#include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/render_system.h"
+#include "services/game_master.h"
+#include "state_file.h"
+#include "ui_locator.h"
+#include "web/browser.h"
+
+extern "C" void ringblade_keep_sdl_helpers();
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A frame callback that comes a little early still runs a frame, so a 60 Hz screen whose
+// callbacks jitter never drops one.
+constexpr double kEarlyToleranceSeconds = 0.004;
+// After a stall (a hidden tab) the game catches up at most this many frames.
+constexpr int kMaxCatchUpFrames = 4;
+
+struct WebHost {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<GameSession> session;
+    double lastTickSeconds = 0;
+    double owedSeconds = 0;
+    int cssWidth = 0;
+    int cssHeight = 0;
+    bool firstFrameAnnounced = false;
+};
+
+WebHost& host() {
+    static WebHost h;
+    return h;
+}
+
+double nowSeconds() { return emscripten_get_now() / 1000.0; }
+
+engine::Vec2 toDrawablePixels(SDL_Window* window, int x, int y) {
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window, &pointsW, &pointsH);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &pixelsW, &pixelsH);
+    const float sx = pointsW > 0 ? float(pixelsW) / float(pointsW) : 1.0f;
+    const float sy = pointsH > 0 ? float(pixelsH) / float(pointsH) : 1.0f;
+    return {float(x) * sx, float(y) * sy};
+}
+
+void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+    if (w <= 0 || h <= 0) return;
+    engine.input().setScreenSize({float(w), float(h)});
+    // Browsers count 96 CSS pixels to the inch.
+    const float dpi = 96.0f * float(emscripten_get_device_pixel_ratio());
+    engine::AppServices::setScreenSize(w, h, dpi);
+}
+
+/// The canvas follows the page's viewport (CSS pixels; SDL scales by the pixel ratio).
+void followViewport(WebHost& h) {
+    const int width = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerWidth)); });
+    const int height = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerHeight)); });
+    if (width == h.cssWidth && height == h.cssHeight) return;
+    h.cssWidth = width;
+    h.cssHeight = height;
+    SDL_SetWindowSize(h.window, width, height);
+    updateScreenSize(h.window, h.session->engine());
+}
+
+void handleEvent(const SDL_Event& event, WebHost& h) {
+    engine::Engine& engine = h.session->engine();
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                engine.input().feedPress(toDrawablePixels(h.window, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                engine.input().feedRelease(toDrawablePixels(h.window, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            engine.input().feedMove(toDrawablePixels(h.window, event.motion.x, event.motion.y));
+            break;
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) engine.input().feedBackReleased();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize(h.window, engine);
+            break;
+        default: break;
+    }
+}
+
+void browserFrame() {
+    WebHost& h = host();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event, h);
+    followViewport(h);
+
+    const double now = nowSeconds();
+    h.owedSeconds += now - h.lastTickSeconds;
+    h.lastTickSeconds = now;
+    if (h.owedSeconds > kFrameSeconds * kMaxCatchUpFrames) h.owedSeconds = kFrameSeconds * kMaxCatchUpFrames;
+    // Fast screens (90, 120 Hz) skip callbacks so that the game keeps its 60 frames a second.
+    while (h.owedSeconds >= kFrameSeconds - kEarlyToleranceSeconds) {
+        h.session->frame();
+        h.owedSeconds -= kFrameSeconds;
+        if (!h.firstFrameAnnounced) {
+            h.firstFrameAnnounced = true;
+            EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+        }
+    }
+    if (h.owedSeconds < 0) h.owedSeconds = 0;
+    if (h.session->quitRequested()) {
+        // A page cannot close itself; the page shows its goodbye instead.
+        emscripten_cancel_main_loop();
+        EM_ASM({ if (Module.onQuit) Module.onQuit(); });
+    }
+}
+
+std::string& scratch() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The tab was hidden (1) or shown again (0): the game goes to the background and back.
+EMSCRIPTEN_KEEPALIVE void ringblade_web_set_hidden(int hidden) {
+    WebHost& h = host();
+    if (!h.session) return;
+    if (GameMaster::instance) GameMaster::instance->OnApplicationPause(hidden != 0);
+    // No frame owed for the time spent hidden.
+    h.lastTickSeconds = nowSeconds();
+    h.owedSeconds = 0;
+}
+
+/// The phone's back gesture, as the back key.
+EMSCRIPTEN_KEEPALIVE void ringblade_web_back() {
+    if (host().session) host().session->engine().input().feedBackReleased();
+}
+
+/// The active scene's name; empty before the game started.
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_scene_name() {
+    scratch() = host().session ? host().session->engine().activeScene().name() : "";
+    return scratch().c_str();
+}
+
+/// The game's state as the headless state file holds it (scene, stage, preferences, log, ...).
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_state_json() {
+    scratch() = host().session ? collectRunState(host().session->engine()).dump() : "{}";
+    return scratch().c_str();
+}
+
+/// The centre of the shown UI object at path in CSS pixels of the page, as {"x":..,"y":..};
+/// "null" when it is not shown.
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_object_screen_rect(const char* path) {
+    WebHost& h = host();
+    scratch() = "null";
+    if (!h.session || !path) return scratch().c_str();
+    const auto centre = uiObjectScreenCentre(path);
+    if (!centre) return scratch().c_str();
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(h.window, &pointsW, &pointsH);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(h.window), &pixelsW, &pixelsH);
+    const float sx = pixelsW > 0 ? float(pointsW) / float(pixelsW) : 1.0f;
+    const float sy = pixelsH > 0 ? float(pointsH) / float(pixelsH) : 1.0f;
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "{\"x\":%.2f,\"y\":%.2f}", centre->x * sx, centre->y * sy);
+    scratch() = buffer;
+    return scratch().c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    ringblade_keep_sdl_helpers();
+    engine::DebugLog::setEcho(true);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "ringblade: SDL did not start (%s)\n", SDL_GetError());
+        return 1;
+    }
+    WebHost& h = host();
+    h.cssWidth = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerWidth)); });
+    h.cssHeight = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerHeight)); });
+    h.window = SDL_CreateWindow("Ringblade", 0, 0, h.cssWidth, h.cssHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!h.window) {
+        std::fprintf(stderr, "ringblade: no canvas to draw on (%s)\n", SDL_GetError());
+        return 1;
+    }
+    CliOptions options;
+    options.assetsDir = "/";  // game.data puts the tables in /data and the font in /fonts
+    h.session = std::make_unique<GameSession>(options, engine::makeBrowserAppBackend());
+    if (!h.session->ok()) {
+        std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
+        return 2;
+    }
+    // The browser's frame callback must be in place before a renderer that waits for vsync.
+    emscripten_set_main_loop(browserFrame, 0, 0);
+    engine::Engine& engine = h.session->engine();
+    auto target = engine::RenderTarget::createWindowTarget(h.window, /*vsync=*/true);
+    if (!target) {
+        std::fprintf(stderr, "ringblade: cannot draw into the canvas (%s)\n", SDL_GetError());
+        emscripten_cancel_main_loop();
+        return 1;
+    }
+    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
+    updateScreenSize(h.window, engine);
+    // Without a sound device the game plays on silently; the mixer has logged why. The page
+    // resumes the browser's audio on the first tap.
+    engine.system<engine::AudioMixer>().openDevice();
+    h.lastTickSeconds = nowSeconds();
+    h.owedSeconds = kFrameSeconds;
+    return 0;
+}

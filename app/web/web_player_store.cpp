@@ -1,0 +1,14 @@
+// In the browser the player's data lives in the page's localStorage and analytics events go to
+// the console; there are no files.
+#include "player_store.h"
+#include "platform/sdk/analytics_sdk.h"
+#include "platform/store/preferences.h"
+#include "web/browser.h"
+
+void openPlayerStore(const std::string&, std::string&) {
+    engine::Preferences::install(engine::makeStoragePreferenceStore(engine::makeLocalStorage()));
+    engine::AnalyticsSdk::Settings settings = engine::AnalyticsSdk::settings();
+    settings.eventsFilePath.clear();
+    settings.eventSink = [](const std::string& line) { engine::logToBrowserConsole("analytics " + line); };
+    engine::AnalyticsSdk::configure(settings);
+}

@@ -1,0 +1,89 @@
+# The browser build: the whole game compiled with emscripten into game.js + game.wasm + game.data
+# (tables and fonts). scripts/build-web.sh configures it with RINGBLADE_WEB_PREFIX pointing at
+# SDL2 and Box2D built with emscripten, then assembles the web folder around the output.
+set(RINGBLADE_WEB_PREFIX "" CACHE PATH "Prefix holding SDL2 and Box2D built with emscripten")
+if(NOT EXISTS "${RINGBLADE_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${RINGBLADE_WEB_PREFIX}/lib/libbox2d.a")
+  message(FATAL_ERROR "RINGBLADE_WEB_PREFIX (${RINGBLADE_WEB_PREFIX}) holds no libSDL2.a and libbox2d.a; "
+                      "build them with scripts/web/build-deps.sh")
+endif()
+set(RINGBLADE_FONT_SOURCE_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH "Where DejaVu Sans is found")
+
+# Where the program finds its files inside the page's virtual file system.
+set(RINGBLADE_DATA_DIR "/data")
+set(RINGBLADE_FONT_DIR "/fonts")
+
+# Header-only libraries come from the build machine; each through a folder of its own, so that the
+# machine's /usr/include (glibc, SDL 1) never shadows emscripten's sysroot.
+set(web_include "${CMAKE_CURRENT_BINARY_DIR}/web-include")
+file(MAKE_DIRECTORY "${web_include}")
+file(CREATE_LINK /usr/include/nlohmann "${web_include}/nlohmann" SYMBOLIC)
+file(GLOB stb_headers /usr/include/stb/*.h)
+file(MAKE_DIRECTORY "${web_include}/stb")
+foreach(header ${stb_headers})
+  get_filename_component(name ${header} NAME)
+  file(CREATE_LINK ${header} "${web_include}/stb/${name}" SYMBOLIC)
+endforeach()
+
+# Exceptions are caught where tables are parsed; everything else stays as on the desktop.
+add_compile_options(-fexceptions)
+set(RINGBLADE_TESTS OFF)
+add_link_options(-fexceptions)
+
+set(web_sdl_include "${RINGBLADE_WEB_PREFIX}/include/SDL2" "${RINGBLADE_WEB_PREFIX}/include")
+set(web_libs "${RINGBLADE_WEB_PREFIX}/lib/libSDL2.a" "${RINGBLADE_WEB_PREFIX}/lib/libbox2d.a")
+
+include(cmake/layers.cmake)
+
+# The seams, with the browser's storage and fetch in place of the SQLite file and libcurl.
+ringblade_layer(platform PUBLIC ${web_libs})
+get_target_property(platform_sources ringblade_platform SOURCES)
+list(FILTER platform_sources EXCLUDE REGEX "/(sqlite_[^/]*|http_get_curl)\\.cpp$")
+set_property(TARGET ringblade_platform PROPERTY SOURCES ${platform_sources})
+target_include_directories(ringblade_platform BEFORE PUBLIC ${web_sdl_include})
+target_include_directories(ringblade_platform SYSTEM PUBLIC "${web_include}")
+target_include_directories(ringblade_platform SYSTEM PRIVATE "${web_include}/stb")
+target_compile_definitions(ringblade_platform PRIVATE RINGBLADE_FONT_DIR="${RINGBLADE_FONT_DIR}")
+
+# The game's layers, as CMakeLists.txt stacks them (keep the two in step).
+ringblade_layer(foundation PUBLIC ringblade_platform)
+ringblade_layer(audio PUBLIC ringblade_foundation)
+ringblade_layer(services PUBLIC ringblade_foundation)
+ringblade_layer(frontend PUBLIC ringblade_foundation ringblade_audio ringblade_services)
+ringblade_layer(targets PUBLIC ringblade_foundation ringblade_audio ringblade_services)
+ringblade_layer(gameplay PUBLIC ringblade_targets ringblade_frontend)
+ringblade_layer(testscenes PUBLIC ringblade_gameplay)
+ringblade_layer(content PUBLIC ringblade_gameplay ringblade_testscenes)
+target_compile_definitions(ringblade_content PRIVATE RINGBLADE_DATA_DIR="${RINGBLADE_DATA_DIR}")
+ringblade_layer(autoplay PUBLIC ringblade_gameplay)
+
+# The browser's side of the seams (storage, application, console), knowing nothing of the game.
+ringblade_layer(web PUBLIC ringblade_platform)
+
+# The web host with the app layer, less the desktop's own hosts and its file-backed store.
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
+list(FILTER APP_SOURCES EXCLUDE REGEX "/(main|window_host|headless_host|player_store)\\.cpp$")
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
+add_executable(ringblade_wasm ${APP_SOURCES} ${WEB_HOST_SOURCES})
+target_include_directories(ringblade_wasm PRIVATE app)
+target_link_libraries(ringblade_wasm PRIVATE ringblade_content ringblade_autoplay ringblade_web)
+set_target_properties(ringblade_wasm PROPERTIES OUTPUT_NAME game SUFFIX ".js")
+
+# Tables and fonts travel in game.data, preloaded before main() starts.
+set(web_files "${CMAKE_CURRENT_BINARY_DIR}/web-files")
+file(MAKE_DIRECTORY "${web_files}/fonts")
+file(COPY "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans.ttf" "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans-Bold.ttf"
+     DESTINATION "${web_files}/fonts")
+file(GLOB table_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/data/*.json")
+set_property(TARGET ringblade_wasm APPEND PROPERTY LINK_DEPENDS ${table_files}
+             "${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js")
+
+set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect")
+target_link_options(ringblade_wasm PRIVATE
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js"
+  -sEXPORTED_FUNCTIONS=${web_exports}
+  "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
+  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data"
+  "SHELL:--preload-file ${web_files}/fonts@/fonts")

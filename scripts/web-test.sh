@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the web version and plays it in headless Chromium (web/test/web_test.mjs). Screenshots
+# and the size and start-up report land in build-web/test-output.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+site=$(scripts/build-web.sh | tail -1)
+(cd web/test && npm ci --no-audit --no-fund --loglevel=error)
+node web/test/web_test.mjs "$site" build-web/test-output

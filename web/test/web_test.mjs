@@ -1,0 +1,419 @@
+// Plays the web build in headless Chromium on a phone-sized screen with touch: taps through the
+// splash and home into play, throws knives, plays to the result screen, reloads and closes the tab
+// to find the coins and the best stage kept, stops the server to play offline, and serves a new
+// build to see it replace the kept one. Screenshots and a report go to the output folder.
+// Usage: node web_test.mjs <site folder> <output folder>
+import {chromium} from 'playwright-core';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const site = path.resolve(process.argv[2] || '');
+const out = path.resolve(process.argv[3] || 'web-test-output');
+if (!process.argv[2] || !fs.existsSync(path.join(site, 'index.html'))) {
+  console.error('usage: node web_test.mjs <site folder holding index.html> [output folder]');
+  process.exit(2);
+}
+fs.mkdirSync(out, {recursive: true});
+
+const PHONE = {width: 390, height: 844};
+const FIRST_FRAME_TIMEOUT_MS = 90_000;
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
+};
+
+// ---------------------------------------------------------------------------------------------
+// A static server that can be stopped (every open connection dropped) and started again on the
+// same port, so the page's origin, and with it its storage and worker, stays the same.
+
+function startServer(root, port = 0) {
+  const sockets = new Set();
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
+    if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
+    fs.readFile(file, (error, body) => {
+      if (error) { response.writeHead(404).end('not found'); return; }
+      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                               'Cache-Control': 'no-cache'});
+      response.end(body);
+    });
+  });
+  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolve({
+      port: server.address().port,
+      stop: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(() => done()); }),
+    }));
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks: each one passes or fails with its reason; a failed step that later steps need ends the run.
+
+const results = [];
+function check(name, ok, detail = '') {
+  results.push({name, ok: !!ok, detail});
+  console.log(`${ok ? 'ok' : 'not ok'} - ${name}${detail ? ': ' + detail : ''}`);
+  return !!ok;
+}
+class Stop extends Error {}
+function must(name, ok, detail) { if (!check(name, ok, detail)) throw new Stop(name); }
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---------------------------------------------------------------------------------------------
+// The page, as the game shows it.
+
+const problems = [];  // exceptions, failed loads: any one fails the run
+let expectOffline = false;
+
+function watch(page, label) {
+  page.on('pageerror', (e) => problems.push(`${label}: page exception: ${e.message}`));
+  page.on('console', (m) => {
+    const text = m.text();
+    if (/analytics /.test(text)) return;
+    if (m.type() === 'error' && /exception|abort|RuntimeError|Uncaught|could not start/i.test(text))
+      problems.push(`${label}: console: ${text}`);
+  });
+  page.on('requestfailed', (r) => {
+    if (!expectOffline) problems.push(`${label}: load failed: ${r.url()} (${r.failure()?.errorText})`);
+  });
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`${label}: load failed: ${r.url()} (${r.status()})`); });
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => window.ringblade && (window.ringblade.firstFrameAt || window.ringblade.failed),
+                             null, {timeout: FIRST_FRAME_TIMEOUT_MS, polling: 100});
+  return page.evaluate(() => ({at: window.ringblade.firstFrameAt, failed: window.ringblade.failed}));
+}
+
+const sceneOf = (page) => page.evaluate(() => window.ringblade.scene());
+const stateOf = (page) => page.evaluate(() => window.ringblade.state());
+const pathNamed = (state, name) => state.objects.find((p) => p === name || p.endsWith('/' + name));
+const shown = (state, name) => !!pathNamed(state, name);
+
+async function shot(page, name) {
+  const file = path.join(out, name + '.png');
+  const image = await page.screenshot({path: file});
+  return image.length;
+}
+
+async function tapObject(page, objectPath) {
+  const centre = await page.evaluate((p) => window.ringblade.objectCentre(p), objectPath);
+  if (!centre) return false;
+  await page.touchscreen.tap(centre.x, centre.y);
+  return true;
+}
+
+/// Waits out the splash and taps the home screen's play button until the game scene runs.
+async function intoPlay(page, label, shots) {
+  const deadline = Date.now() + 60_000;
+  let tappedPlay = false;
+  while (Date.now() < deadline) {
+    const state = await stateOf(page);
+    if (state.scene === 'GameScene') return {tappedPlay, sceneStartedAt: state.time};
+    const play = pathNamed(state, 'PlayButton');
+    if (state.scene === 'HomeScene' && play) {
+      if (shots && !shots.home) { shots.home = await shot(page, `${label}-home`); }
+      if (await tapObject(page, play)) tappedPlay = true;
+      await sleep(600);
+      continue;
+    }
+    if (shots && !shots.splash) { shots.splash = await shot(page, `${label}-splash`); }
+    await sleep(200);
+  }
+  throw new Stop(`${label}: the game scene did not start within 60 s (scene ${await sceneOf(page)})`);
+}
+
+/// Game time of the page's game, in seconds.
+const gameTime = async (page) => (await stateOf(page)).time;
+
+async function waitGameTime(page, seconds, timeoutMs = 20_000) {
+  const deadline = Date.now() + timeoutMs;
+  while ((await gameTime(page)) < seconds) {
+    if (Date.now() > deadline) throw new Stop(`game time did not reach ${seconds} s`);
+    await sleep(100);
+  }
+}
+
+/// Waits until the game has played the given seconds more (its clock, not the wall's: a busy
+/// machine draws fewer frames a second).
+async function playFor(page, seconds) {
+  await waitGameTime(page, (await gameTime(page)) + seconds, 30_000 + seconds * 4000);
+}
+
+/// A tap in the lower middle of the screen: a throw, away from every button.
+const throwKnife = (page) => page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.62);
+
+const COINS = "Player's Coin";
+const BEST = "Player's HighStage";
+// A returning player: the coins from an earlier visit must show up in this one.
+const STARTING_COINS = 25;
+
+// ---------------------------------------------------------------------------------------------
+
+function gzipSizes() {
+  const files = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'game.wasm', 'game.data',
+                 'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png'];
+  const sizes = {};
+  for (const f of files) sizes[f] = zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length;
+  return sizes;
+}
+
+function chromiumPath() {
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {encoding: 'utf8'}).trim();
+  } catch {
+    return '';
+  }
+}
+
+async function main() {
+  const executablePath = chromiumPath();
+  must('chromium is on PATH', executablePath, executablePath || 'not found');
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+                // WebGL through the software rasteriser: there is no GPU here.
+                '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({executablePath, args, headless: true});
+  let server = await startServer(site);
+  const url = `http://127.0.0.1:${server.port}/`;
+  const report = {url, viewport: PHONE};
+  try {
+    const context = await browser.newContext({viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+    await context.addInitScript(([key, coins]) => {
+      if (localStorage.getItem(key) === null) localStorage.setItem(key, 'i:' + coins);
+      // Counts the buzzes the game asks for (a phone's vibration motor).
+      window.vibrations = 0;
+      navigator.vibrate = () => { window.vibrations += 1; return true; };
+    }, ['ringblade/' + COINS, STARTING_COINS]);
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+    // The region query leaves the page's origin: answered here, the way the service would, or
+    // dropped as if the phone had no network.
+    const regionAsks = [];
+    const elsewhere = (u) => u.origin !== `http://127.0.0.1:${server.port}`;
+    const regionService = async (reachable) => {
+      await context.unrouteAll();
+      await context.route(elsewhere, (route) => {
+        regionAsks.push(route.request().url());
+        if (!reachable) return route.abort('internetdisconnected');
+        return route.fulfill({status: 200, contentType: 'application/json',
+                              headers: {'Access-Control-Allow-Origin': '*'}, body: JSON.stringify({countryCode: 'US'})});
+      });
+    };
+    await regionService(true);
+    let page = await context.newPage();
+    watch(page, 'first visit');
+
+    // First visit: the game starts and draws.
+    await page.goto(url);
+    const first = await firstFrame(page);
+    must('the game starts and draws its first frame', first.at && !first.failed, first.failed || `${first.at.toFixed(0)} ms`);
+    report.firstInteractiveFrameMs = Math.round(first.at);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio};
+    });
+    check('the canvas fills the phone screen at its pixel density',
+          canvas.cssW === PHONE.width && canvas.cssH === PHONE.height && canvas.w === PHONE.width * canvas.dpr &&
+            canvas.h === PHONE.height * canvas.dpr,
+          JSON.stringify(canvas));
+
+    const shots = {};
+    const online = await intoPlay(page, 'online', shots);
+    report.scenesBeforePlay = Object.keys(shots);
+    check('the home screen\'s play button leads into play', online.tappedPlay, `screens seen: ${report.scenesBeforePlay}`);
+    await waitGameTime(page, online.sceneStartedAt + 2.0);
+    const playStart = await stateOf(page);
+    check('the region check asks through the browser and gets its answer',
+          regionAsks.length >= 1 && !playStart.log.some((l) => l.startsWith('Region check failed')),
+          `${regionAsks.length} asked; ${playStart.log.filter((l) => l.startsWith('Region')).join('; ')}`);
+    check('a returning player finds the coins kept in the browser', playStart.prefs[COINS] === STARTING_COINS,
+          `coins ${playStart.prefs[COINS]}`);
+
+    // The first knife is ready 1.5 s in; three throws break the first face and clear the stage.
+    const wallStart = Date.now();
+    const framesStart = playStart.frames;
+    for (let i = 0; i < 3; ++i) { await throwKnife(page); await playFor(page, 0.6); }
+    const playShot = await shot(page, 'online-play');
+    check('the play screen shows a drawn frame', playShot > 20_000, `${playShot} bytes of PNG`);
+    await playFor(page, 2.0);
+    const afterThrows = await stateOf(page);
+    report.framesPerSecond = Math.round((afterThrows.frames - framesStart) / ((Date.now() - wallStart) / 1000));
+    check('thrown knives strike the face and clear the first stage', afterThrows.stage >= 2, `stage ${afterThrows.stage}`);
+
+    // Rapid throws until a knife strikes a knife and the result screen shows.
+    const deadline = Date.now() + 240_000;
+    let state = afterThrows;
+    while (!shown(state, 'ResultView') && Date.now() < deadline) {
+      await throwKnife(page);
+      await playFor(page, 0.15);
+      state = await stateOf(page);
+    }
+    must('the run ends on the result screen', shown(state, 'ResultView'), `stage ${state.stage}`);
+    await sleep(1500);
+    state = await stateOf(page);
+    await shot(page, 'online-result');
+    const kept = {coins: state.prefs[COINS], best: state.prefs[BEST]};
+    report.run = {stage: state.stage, ...kept};
+    check('the best stage is stored at the end of the run', kept.best >= 2 && kept.best === state.stage,
+          `best ${kept.best}, stage ${state.stage}`);
+    check('coins never drop during play', kept.coins >= STARTING_COINS, `coins ${kept.coins}`);
+    const buzzes = await page.evaluate(() => window.vibrations);
+    check('the phone vibrates when a knife strikes a knife', buzzes >= 1, `${buzzes} vibrations`);
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    check('sound plays once the player has tapped', audio === 'running', `audio ${audio}`);
+
+    // Share: this browser has no share sheet, so the line goes to the clipboard and the toast says so.
+    const hasShareSheet = await page.evaluate(() => !!navigator.share);
+    await tapObject(page, pathNamed(state, 'ShareButton'));
+    await playFor(page, 0.5);
+    const afterShare = await stateOf(page);
+    const toast = Object.entries(afterShare.texts).find(([p]) => p.endsWith('Toast/Message'));
+    const line = `I reached stage ${state.stage} in Ringblade!`;
+    if (hasShareSheet) {
+      check('share opens the share sheet', !toast, toast ? toast[1] : '');
+    } else {
+      const clipboard = await page.evaluate(() => navigator.clipboard.readText());
+      check('share copies the stage reached to the clipboard and says so',
+            clipboard === line && toast && toast[1] === 'Copied to the clipboard: ' + line,
+            `clipboard "${clipboard}", toast "${toast && toast[1]}"`);
+    }
+    await shot(page, 'online-share');
+
+    // A hidden tab is the game in the background: its sound stops, and comes back with the tab.
+    const hiddenAudio = await page.evaluate(async () => {
+      const context = Module.SDL2.audioContext;
+      const setHidden = (hidden) => {
+        Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+        Object.defineProperty(document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+      const settle = () => new Promise((r) => setTimeout(r, 300));
+      setHidden(true);
+      await settle();
+      const hidden = context.state;
+      setHidden(false);
+      await settle();
+      return {hidden, shown: context.state};
+    });
+    check('sound pauses while the tab is hidden', hiddenAudio.hidden === 'suspended' && hiddenAudio.shown === 'running',
+          JSON.stringify(hiddenAudio));
+
+    // A reload keeps everything.
+    await page.reload();
+    must('after a reload the game starts again', (await firstFrame(page)).at);
+    let again = await stateOf(page);
+    // Escape and the phone's back gesture are the back key: on the home screen they open the quit popup.
+    for (let until = Date.now() + 60_000; again.scene !== 'HomeScene' && Date.now() < until; await sleep(250))
+      again = await stateOf(page);
+    await playFor(page, 1.0);
+    await page.keyboard.press('Escape');
+    await playFor(page, 0.3);
+    const afterEscape = shown(await stateOf(page), 'QuitGamePopup');
+    await page.evaluate(() => history.back());
+    await playFor(page, 0.3);
+    const afterGesture = shown(await stateOf(page), 'QuitGamePopup');
+    check('Escape opens the quit popup and the back gesture closes it', afterEscape && !afterGesture,
+          `after Escape ${afterEscape}, after back ${afterGesture}`);
+    check('a reload keeps the coins and the best stage',
+          again.prefs[COINS] === kept.coins && again.prefs[BEST] === kept.best,
+          `coins ${again.prefs[COINS]}, best ${again.prefs[BEST]}`);
+
+    // So does closing the tab.
+    await page.close();
+    page = await context.newPage();
+    watch(page, 'new tab');
+    await page.goto(url);
+    must('a new tab starts the game', (await firstFrame(page)).at);
+    again = await stateOf(page);
+    check('a closed tab keeps the coins and the best stage',
+          again.prefs[COINS] === kept.coins && again.prefs[BEST] === kept.best,
+          `coins ${again.prefs[COINS]}, best ${again.prefs[BEST]}`);
+    const controlled = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return !!navigator.serviceWorker.controller;
+    });
+    must('the offline worker controls the page', controlled);
+
+    // Offline: the server is gone, and so is the region service; the game still loads and plays.
+    await regionService(false);
+    await server.stop();
+    expectOffline = true;
+    await page.reload();
+    const offline = await firstFrame(page);
+    must('with the server stopped the game starts', offline.at && !offline.failed, offline.failed || '');
+    report.offlineFirstInteractiveFrameMs = Math.round(offline.at);
+    const offlinePlay = await intoPlay(page, 'offline', null);
+    await waitGameTime(page, offlinePlay.sceneStartedAt + 2.0);
+    for (let i = 0; i < 3; ++i) { await throwKnife(page); await playFor(page, 0.6); }
+    await playFor(page, 2.0);
+    const offlineState = await stateOf(page);
+    await shot(page, 'offline-play');
+    check('offline, thrown knives clear the first stage', offlineState.stage >= 2, `stage ${offlineState.stage}`);
+    check('offline, the region check fails and play goes on', offlineState.log.some((l) => l.startsWith('Region check failed')),
+          offlineState.log.filter((l) => l.startsWith('Region')).join('; '));
+    await regionService(true);
+    expectOffline = false;
+
+    // A new build on the server replaces the kept one on the next visit.
+    const next = fs.mkdtempSync(path.join(out, 'next-build-'));
+    fs.cpSync(site, next, {recursive: true});
+    const marker = '<meta name="ringblade-build" content="next">';
+    fs.writeFileSync(path.join(next, 'index.html'),
+                     fs.readFileSync(path.join(next, 'index.html'), 'utf8').replace('<head>', '<head>\n' + marker));
+    fs.writeFileSync(path.join(next, 'sw.js'),
+                     fs.readFileSync(path.join(next, 'sw.js'), 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = 'next-$1'"));
+    server = await startServer(next, server.port);
+    await page.reload();
+    await firstFrame(page);
+    let cached = [];
+    for (const until = Date.now() + 30_000; Date.now() < until; await sleep(250)) {
+      cached = await page.evaluate(() => caches.keys());
+      if (cached.length === 1 && cached[0].startsWith('ringblade-next-')) break;
+    }
+    check('the new build is kept in place of the old one',
+          cached.length === 1 && cached[0].startsWith('ringblade-next-'), JSON.stringify(cached));
+    await page.reload();
+    await firstFrame(page);
+    const fresh = await page.evaluate(async () => ({
+      marker: !!document.querySelector('meta[name="ringblade-build"]'),
+      caches: await caches.keys(),
+      head: document.head.innerHTML.slice(0, 120),
+    }));
+    check('the next visit plays the new build', fresh.marker, fresh.marker ? '' : JSON.stringify(fresh));
+    await server.stop();
+    fs.rmSync(next, {recursive: true, force: true});
+
+    check('no exception in the console, no failed load', problems.length === 0, problems.slice(0, 5).join(' | '));
+    await context.close();
+  } catch (e) {
+    if (!(e instanceof Stop)) check('the test ran to its end', false, e.stack || String(e));
+    if (problems.length) console.log('problems seen:\n  ' + problems.join('\n  '));
+    await server.stop().catch(() => {});
+  } finally {
+    await browser.close();
+  }
+
+  report.gzipBytes = gzipSizes();
+  report.gzipTotalBytes = Object.values(report.gzipBytes).reduce((a, b) => a + b, 0);
+  fs.writeFileSync(path.join(out, 'report.json'), JSON.stringify(report, null, 2) + '\n');
+  console.log(`web: download ${(report.gzipTotalBytes / 1048576).toFixed(2)} MiB gzip; first interactive frame ` +
+              `${report.firstInteractiveFrameMs} ms online, ${report.offlineFirstInteractiveFrameMs} ms offline ` +
+              `(localhost), ${report.framesPerSecond} frames a second; screenshots in ${out}`);
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`web: ${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
