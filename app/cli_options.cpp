@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -24,7 +25,9 @@ bool parseUnsigned(const std::string& text, unsigned long long& out) {
 bool parseScreenshot(const std::string& text, CliOptions::Screenshot& out) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos || colon + 1 >= text.size()) return false;
-    if (!parseDouble(text.substr(0, colon), out.gameTimeSeconds) || out.gameTimeSeconds < 0) return false;
+    if (!parseDouble(text.substr(0, colon), out.gameTimeSeconds) || out.gameTimeSeconds < 0 ||
+        out.gameTimeSeconds > kMaxGameSeconds)
+        return false;
     out.path = text.substr(colon + 1);
     return true;
 }
@@ -39,7 +42,27 @@ bool parseWindowSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
 }  // namespace
+
+std::optional<long long> runFrameCount(double seconds, double step, std::string& error) {
+    const double frames = std::round(seconds / step);
+    if (!(frames >= 1)) {
+        error = secondsText(seconds) + " s at a step of " + secondsText(step) + " s gives no frame";
+        return std::nullopt;
+    }
+    if (frames > double(kMaxRunFrames)) {
+        error = secondsText(seconds) + " s at a step of " + secondsText(step) + " s is more than " +
+                std::to_string(kMaxRunFrames) + " frames";
+        return std::nullopt;
+    }
+    return (long long)frames;
+}
 
 std::string cliUsage() {
     return "usage: ringblade [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--step S]\n"
@@ -104,15 +127,15 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             options.seed = seed;
         } else if (flag == "--step") {
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, options.stepSeconds) || options.stepSeconds <= 0 || options.stepSeconds > 1) {
-                error = "--step needs seconds between 0 and 1, got '" + v + "'";
+            if (!parseDouble(v, options.stepSeconds) || options.stepSeconds < kMinStepSeconds || options.stepSeconds > 1) {
+                error = "--step needs seconds from 0.0001 to 1, got '" + v + "'";
                 return std::nullopt;
             }
         } else if (flag == "--run-for") {
             if (!value(v)) return std::nullopt;
             double seconds = 0;
-            if (!parseDouble(v, seconds) || seconds < 0) {
-                error = "--run-for needs non-negative seconds, got '" + v + "'";
+            if (!parseDouble(v, seconds) || seconds <= 0 || seconds > kMaxGameSeconds) {
+                error = "--run-for needs seconds above 0 and up to " + secondsText(kMaxGameSeconds) + ", got '" + v + "'";
                 return std::nullopt;
             }
             options.runForSeconds = seconds;
@@ -120,7 +143,8 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             if (!value(v)) return std::nullopt;
             CliOptions::Screenshot shot;
             if (!parseScreenshot(v, shot)) {
-                error = "--screenshot needs TIME:FILE (for example 1.5:a.png), got '" + v + "'";
+                error = "--screenshot needs TIME:FILE with TIME from 0 to " + secondsText(kMaxGameSeconds) +
+                        " (for example 1.5:a.png), got '" + v + "'";
                 return std::nullopt;
             }
             options.screenshots.push_back(shot);
@@ -141,6 +165,11 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             error = "unknown flag '" + flag + "'";
             return std::nullopt;
         }
+    }
+    std::string runError;
+    if (options.runForSeconds && !runFrameCount(*options.runForSeconds, options.stepSeconds, runError)) {
+        error = "--run-for " + runError;
+        return std::nullopt;
     }
     return options;
 }

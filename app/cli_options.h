@@ -28,6 +28,17 @@ struct CliOptions {
     int windowHeight = 960;
 };
 
+/// The longest headless run, in frames, and the longest game time a flag or script may name,
+/// in seconds: beyond these a run would never end for anyone waiting on it.
+inline constexpr long long kMaxRunFrames = 1'000'000'000;
+inline constexpr double kMaxGameSeconds = 10'000'000.0;
+/// The smallest time step: below it a second of play is an absurd count of frames.
+inline constexpr double kMinStepSeconds = 1e-4;
+
+/// The frames of a run of seconds at step, or a message saying why that is no run (no frame at
+/// all, or more than kMaxRunFrames).
+std::optional<long long> runFrameCount(double seconds, double step, std::string& error);
+
 /// Parses argv. On a bad flag returns nullopt and sets error to a message for the user.
 std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, std::string& error);
 

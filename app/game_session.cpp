@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/sdk/rewarded_video_sdk.h"
+#include "platform/store/preferences.h"
 
 namespace {
 
@@ -63,10 +64,16 @@ GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppB
         engine::RewardedVideoSdk::setDefaultSettings(ads);
     }
     engine_->loadScene(scene);
+    if (const std::string broken = content::brokenTable(); !broken.empty()) {
+        error_ = "the game's tables are broken: " + broken;
+        failureStatus_ = 1;
+    }
 }
 
 GameSession::~GameSession() = default;
 
 void GameSession::frame() { engine_->step(); }
+
+void GameSession::finish() { engine::Preferences::store().flush(); }
 
 bool GameSession::quitRequested() const { return engine::AppServices::quitRequested(); }

@@ -17,12 +17,17 @@ public:
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
+    /// The exit status for a failed set-up: 2 for what the command line asked wrongly, 1 for
+    /// data the game cannot run on (a broken table).
+    int failureStatus() const { return failureStatus_; }
     engine::Engine& engine() { return *engine_; }
 
     /// Runs one frame of the game.
     void frame();
     /// True once the game asked to quit.
     bool quitRequested() const;
+    /// At the end of the run: one more attempt to save what the player's store kept in memory.
+    void finish();
 
     /// The scene a run starts in when --scene is not given.
     static std::string defaultFirstScene();
@@ -30,4 +35,5 @@ public:
 private:
     std::unique_ptr<engine::Engine> engine_;
     std::string error_;
+    int failureStatus_ = 2;
 };

@@ -23,15 +23,13 @@ constexpr double kDefaultRunSeconds = 10.0;
 constexpr double kAfterScriptSeconds = 1.0;
 
 bool loadScript(const std::string& path, std::vector<ScriptCommand>& commands) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "ringblade: cannot read the script file '%s'\n", path.c_str());
+    std::string error;
+    const std::optional<std::string> text = readScriptFile(path, error);
+    if (!text) {
+        std::fprintf(stderr, "ringblade: %s\n", error.c_str());
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto parsed = parseInputScript(text.str(), path, error);
+    auto parsed = parseInputScript(*text, path, error);
     if (!parsed) {
         std::fprintf(stderr, "ringblade: %s\n", error.c_str());
         return false;
@@ -54,13 +52,27 @@ int runHeadless(const CliOptions& options) {
     std::vector<ScriptCommand> commands;
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, commands)) return 2;
 
+    const double seconds = runSeconds(options, commands);
+    std::string runError;
+    const std::optional<long long> frames = runFrameCount(seconds, options.stepSeconds, runError);
+    if (!frames) {
+        std::fprintf(stderr, "ringblade: the run of %s\n", runError.c_str());
+        return 2;
+    }
+    for (const auto& shot : options.screenshots)
+        if (shot.gameTimeSeconds > double(*frames) * options.stepSeconds + 1e-7) {
+            std::fprintf(stderr, "ringblade: the screenshot at %g s ('%s') lies after the end of the run (%g s)\n",
+                         shot.gameTimeSeconds, shot.path.c_str(), double(*frames) * options.stepSeconds);
+            return 2;
+        }
+
     // A headless run asks no outside service unless told where, so that a script always plays
     // out the same way.
     ::setenv(GeneralFunction::kRegionURLEnvironment, "", /*overwrite=*/0);
     GameSession session(options);
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
-        return 2;
+        return session.failureStatus();
     }
     engine::Engine& engine = session.engine();
     engine.system<engine::AudioMixer>().mixSamples = false;  // no device: positions only
@@ -68,7 +80,7 @@ int runHeadless(const CliOptions& options) {
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
     if (options.autoplay) enableAutoplay(engine);
 
-    const int64_t frameLimit = std::llround(runSeconds(options, commands) / options.stepSeconds);
+    const int64_t frameLimit = *frames;
     ScriptPlayer script(std::move(commands));
     int status = 0;
     for (int64_t f = 0; f < frameLimit; ++f) {
@@ -77,6 +89,7 @@ int runHeadless(const CliOptions& options) {
         if (!screenshots.captureDue(engine)) status = 1;
         if (session.quitRequested()) break;
     }
+    session.finish();
     if (!options.stateOutPath.empty()) {
         std::string error;
         if (!writeRunState(collectRunState(engine), options.stateOutPath, error)) {

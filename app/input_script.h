@@ -25,6 +25,16 @@ struct ScriptCommand {
     int lineNumber = 0;
 };
 
+/// The latest game time a script line may name, in seconds (the longest run there is).
+inline constexpr double kMaxScriptSeconds = 10'000'000.0;
+/// The largest script file read, in bytes.
+inline constexpr size_t kMaxScriptBytes = 4u << 20;
+
+/// Reads a script file of at most kMaxScriptBytes: a regular file only (not a folder, pipe,
+/// device or a file of the /proc kind that has no size). On failure returns nullopt and sets
+/// error to a message naming the path.
+std::optional<std::string> readScriptFile(const std::string& path, std::string& error);
+
 /// Parses a whole script. On a malformed line returns nullopt and sets error to
 /// "<file>:<line>: <what is wrong>".
 std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& text, const std::string& fileName,

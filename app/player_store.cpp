@@ -9,7 +9,7 @@ void openPlayerStore(const std::string& dataDirOverride, std::string& error) {
     const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));
     if (!folder.ready && !dataDirOverride.empty()) {
         // A folder the player named explicitly must work; the default one falls back to memory.
-        error = folder.error;
+        error = "cannot use the data folder '" + folder.path + "': " + folder.error;
         return;
     }
     bool recovered = false;

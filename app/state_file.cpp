@@ -1,6 +1,8 @@
 #include "state_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <variant>
 
@@ -63,26 +65,33 @@ nlohmann::json collectRunState(engine::Engine& engine) {
     return state;
 }
 
+std::string runStateText(const nlohmann::json& state) {
+    // Object paths, script lines and store keys may hold any bytes: what is not UTF-8 is replaced
+    // rather than cost the whole file.
+    return state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 bool writeRunState(const nlohmann::json& state, const std::string& path, std::string& error) {
     const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write the state file '" + path + "'";
-            return false;
-        }
-        out << state.dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            error = "writing the state file '" + path + "' failed (disk full?)";
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace the state file '" + path + "'";
+    auto failWith = [&](const std::string& message) {
+        error = message;
         std::remove(temporary.c_str());
         return false;
+    };
+    std::string text;
+    try {
+        text = runStateText(state);
+    } catch (const std::exception& e) {
+        return failWith("cannot write the state file '" + path + "': " + e.what());
     }
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out) return failWith("cannot write the state file '" + path + "' (" + std::strerror(errno) + ")");
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    const int writeErrno = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed)
+        return failWith("writing the state file '" + path + "' failed (" + std::strerror(written ? errno : writeErrno) + ")");
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        return failWith("cannot replace the state file '" + path + "' (" + std::strerror(errno) + ")");
     return true;
 }

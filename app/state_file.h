@@ -9,6 +9,11 @@
 /// preference, the debug log, the analytics events, the active objects and the shown texts.
 nlohmann::json collectRunState(engine::Engine& engine);
 
+/// The state as the file holds it: indented JSON, any byte that is not UTF-8 replaced. Never throws
+/// for text.
+std::string runStateText(const nlohmann::json& state);
+
 /// Writes the state as JSON to path (atomically: a temporary file renamed over it). Returns
-/// false and sets error when the file cannot be written.
+/// false and sets error (naming the path) when the file cannot be written; no temporary file is
+/// left behind either way.
 bool writeRunState(const nlohmann::json& state, const std::string& path, std::string& error);

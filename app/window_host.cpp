@@ -118,7 +118,7 @@ int runInWindow(const CliOptions& options) {
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
         SDL_DestroyWindow(window);
-        return 2;
+        return session.failureStatus();
     }
     engine::Engine& engine = session.engine();
     auto target = engine::RenderTarget::createWindowTarget(window, /*vsync=*/false);
@@ -149,11 +149,14 @@ int runInWindow(const CliOptions& options) {
             continue;
         }
         session.frame();
+        // --run-for ends a windowed run too (start-up and frame-cost measurements use it).
+        if (options.runForSeconds && engine.time() >= *options.runForSeconds - 1e-9) break;
         // The sounds are made on a worker once the first frame is up; loops stay silent until then.
         prepareSoundBankInBackground();
         nextFrameAt += frameTicks;
         if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
     }
+    session.finish();
     engine.system<engine::AudioMixer>().closeDevice();
     engine.system<engine::RenderSystem>().detachTarget();
     SDL_DestroyWindow(window);

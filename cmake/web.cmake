@@ -26,6 +26,8 @@ endforeach()
 
 # Exceptions are caught where tables are parsed; everything else stays as on the desktop.
 add_compile_options(-fexceptions)
+# emscripten's clang 14 has coroutines only under std::experimental and says so at every use.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 set(RINGBLADE_TESTS OFF)
 add_link_options(-fexceptions)
 
@@ -47,7 +49,7 @@ target_compile_definitions(ringblade_platform PRIVATE RINGBLADE_FONT_DIR="${RING
 # The game's layers, as CMakeLists.txt stacks them (keep the two in step).
 ringblade_layer(foundation PUBLIC ringblade_platform)
 ringblade_layer(audio PUBLIC ringblade_foundation)
-ringblade_layer(services PUBLIC ringblade_foundation)
+ringblade_layer(services PUBLIC ringblade_foundation ringblade_audio)
 ringblade_layer(frontend PUBLIC ringblade_foundation ringblade_audio ringblade_services)
 ringblade_layer(targets PUBLIC ringblade_foundation ringblade_audio ringblade_services)
 ringblade_layer(gameplay PUBLIC ringblade_targets ringblade_frontend)

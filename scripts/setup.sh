@@ -3,6 +3,9 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libbox2d-dev libsqlite3-dev libcurl4-openssl-dev
   nlohmann-json3-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev)
+# Tools some scripts need besides (scripts/fuzz.sh: clang and libFuzzer).
+read -r -a extra <<<"${RINGBLADE_EXTRA_PACKAGES:-}"
+packages+=("${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -32,6 +32,11 @@ void registerFrontEndScenes();
 /// Creates the persistent front-end object unless one exists (every scene calls this, so that a
 /// run started in any scene has one).
 void buildGeneralFunction();
+/// Where the persistent coin counter sits below the top right corner, canvas units: each scene
+/// places it clear of its own top row.
+inline constexpr float kCoinCounterTopInset = 34;
+inline constexpr float kGameCoinCounterTopInset = 250;
+void placeCoinCounter(float topInset);
 /// The sound manager (kept across loads; a later one removes itself) and the scene's music player.
 void buildSceneAudio();
 /// The settings panel under a canvas (hidden until opened).

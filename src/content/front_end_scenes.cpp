@@ -70,6 +70,7 @@ void buildSplash(engine::Scene&) {
     engine::createObject("FireBaseController").addComponent<FireBaseController>();
     buildSceneController<LogoController>("LogoController");
     buildGeneralFunction();
+    placeCoinCounter(kCoinCounterTopInset);
 
     engine::GameObject& ui = canvas();
     engine::GameObject& backdrop = uiStretch("Backdrop", ui);
@@ -136,8 +137,9 @@ void buildGift(MainMenu& menu, engine::GameObject& ui) {
     video.gameObject().findChild("Icon")->getComponent<engine::RectTransform>()->anchoredPosition = {-52, 4};
     menu.DecTimeButton = &video.gameObject();
     menu.DecTimeButtonComp = &video;
-    // Its reward (an hour off the gift) is set by the menu when it starts.
-    attachRewardedVideo(video.gameObject(), FANProduction::AdRewarded::main_box_rv_time, false, false, nullptr, {-150, 0});
+    // Its reward (an hour off the gift) is set by the menu when it starts; the no-video sign
+    // shows under it, clear of the gift timer.
+    attachRewardedVideo(video.gameObject(), FANProduction::AdRewarded::main_box_rv_time, false, false, nullptr, {-150, -270});
 }
 
 void buildLoadingScreen(MainMenu& menu, engine::GameObject& ui) {
@@ -197,6 +199,7 @@ void buildHome(engine::Scene&) {
     buildAdvertController();
     buildSceneController<HomeController>("HomeController");
     buildGeneralFunction();
+    placeCoinCounter(kCoinCounterTopInset);
     // Made inactive so that its creation hook runs once every reference is set.
     engine::GameObject& menuObject = engine::createObject("MainMenu");
     menuObject.setActive(false);

@@ -219,6 +219,16 @@ void buildGeneralFunction() {
     root.setActive(true);
 }
 
+void placeCoinCounter(float topInset) {
+    GeneralFunction* front = GeneralFunction::instance.get();
+    if (!front) return;
+    engine::GameObject& root = front->gameObject();
+    if (engine::GameObject* counter = root.findChild("CoinCounter"))
+        counter->getComponent<engine::RectTransform>()->anchoredPosition = {-30, -topInset};
+    if (engine::GameObject* gained = root.findChild("HitGetCoinText"))
+        gained->getComponent<engine::RectTransform>()->anchoredPosition = {-50, -topInset - 96};
+}
+
 void buildSettingsPanel(engine::GameObject& canvas) {
     engine::GameObject& holder = uiStretch("SettingUI", canvas);
     auto& settings = holder.addComponent<SettingUI>();

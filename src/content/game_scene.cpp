@@ -14,6 +14,7 @@
 #include "content/game_scene_parts.h"
 #include "content/knife_shop_ui.h"
 #include "content/knife_templates.h"
+#include "content/scene_registry.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
 #include "foundation/game_config.h"
@@ -127,11 +128,13 @@ void buildGameScene(engine::Scene& /*scene*/) {
     TargetMakeSetting setting = takePreparedTables(tableError);
     if (!tableError.empty()) {
         buildTableErrorScene(tableError);  // the maker has logged the line
+        noteBrokenTable(tableError);
         return;
     }
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildGeneralFunction();
+    placeCoinCounter(kGameCoinCounterTopInset);  // below the stage row and the boss's name
     buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
@@ -231,10 +232,11 @@ void buildBuyRow(KnifeShop& shop, engine::GameObject& panel) {
     picture("Coin", object, {-90, -32}, {62, 62}, art::coinIconLookId());
     engine::Text& price = label("Price", object, {50, -32}, std::to_string(shop.UnlockRandomPrice), 64, kGoldText, 200);
     price.alignment = engine::TextAlign::Left;
-    // The shop's rewarded coins come with the advert service; until then the button only shows.
+    // A watched video pays the configured coins; the offer stays for the next one.
     shop.AdCoinButton =
         &uiButton("AdCoinButton", panel, kCentre, {330, -705}, {260, 170}, "FREE\nCOINS", art::ButtonRole::Reward, {})
              .gameObject();
+    attachRewardedVideo(*shop.AdCoinButton, FANProduction::AdRewarded::store_rv_cash, true, false, nullptr, {-140, 0});
 }
 
 engine::Image& message(const std::string& name, engine::GameObject& panel, const std::string& text) {
@@ -271,10 +273,11 @@ void buildResult(KnifeShop& shop, engine::GameObject& panel) {
     shop.OkButton = &uiButton("OkButton", root, kCentre, {0, -365}, {480, 150}, "OK", art::ButtonRole::Primary,
                               onShop(shop, &KnifeShop::CloseGetWeaponResult))
                          .gameObject();
-    // The redraw's rewarded video comes with the advert service; until then the button only shows.
+    // Its reward (the redraw) is set when the result shows it; one redraw per draw.
     shop.OneMoreSelectButton = &uiButton("OneMoreSelectButton", root, kCentre, {0, -505}, {560, 110},
                                          "ONE MORE DRAW (VIDEO)", art::ButtonRole::Reward, {})
                                     .gameObject();
+    attachRewardedVideo(*shop.OneMoreSelectButton, FANProduction::AdRewarded::store_rv_rewp, false, true, nullptr, {0, -250});
     shop.GetWeaponResultRoot = &root;
     root.setActive(false);
 }

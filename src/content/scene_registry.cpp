@@ -10,11 +10,14 @@
 
 namespace content {
 namespace {
-/// Set when the player's damaged data file was moved aside at start-up, until shown.
+/// Set when the player's damaged data file was moved aside at start-up, until shown; and the
+/// line about a broken table, when one was found.
 struct PlayerDataResetNote {
     bool wasReset = false;
+    std::string brokenTable;
 };
-bool& playerDataResetNote() { return engine::context().get<PlayerDataResetNote>().wasReset; }
+PlayerDataResetNote& note() { return engine::context().get<PlayerDataResetNote>(); }
+bool& playerDataResetNote() { return note().wasReset; }
 }  // namespace
 
 void registerScenes() {
@@ -30,5 +33,7 @@ std::string firstSceneName() { return kSplashSceneName; }
 void notePlayerDataWasReset() { playerDataResetNote() = true; }
 bool playerDataWasReset() { return playerDataResetNote(); }
 void clearPlayerDataResetNote() { playerDataResetNote() = false; }
+void noteBrokenTable(const std::string& line) { note().brokenTable = line; }
+const std::string& brokenTable() { return note().brokenTable; }
 
 }  // namespace content

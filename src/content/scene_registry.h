@@ -15,4 +15,9 @@ void notePlayerDataWasReset();
 bool playerDataWasReset();
 void clearPlayerDataResetNote();
 
+/// The line of the last table that failed to load when a scene was built (empty when every
+/// table loaded): the host ends the program with it rather than play an empty scene.
+void noteBrokenTable(const std::string& line);
+const std::string& brokenTable();
+
 }  // namespace content

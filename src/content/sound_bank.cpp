@@ -155,14 +155,19 @@ void assignMusicClips(Music& music, const SoundBank& bank) { music.musicClips = 
 bool exportSoundBank(const std::string& dir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
+    if (!error && !std::filesystem::is_directory(dir, error) && !error)
+        error = std::make_error_code(std::errc::not_a_directory);
     if (error) {
-        engine::DebugLog::error("Could not create the folder " + dir + " for the sounds: " + error.message());
+        engine::DebugLog::fault("Could not create the folder " + dir + " for the sounds: " + error.message());
         return false;
     }
     bool ok = true;
     for (const AudioClipPtr& clip : sharedSoundBank().allClips()) {
         const std::string path = (std::filesystem::path(dir) / (clip->name + ".wav")).string();
-        ok = synth::writeWav(path, clip->samples()) && ok;
+        if (!synth::writeWav(path, clip->samples())) {
+            engine::DebugLog::fault("Could not write the sound file " + path);
+            ok = false;
+        }
         const synth::ClipStats stats = synth::measure(clip->samples());
         std::printf("%-22s %6.3f s  peak %.3f  rms %.3f\n", clip->name.c_str(), stats.seconds, stats.peak, stats.rms);
     }

@@ -16,6 +16,7 @@
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_snap_list.h"
+#include "services/rewarded_video_button.h"
 
 engine::Ref<KnifeShop> KnifeShop::instance;
 engine::Ref<ShopItem> KnifeShop::selectedItem;
@@ -330,8 +331,14 @@ void KnifeShop::ShowGetWeaponResult(ShopItem& ResultShopItem, bool DisplayOneMor
         KnifeShop* shop = self.get();
         if (!shop) return;
         Helper::ActiveGameObject(shop->OkButton, true);
-        // The redraw's rewarded video comes with the advert service; until then its button only shows.
-        if (DisplayOneMoreButton && remaining >= 2) Helper::ActiveGameObject(shop->OneMoreSelectButton, true);
+        if (!DisplayOneMoreButton || remaining < 2) return;
+        // A watched video draws one more weapon in place of this one.
+        if (engine::GameObject* button = shop->OneMoreSelectButton.get())
+            if (RewardedVideoButton* video = button->getComponent<RewardedVideoButton>())
+                video->OnAdRewarded = [self] {
+                    if (KnifeShop* s = self.get()) s->GetRandomWeaponOneMore();
+                };
+        Helper::ActiveGameObject(shop->OneMoreSelectButton, true);
     });
 }
 

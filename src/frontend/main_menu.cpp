@@ -1,4 +1,5 @@
 #include "frontend/main_menu.h"
+#include "foundation/saturating.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +100,7 @@ void MainMenu::updateGiftStatus() {
 
 void MainMenu::OnGiftClick() {
     const int amount = engine::Random::shared().range(minGiftApple, maxGiftApple);
-    GameManager::SetCoin(GameManager::Coin() + amount);
+    GameManager::SetCoin(SaturatingAdd(GameManager::Coin(), amount));
     GameManager::SetNextGiftTime(LocalClock::Now() + std::chrono::minutes(timeForNextGift));
     updateGiftStatus();
     if (GeneralFunction* front = GeneralFunction::instance.get()) front->ShowCoinAni(amount);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "foundation/saturating.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "gameplay/game_play_manager.h"
@@ -149,7 +150,7 @@ void GamePlayManager::StartSecondBossBattle() {
             timing->Restart();
         }
     }
-    ++SecondBossFightCount;
+    SaturatingIncrement(SecondBossFightCount);
 }
 
 // ---- the swing and its blows ----
@@ -172,7 +173,7 @@ void GamePlayManager::SwingLongSword() {
     timing->Hit = true;
     if (engine::AnimationState* state = stateOf(LongSwordSkeletonAnimation.get()))
         state->setAnimation(0, AniNames[size_t(SwordHit) % AniNames.size()], false);
-    ++SwordHit;
+    SaturatingIncrement(SwordHit);
 }
 
 double GamePlayManager::NextSwingBlowDelaySeconds() const {
@@ -284,7 +285,7 @@ void GamePlayManager::OnBossFightEnd() {
     Helper::ActiveGameObject(HPBar, false);
 
     const int reward = GetBossClearRewardCoin();
-    GameManager::SetCoin(GameManager::Coin() + reward);
+    GameManager::SetCoin(SaturatingAdd(GameManager::Coin(), reward));
     ShowCoinAni(reward);
 
     Helper::ActiveGameObject(bossFightEnd, true);
@@ -295,7 +296,7 @@ void GamePlayManager::OnBossFightEnd() {
         // Nothing would ever start the next stage.
         engine::DebugLog::error("The boss defeat animation cannot play: the next stage starts at once");
         Helper::ActiveGameObject(bossFightEnd, false);
-        GameManager::SetStage(GameManager::Stage() + 1);
+        GameManager::SetStage(SaturatingAdd(GameManager::Stage(), 1));
         SetupGame();
         return;
     }
@@ -311,7 +312,7 @@ void GamePlayManager::OnBossFightEnd() {
         if (sound()) sound()->PlayNextThemaStart();
         Helper::ActiveGameObject(self->bossFightEnd, false);
         if (!marked) {
-            GameManager::SetStage(GameManager::Stage() + 1);
+            GameManager::SetStage(SaturatingAdd(GameManager::Stage(), 1));
             self->SetupGame();
         }
     };
@@ -319,7 +320,7 @@ void GamePlayManager::OnBossFightEnd() {
 
 void GamePlayManager::BossDefeatAnimationState_Event(engine::TrackEntry&, const engine::Event& e) {
     if (e.name() != switchBackgroundEvent) return;
-    GameManager::SetStage(GameManager::Stage() + 1);
+    GameManager::SetStage(SaturatingAdd(GameManager::Stage(), 1));
     SetupGame();
 }
 

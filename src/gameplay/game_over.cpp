@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "foundation/saturating.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "foundation/selection.h"
@@ -40,7 +41,7 @@ void GamePlayManager::GameOver() {
     if (sound()) sound()->PlayPreGameOver();
     Helper::ActiveGameObject(PreGameOverAnimation, true);
 
-    GameManager::SetGameOverCount(GameManager::GameOverCount() + 1);
+    GameManager::SetGameOverCount(SaturatingAdd(GameManager::GameOverCount(), 1));
     if (GameManager::GameOverCount() == 1)
         GameManager::LogFirebaseEvent(GameManager::LogEventType::game_first_fail,
                                       {{"stage", int64_t(GameManager::Stage())}});

@@ -1,5 +1,6 @@
 // Coins and apples: trigger areas that a flying knife collects by passing through them.
 #include "gameplay/pickups.h"
+#include "foundation/saturating.h"
 
 #include <algorithm>
 
@@ -20,7 +21,7 @@ int Coin::GetCoin() {
 void Coin::onTriggerEnter(const engine::Contact& contact) {
     if (contact.otherTag != CollisionTag::Knife || !knifeHitApply_) return;
     const int value = GetCoin();
-    GameManager::SetCoin(GameManager::Coin() + value);
+    GameManager::SetCoin(SaturatingAdd(GameManager::Coin(), value));
     if (auto* area = getComponent<engine::CircleCollider2D>()) area->setEnabled(false);
     gameObject().setActive(false);
     if (GeneralFunction* front = GeneralFunction::instance.get()) front->ShowGetCoinInGame(value);
@@ -36,7 +37,7 @@ void Apple::onStarted() {
 void Apple::onTriggerEnter(const engine::Contact& contact) {
     // No "already hit" test: the collider switched off below keeps a second knife out.
     if (contact.otherTag != CollisionTag::Knife) return;
-    GameManager::SetCoin(GameManager::Coin() + 1);
+    GameManager::SetCoin(SaturatingAdd(GameManager::Coin(), 1));
     gameObject().setParent(nullptr, true);  // stays where it is while its target turns on
     if (auto* area = getComponent<engine::CircleCollider2D>()) area->setEnabled(false);
     if (engine::GameObject* picture = Sprite.get()) picture->setActive(false);

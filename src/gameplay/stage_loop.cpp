@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/music.h"
+#include "foundation/saturating.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "frontend/general_function.h"
@@ -251,7 +252,7 @@ engine::Sequence GamePlayManager::GenerateKnifeSequence() {
     co_await spawnPointEmpty;
     if (!spawnPoint || GameManager::isGameOver) co_return;
 
-    ++totalSpawnKnife;
+    SaturatingIncrement(totalSpawnKnife);
     const GameObjectTemplate& selected = GameManager::selectedKnifePrefab;
     const GameObjectTemplate& source = selected ? selected : knifePrefab;
     const engine::Vec3 below = spawnPoint->transform().position() - engine::Vec3{0, kKnifeRiseDistance, 0};
@@ -312,7 +313,7 @@ void GamePlayManager::NextLevel() {
         return;
     }
     LogClearNormalStage();
-    GameManager::SetStage(GameManager::Stage() + 1);
+    GameManager::SetStage(SaturatingAdd(GameManager::Stage(), 1));
     if (IsBossStage(GameManager::Stage()))
         OnBossFightStart();  // the intro sets the stage up when it ends
     else

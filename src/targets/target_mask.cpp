@@ -1,4 +1,5 @@
 #include "targets/target_mask.h"
+#include "foundation/saturating.h"
 
 #include "audio/sound_manager.h"
 #include "foundation/helper.h"
@@ -30,7 +31,7 @@ void TargetMask::onStarted() {
 }
 
 void TargetMask::OnKnifeHit(Knife* /*k*/) {
-    ++HitCount;
+    SaturatingIncrement(HitCount);
     const std::vector<StageController*> controllers = stageControllers();
     if (HitCount == kStrikesToBreak) {
         if (SoundManager::instance) SoundManager::instance->PlayDestroyMask();

@@ -151,8 +151,9 @@ engine::Sequence TestGamePlayManager::GenerateKnifeSequence() {
     engine::tween::moveLocalY(*knife, 0, kKnifeRiseSeconds);
     knife->setName("Knife" + std::to_string(totalSpawnKnife));
     currentKnife = knife->getComponentInChildren<Knife>();
-    // In the normal scene the hand shows the knife until the throw; the boss scene shows both.
-    if (!IsBossManager()) knife->setActive(false);
+    // In the normal scene the hand shows the knife until the throw; the boss scene shows both,
+    // except while the longsword is out.
+    if (HideReadiedKnife()) knife->setActive(false);
 }
 
 void TestGamePlayManager::StartBackground() { startSequence(BackgroundSequence()); }
@@ -279,6 +280,7 @@ void BossGamePlayManager::CheckSecondFight() {
     Protector* protector = target ? target->protector.get() : nullptr;
     if (!protector || !protector->AllMarbleOff()) return;
     target->UncoverProtector();
+    engine::DebugLog::log("Second fight " + std::to_string(SecondBossFightCount + 1) + " starts");
 
     SecondBattle = true;
     SecondBattleStartTime = now();

@@ -107,6 +107,8 @@ protected:
     /// A tap outside the throw path (the boss manager's swing); true when it took the tap.
     virtual bool TakeTap() { return false; }
     virtual void AfterTap() {}
+    /// A knife readied now waits hidden (the hand shows it; the boss scene's longsword replaces both).
+    virtual bool HideReadiedKnife() const { return true; }
 
     void SpawnTarget();
     void StartKnifeGeneration();
@@ -177,6 +179,7 @@ protected:
     void StartLongSword() override;
     bool TakeTap() override;
     void AfterTap() override;
+    bool HideReadiedKnife() const override { return SecondBattle; }
 
 private:
     void CheckSecondFightTime();

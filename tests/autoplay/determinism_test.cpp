@@ -32,7 +32,7 @@ struct Pinned {
 // The run: seed 2024, the game scene with the bot from its first frame, 90 game seconds.
 constexpr uint64_t kSeed = 2024;
 constexpr double kRunSeconds = 90;
-constexpr Pinned kPinned{15, false, "autoplay: reached stage 15, 60 knives thrown (7 at coins), 2 swings; still playing", 0xb046bc995db0963bull};
+constexpr Pinned kPinned{15, false, "autoplay: reached stage 15, 60 knives thrown (7 at coins), 2 swings; still playing", 0x6192e06678f0b1c6ull};
 
 uint64_t fnv1a(const std::string& text) {
     uint64_t h = 1469598103934665603ull;

@@ -164,6 +164,69 @@ const BadTableCase kBadTables[] = {
 INSTANTIATE_TEST_SUITE_P(Tables, BadTable, ::testing::ValuesIn(kBadTables),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Values that no JSON type can hold, written as raw text in place of one field.
+struct RawValueCase {
+    const char* name;
+    const char* file;
+    std::function<void(json&)> mark;  // puts "@@" where the raw value goes
+    const char* raw;
+    const char* field;
+    const char* problem;
+};
+
+void PrintTo(const RawValueCase& c, std::ostream* out) { *out << c.name; }
+
+class OutOfRangeValue : public ::testing::TestWithParam<RawValueCase> {};
+
+TEST_P(OutOfRangeValue, IsOneErrorNamingTheFileTheFieldAndTheValue) {
+    const RawValueCase& c = GetParam();
+    TableFolder folder;
+    folder.edit(c.file, c.mark);
+    std::string text = folder.read(c.file).dump(2);
+    text.replace(text.find("\"@@\""), 4, c.raw);
+    folder.writeText(c.file, text);
+    engine::DebugLog::clear();
+
+    std::string error;
+    const TargetMakeSetting setting = content::makeTargetMakeSetting(folder.path(), error);
+    const std::string expectedStart = folder.file(c.file) + ": " + c.field + " = " + c.raw;
+    EXPECT_EQ(error.rfind(expectedStart, 0), 0u) << error;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    EXPECT_EQ(errorLines(), 1);
+    EXPECT_FALSE(setting.TargetBaseObj);
+}
+
+const RawValueCase kRawValues[] = {
+    {"HugeFloat", "rotations.json", [](json& t) { t["normal"][0]["turns"][0]["time"] = "@@"; }, "1e999",
+     "normal[0].turns[0].time", "out of range for a number"},
+    {"HugeNegativeFloat", "rotations.json", [](json& t) { t["normal"][0]["turns"][0]["time"] = "@@"; }, "-1e999",
+     "normal[0].turns[0].time", "out of range for a number"},
+    {"HugeFloatInAnIntegerField", "target_maker.json", [](json& t) { t["Masks"][1]["art"] = "@@"; }, "1e400",
+     "Masks[1].art", "out of range for a number"},
+    {"IntegerBeyondSixtyThreeBits", "target_maker.json", [](json& t) { t["Masks"][1]["art"] = "@@"; },
+     "18446744073709551615", "Masks[1].art", "must lie from 0 to"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, OutOfRangeValue, ::testing::ValuesIn(kRawValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableValidation, NestingDeeperThanAnyTableIsOneShortLine) {
+    TableFolder folder;
+    folder.edit("target_maker.json", [](json& t) { t["Masks"][1]["art"] = "@@"; });
+    std::string text = folder.read("target_maker.json").dump(2);
+    const size_t depth = 200000;
+    text.replace(text.find("\"@@\""), 4, std::string(depth, '[') + "1" + std::string(depth, ']'));
+    folder.writeText("target_maker.json", text);
+    engine::DebugLog::clear();
+    std::string error;
+    const TargetMakeSetting setting = content::makeTargetMakeSetting(folder.path(), error);
+    EXPECT_EQ(error.rfind(folder.file("target_maker.json") + ": Masks[1].art[0]", 0), 0u) << error.substr(0, 300);
+    EXPECT_NE(error.find("nests deeper than"), std::string::npos) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 300u);
+    EXPECT_EQ(errorLines(), 1);
+    EXPECT_FALSE(setting.TargetBaseObj);
+}
+
 TEST(TableValidation, AMissingFieldIsNamed) {
     TableFolder folder;
     folder.edit("target_maker.json", [](json& t) { t.erase("SecondTargetPatternGroupSelectList"); });

@@ -99,6 +99,13 @@ TEST_F(HomeScreen, GiftsSpanTheirWholeRangeAndNeverReachOneHundredFifty) {
     EXPECT_EQ(largest, 149);
 }
 
+TEST_F(HomeScreen, AGiftOnAFullPurseLeavesItFull) {
+    openHome();
+    GameManager::SetCoin(2147483647 - 50);
+    menu().OnGiftClick();
+    EXPECT_EQ(GameManager::Coin(), 2147483647);
+}
+
 TEST_F(HomeScreen, ShowsTheBestStageAndFollowsIt) {
     GameManager::SetHighStage(12);
     openHome();

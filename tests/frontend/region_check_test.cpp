@@ -46,6 +46,8 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // Stopping a server that has not started listening yet would leave it listening for good.
+        while (!server_.is_running()) std::this_thread::sleep_for(1ms);
     }
     ~RegionServer() {
         stopping_ = true;

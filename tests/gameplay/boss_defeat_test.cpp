@@ -65,6 +65,13 @@ TEST_F(BossDefeatTest, StageFifteenPaysTenCoinsWithTheSmallCoinSound) {
     (void)defeat;
 }
 
+TEST_F(BossDefeatTest, TheRewardOnAFullBalanceLeavesItFull) {
+    startAtStage(15);
+    GameManager::SetCoin(2147483640);
+    beatTheBoss();
+    EXPECT_EQ(GameManager::Coin(), 2147483647);
+}
+
 // After the first boss, stage 6 is set up at the defeat animation's marked event, while the
 // animation still plays; the overlay goes at the animation's end.
 TEST_F(BossDefeatTest, NextStageBeginsAtTheDefeatAnimationsEvent) {

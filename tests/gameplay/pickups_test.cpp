@@ -59,6 +59,29 @@ TEST_P(CoinInTheKnifePath, AddsTheStageValueOnceAndHides) {
 INSTANTIATE_TEST_SUITE_P(Stages, CoinInTheKnifePath,
                          ::testing::Values(StageCoins{10, 1}, StageCoins{11, 2}, StageCoins{60, 5}));
 
+struct BalanceCase {
+    int before;
+    int after;
+};
+
+class CoinOnABalance : public KnifeFixture, public ::testing::WithParamInterface<BalanceCase> {};
+
+// A balance at the top stays there; a negative one (as a store may hold it) counts on from itself.
+TEST_P(CoinOnABalance, StopsAtTheTopOfTheRange) {
+    GameManager::SetStage(60);  // five coins a pickup
+    GameManager::SetCoin(GetParam().before);
+    Coin& coin = placeCoin({0, -1, 0}, 0.2f);
+    const engine::Ref<engine::GameObject> coinObject(&coin.gameObject());
+    Knife& knife = readyKnife();
+    atFrame(kThrowFrame, [&] { knife.ThrowKnife(); });
+    ASSERT_GT(runUntil([&] { return !coinObject->activeSelf(); }, 60), kThrowFrame);
+    EXPECT_EQ(GameManager::Coin(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, CoinOnABalance,
+                         ::testing::Values(BalanceCase{2147483647, 2147483647}, BalanceCase{2147483645, 2147483647},
+                                           BalanceCase{2147483642, 2147483647}, BalanceCase{-7, -2}));
+
 /// A coin on a segment: sent away (Fly) at the throw, or left in place.
 class CoinOnASegment : public KnifeFixture, public ::testing::WithParamInterface<bool> {};
 

@@ -296,6 +296,16 @@ INSTANTIATE_TEST_SUITE_P(
                    fillWithManyValues(path);
                    fs::resize_file(path, 4096 + 100);
                }},
+        Damage{"ZeroedFile", [](const std::string& path) {
+                   fillWithManyValues(path);
+                   writeBytes(path, std::string(fs::file_size(path), '\0'));
+               }},
+        Damage{"OnlyAnotherProgramsTables",
+               [](const std::string& path) {
+                   RawConnection other(path);
+                   other.exec("CREATE TABLE scores (player TEXT, points INTEGER)");
+                   other.exec("INSERT INTO scores VALUES ('ana', 12)");
+               }},
         Damage{"ForeignTableLayout",
                [](const std::string& path) {
                    RawConnection other(path);

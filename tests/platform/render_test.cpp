@@ -892,3 +892,29 @@ TEST(RenderWorldText, LabelTooLargeForTheAtlasIsReportedOnceAndSkipped) {
     EXPECT_EQ(DebugLog::lines()[0].text, "Text 'Hint' is too large to draw: 5280 pixels an em");
     for (const auto& t : first.triangles) EXPECT_EQ(t.texture, nullptr);
 }
+
+// A sprite registered by its maker is drawn when first asked for, once; a plain registration
+// of the same name takes its place.
+TEST(SpriteRegistry, AMakerRunsAtTheFirstLookUpOnly) {
+    int made = 0;
+    RenderSystem::registerSpriteMaker("test_lazy_sprite", [&made] {
+        ++made;
+        return RenderSystem::createTexture(2, 1, std::vector<uint8_t>(8, 255));
+    });
+    EXPECT_TRUE(RenderSystem::hasSprite("test_lazy_sprite"));
+    EXPECT_EQ(made, 0);
+    const Texture first = RenderSystem::findSprite("test_lazy_sprite");
+    const Texture again = RenderSystem::findSprite("test_lazy_sprite");
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(first.valid());
+    EXPECT_EQ(first.width(), 2);
+    EXPECT_EQ(again.data(), first.data());
+    RenderSystem::registerSpriteMaker("test_lazy_other", [&made] {
+        ++made;
+        return Texture();
+    });
+    RenderSystem::registerSprite("test_lazy_other", RenderSystem::createTexture(1, 1, std::vector<uint8_t>(4, 9)));
+    EXPECT_EQ(RenderSystem::findSprite("test_lazy_other").width(), 1);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(RenderSystem::hasSprite("test_lazy_missing"));
+}

@@ -249,12 +249,17 @@ async function main() {
     report.framesPerSecond = Math.round((afterThrows.frames - framesStart) / ((Date.now() - wallStart) / 1000));
     check('thrown knives strike the face and clear the first stage', afterThrows.stage >= 2, `stage ${afterThrows.stage}`);
 
-    // Rapid throws until a knife strikes a knife and the result screen shows.
-    const deadline = Date.now() + 240_000;
+    // Rapid throws until a knife strikes a knife and the result screen shows. The continue offer
+    // (from stage 5 on) is left to run out untouched.
+    const deadline = Date.now() + 300_000;
     let state = afterThrows;
     while (!shown(state, 'ResultView') && Date.now() < deadline) {
-      await throwKnife(page);
-      await playFor(page, 0.15);
+      if (shown(state, 'ContinuePopup')) {
+        await playFor(page, 1.0);
+      } else {
+        await throwKnife(page);
+        await playFor(page, 0.15);
+      }
       state = await stateOf(page);
     }
     must('the run ends on the result screen', shown(state, 'ResultView'), `stage ${state.stage}`);

@@ -268,7 +268,7 @@ void attachTimingInnerMarkArt(engine::GameObject& mark);
 
 /// Radius of the log's rim in world units at scale 1 (its collider's radius), and of an apple.
 inline constexpr float kLogRadius = 1.9f;
-inline constexpr float kAppleRadius = 0.3f;
+inline constexpr float kAppleRadius = 0.36f;
 /// The log's three looks.
 enum class LogLook { Wood = 0, BlueWood = 1, Boss = 2 };
 /// The log as a sprite (made once per look), centred, drawn at logSpriteSize() world units.

@@ -234,9 +234,11 @@ engine::SkeletonAnimation* attachSceneryArt(engine::GameObject& scenery) {
 }
 
 void registerArtSprites() {
+    // Each season's background is baked when a stage first shows it.
     for (int i = 0; i < seasonCount(); ++i)
-        if (!engine::RenderSystem::findSprite(seasonBackgroundSpriteName(i)).valid())
-            engine::RenderSystem::registerSprite(seasonBackgroundSpriteName(i), seasonBackgroundTexture(i));
+        if (!engine::RenderSystem::hasSprite(seasonBackgroundSpriteName(i)))
+            engine::RenderSystem::registerSpriteMaker(seasonBackgroundSpriteName(i),
+                                                      [i] { return seasonBackgroundTexture(i); });
 }
 
 }  // namespace art

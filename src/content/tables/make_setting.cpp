@@ -1,5 +1,7 @@
 #include "content/tables/make_setting.h"
 
+#include <cstdlib>
+
 #include "content/tables/maker_table.h"
 #include "content/tables/protector_table.h"
 #include "content/tables/rotation_table.h"
@@ -47,7 +49,11 @@ TargetMakeSetting assemble(const tables::ProtectorTable& rings, const tables::Ro
 }
 }  // namespace
 
-std::string tableFolder() { return engine::Assets::tablesFolder(); }
+std::string tableFolder() {
+    // RINGBLADE_TABLE_DIR points a run at other tables (a modder's, or a test's broken ones).
+    const char* chosen = std::getenv("RINGBLADE_TABLE_DIR");
+    return chosen && *chosen ? std::string(chosen) : engine::Assets::tablesFolder();
+}
 
 TargetMakeSetting makeTargetMakeSetting(const std::string& dataFolder, std::string& error) {
     error.clear();
@@ -62,7 +68,7 @@ TargetMakeSetting makeTargetMakeSetting(const std::string& dataFolder, std::stri
         ok = tables::loadMakerTable(inFolder(dataFolder, kMakerTableFile), counts, choices, error);
     }
     if (!ok) {
-        engine::DebugLog::error(error);
+        engine::DebugLog::fault(error);
         return {};
     }
     return assemble(rings, patterns, std::move(choices));

@@ -1,6 +1,8 @@
 #include "content/tables/table_reader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,24 +33,123 @@ std::string fieldPath(const std::string& parent, const std::string& key) {
 
 std::string itemPath(const std::string& parent, size_t index) { return parent + "[" + std::to_string(index) + "]"; }
 
+namespace {
+
+/// Builds the document like the library's own reader, but knows where it is: a number too large
+/// for any type, or nesting deeper than any table has, is refused with the field's path.
+class TrackingSax {
+public:
+    explicit TrackingSax(nlohmann::json& out) : dom_(out, false) {}
+
+    bool null() { return value() && dom_.null(); }
+    bool boolean(bool v) { return value() && dom_.boolean(v); }
+    bool number_integer(nlohmann::json::number_integer_t v) { return value() && dom_.number_integer(v); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t v) { return value() && dom_.number_unsigned(v); }
+    bool number_float(nlohmann::json::number_float_t v, const std::string& s) {
+        if (!value()) return false;
+        if (!std::isfinite(v)) return refuse(s, "is out of range for a number");
+        return dom_.number_float(v, s);
+    }
+    bool string(std::string& v) { return value() && dom_.string(v); }
+    bool binary(nlohmann::json::binary_t& v) { return value() && dom_.binary(v); }
+    bool start_object(std::size_t n) { return open(false) && dom_.start_object(n); }
+    bool key(std::string& k) {
+        frames_.back().key = k;
+        return dom_.key(k);
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return dom_.end_object();
+    }
+    bool start_array(std::size_t n) { return open(true) && dom_.start_array(n); }
+    bool end_array() {
+        frames_.pop_back();
+        return dom_.end_array();
+    }
+    bool parse_error(std::size_t, const std::string& lastToken, const nlohmann::json::exception& e) {
+        // The reader's number overflow ("1e999") arrives here, before any value is made of it.
+        if (e.id == 406) return refuse(lastToken, "is out of range for a number");
+        std::string message = e.what();
+        // Keep the reader's own words ("syntax error while parsing ... at line 3, column 5").
+        if (const size_t cut = message.find("] "); cut != std::string::npos) message = message.substr(cut + 2);
+        problem_ = "is not valid JSON: " + message;
+        return false;
+    }
+
+    /// Empty when the document was read; otherwise the problem, after the path when there is one.
+    const std::string& problem() const { return problem_; }
+
+private:
+    struct Frame {
+        bool array = false;
+        long long index = -1;
+        std::string key;
+    };
+
+    /// Called for each value: steps the index of the array it is in.
+    bool value() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+        return true;
+    }
+    bool open(bool array) {
+        value();
+        if (frames_.size() >= kMaxTableDepth) return refuse("", "nests deeper than " + std::to_string(kMaxTableDepth) + " levels");
+        frames_.push_back({array, -1, {}});
+        return true;
+    }
+    std::string path() const {
+        std::string out;
+        for (const Frame& frame : frames_)
+            out = frame.array ? itemPath(out, size_t(std::max(frame.index, 0LL))) : fieldPath(out, frame.key);
+        return out;
+    }
+    bool refuse(const std::string& token, const std::string& what) {
+        const std::string where = path().empty() ? std::string("(top)") : path();
+        problem_ = where + (token.empty() ? "" : " = " + token.substr(0, kMaxQuotedValueLength)) + ": " + what;
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom_;
+    std::vector<Frame> frames_;
+    std::string problem_;
+};
+
+}  // namespace
+
 bool TableReader::load(const std::string& path, nlohmann::json& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (ok()) error_ = file_ + ": cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    // Only the parser reports by exception; it is caught here, at the edge of the table.
-    try {
-        out = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string message = e.what();
-        // Keep the reader's own words ("syntax error while parsing ... at line 3, column 5").
-        if (const size_t cut = message.find("] "); cut != std::string::npos) message = message.substr(cut + 2);
-        if (ok()) error_ = file_ + ": is not valid JSON: " + message;
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, size_t(in.gcount()));
+        if (text.size() > kMaxTableBytes) {
+            if (ok()) error_ = file_ + ": is larger than " + std::to_string(kMaxTableBytes) + " bytes";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        if (ok()) error_ = file_ + ": cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
+    nlohmann::json document;
+    TrackingSax sax(document);
+    bool read = false;
+    try {
+        read = nlohmann::json::sax_parse(text, &sax, nlohmann::json::input_format_t::json, true, false);
+    } catch (const std::exception& e) {
+        // Nothing in the reader should throw with a handler; should it, it stays at this edge.
+        if (ok()) error_ = file_ + ": cannot be read (" + e.what() + ")";
+        return false;
+    }
+    if (!read || !sax.problem().empty()) {
+        if (ok()) error_ = file_ + ": " + (sax.problem().empty() ? std::string("is not valid JSON") : sax.problem());
+        return false;
+    }
+    out = std::move(document);
     return true;
 }
 
@@ -104,6 +205,9 @@ bool TableReader::expectArray(const nlohmann::json& value, const std::string& pa
 bool TableReader::readInt(const nlohmann::json& value, const std::string& path, int& out, int min, int max) {
     if (!ok()) return false;
     if (!value.is_number_integer()) return fail(path, value, "must be a whole number");
+    // A number beyond 63 bits is unsigned; read as signed it would wrap into the range.
+    if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+        return fail(path, value, "must lie " + describeRange(min, max));
     const int64_t number = value.get<int64_t>();
     if (number < min || number > max) return fail(path, value, "must lie " + describeRange(min, max));
     out = int(number);

@@ -9,6 +9,11 @@
 
 namespace content::tables {
 
+/// The deepest nesting of arrays and objects a table may have (the deepest shipped one has 8).
+inline constexpr size_t kMaxTableDepth = 12;
+/// The largest table file read, in bytes.
+inline constexpr size_t kMaxTableBytes = 8u << 20;
+
 /// "parent.key", or "key" at the top.
 std::string fieldPath(const std::string& parent, const std::string& key);
 /// "parent[index]".
@@ -22,8 +27,8 @@ public:
     /// fileLabel names the file in every problem (usually its path).
     explicit TableReader(std::string fileLabel) : file_(std::move(fileLabel)) {}
 
-    /// Reads and parses the file into out; false (with the problem kept) when it cannot be read
-    /// or is not JSON.
+    /// Reads and parses the file into out; false (with the problem kept) when it cannot be read,
+    /// is not JSON, holds a number beyond any type or nests deeper than kMaxTableDepth.
     bool load(const std::string& path, nlohmann::json& out);
 
     bool ok() const { return error_.empty(); }

@@ -7,6 +7,8 @@
 
 namespace engine {
 namespace {
+constexpr const char* kDroppedMarker = "(earlier lines dropped)";
+
 struct LogState {
     std::vector<DebugLog::Line> lines;
     size_t capacity = DebugLog::kDefaultCapacity;
@@ -20,9 +22,12 @@ LogState& state() { return context().get<LogState>(); }
 // however long the run.
 void makeRoom(LogState& s) {
     if (s.lines.size() < s.capacity) return;
-    const size_t drop = std::max<size_t>(1, s.capacity / 4) + (s.lines.size() - s.capacity);
+    // The first kept line says that earlier ones went; it is not itself a logged line.
+    if (s.dropped > 0) s.lines.erase(s.lines.begin());  // the old marker
+    const size_t drop = std::min(s.lines.size(), std::max<size_t>(1, s.capacity / 4) + (s.lines.size() - s.capacity) + 1);
     s.lines.erase(s.lines.begin(), s.lines.begin() + std::ptrdiff_t(drop));
     s.dropped += drop;
+    s.lines.insert(s.lines.begin(), {kDroppedMarker, false});
 }
 
 void append(std::string_view text, bool isError) {
@@ -36,6 +41,10 @@ void append(std::string_view text, bool isError) {
 
 void DebugLog::log(std::string_view text) { append(text, false); }
 void DebugLog::error(std::string_view text) { append(text, true); }
+void DebugLog::fault(std::string_view text) {
+    append(text, true);
+    if (!state().echo) std::fprintf(stderr, "ERROR: %.*s\n", int(text.size()), text.data());
+}
 const std::vector<DebugLog::Line>& DebugLog::lines() { return state().lines; }
 bool DebugLog::contains(std::string_view text) {
     for (const auto& line : state().lines)

@@ -20,10 +20,16 @@ public:
     using Sink = std::function<void(const Line&)>;
 
     /// Lines kept unless setCapacity says otherwise.
-    static constexpr size_t kDefaultCapacity = 4000;
+    static constexpr size_t kDefaultCapacity = 40000;
+
+    /// Lines kept at least; beyond twice as many the oldest are dropped.
+    static constexpr size_t kMaxKeptLines = 20000;
 
     static void log(std::string_view text);
     static void error(std::string_view text);
+    /// An error line that whoever runs the program must see (damaged or unusable data): logged
+    /// as an error and always printed to standard error.
+    static void fault(std::string_view text);
 
     /// The kept lines, oldest first.
     static const std::vector<Line>& lines();

@@ -102,7 +102,11 @@ public:
 
     /// Images name their sprite; the content registers each by name once for the program.
     static void registerSprite(const std::string& name, Texture texture);
-    /// The sprite of that name, or an empty texture.
+    /// Registers a sprite by the function that makes it: it runs once, at the first findSprite.
+    static void registerSpriteMaker(const std::string& name, std::function<Texture()> make);
+    /// A sprite of that name is registered (made or not).
+    static bool hasSprite(const std::string& name);
+    /// The sprite of that name (made now if it was registered by its maker), or an empty texture.
     static Texture findSprite(const std::string& name);
     /// A procedural UI image draw, drawn in the image's local space (canvas units); returns the
     /// id to put in Image::drawCallbackId (always > 0). Lives for the program.

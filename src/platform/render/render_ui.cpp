@@ -14,8 +14,11 @@ namespace engine {
 namespace {
 struct SpriteRegistry {
     std::map<std::string, Texture> byName;
+    /// Sprites registered by the function that draws them, not drawn until first asked for.
+    std::map<std::string, std::function<Texture()>> makers;
 };
 std::map<std::string, Texture>& sprites() { return context().get<SpriteRegistry>().byName; }
+std::map<std::string, std::function<Texture()>>& spriteMakers() { return context().get<SpriteRegistry>().makers; }
 struct DrawCallbacks {
     std::map<int, RenderSystem::UiDrawCallback> byId;
     int lastId = 0;
@@ -62,11 +65,28 @@ void radialFillOutline(const Rect& r, float amount, std::vector<Vec2>& out) {
 }
 }  // namespace
 
-void RenderSystem::registerSprite(const std::string& name, Texture texture) { sprites()[name] = std::move(texture); }
+void RenderSystem::registerSprite(const std::string& name, Texture texture) {
+    spriteMakers().erase(name);
+    sprites()[name] = std::move(texture);
+}
+
+void RenderSystem::registerSpriteMaker(const std::string& name, std::function<Texture()> make) {
+    sprites().erase(name);
+    spriteMakers()[name] = std::move(make);
+}
+
+bool RenderSystem::hasSprite(const std::string& name) {
+    return sprites().count(name) != 0 || spriteMakers().count(name) != 0;
+}
 
 Texture RenderSystem::findSprite(const std::string& name) {
     auto it = sprites().find(name);
-    return it == sprites().end() ? Texture() : it->second;
+    if (it != sprites().end()) return it->second;
+    auto maker = spriteMakers().find(name);
+    if (maker == spriteMakers().end()) return Texture();
+    const std::function<Texture()> make = std::move(maker->second);
+    spriteMakers().erase(maker);
+    return sprites()[name] = make();
 }
 
 int RenderSystem::registerUiDrawCallback(UiDrawCallback callback) {

@@ -1,8 +1,13 @@
 #include "platform/sdk/analytics_sdk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -16,11 +21,28 @@
 namespace engine {
 namespace {
 
+/// The events file, opened once per path and kept open.
+struct EventsFile {
+    std::string path;
+    int fd = -1;
+    /// The next write starts with a line end: the file (or a failed write) left a line unended.
+    bool lineOpen = false;
+    /// A failure of this path was logged; cleared when writing works again.
+    bool failureLogged = false;
+
+    ~EventsFile() { close(); }
+    void close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+};
+
 struct AnalyticsState {
     std::mutex mutex;
     AnalyticsSdk::Settings settings;
     std::vector<AnalyticsEvent> events;
-    std::string failedFilePath;  // the file that could not be written (logged once)
+    size_t droppedEvents = 0;
+    EventsFile file;
     std::atomic<bool> appCreated{false};
 };
 
@@ -31,14 +53,76 @@ int64_t wallClockMilliseconds() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void appendLine(AnalyticsState& s, const std::string& path, const std::string& line) {
-    std::ofstream file(path, std::ios::app | std::ios::binary);
-    if (file) file << line << '\n';
-    if (file) return;
-    if (s.failedFilePath != path) {
-        s.failedFilePath = path;
-        DebugLog::error("Analytics events cannot be written to " + path + "; they are kept in memory only");
+void reportFailure(EventsFile& file, const std::string& why) {
+    if (file.failureLogged) return;
+    file.failureLogged = true;
+    DebugLog::fault("Analytics events cannot be written to " + file.path + " (" + why + "); they are kept in memory only");
+}
+
+/// Opens the events file for appending without waiting on anything: a named pipe or a device in
+/// its place is refused, not written. Read access too, to look at the last byte.
+bool openEventsFile(EventsFile& file, const std::string& path) {
+    file.close();
+    file.path = path;
+    file.lineOpen = false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        reportFailure(file, std::strerror(errno));
+        return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        reportFailure(file, "not a regular file");
+        return false;
+    }
+    // A file whose last line was cut off (a crash, a full disk) gets the next event on a line of its own.
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n') file.lineOpen = true;
+    file.fd = fd;
+    return true;
+}
+
+bool writeAll(int fd, const std::string& bytes, std::string& why) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            why = wrote < 0 ? std::strerror(errno) : "nothing written";
+            return false;
+        }
+        done += size_t(wrote);
+    }
+    return true;
+}
+
+void appendLine(AnalyticsState& s, const std::string& path, const std::string& line) {
+    EventsFile& file = s.file;
+    if ((file.fd < 0 || file.path != path) && !openEventsFile(file, path)) return;
+    std::string bytes = file.lineOpen ? "\n" + line + "\n" : line + "\n";
+    std::string why;
+    if (!writeAll(file.fd, bytes, why)) {
+        // Part of the line may be in the file: the next one starts afresh.
+        file.lineOpen = true;
+        reportFailure(file, why);
+        return;
+    }
+    file.lineOpen = false;
+    if (file.failureLogged) {
+        file.failureLogged = false;
+        DebugLog::log("Analytics events are written to " + path + " again");
+    }
+}
+
+void keepEvent(AnalyticsState& s, AnalyticsEvent event) {
+    // Only the latest events are kept: a long session must not grow without bound.
+    if (s.events.size() >= 2 * kMaxKeptAnalyticsEvents) {
+        const size_t drop = s.events.size() - kMaxKeptAnalyticsEvents;
+        s.events.erase(s.events.begin(), s.events.begin() + std::ptrdiff_t(drop));
+        s.droppedEvents += drop;
+    }
+    s.events.push_back(std::move(event));
 }
 
 }  // namespace
@@ -76,7 +160,9 @@ void AnalyticsSdk::reset() {
     std::lock_guard lock(state().mutex);
     state().settings = Settings{};
     state().events.clear();
-    state().failedFilePath.clear();
+    state().droppedEvents = 0;
+    state().file.close();
+    state().file = EventsFile{};
     state().appCreated = false;
 }
 
@@ -115,7 +201,7 @@ void AnalyticsSdk::logEvent(const std::string& name, const std::vector<Analytics
     const std::string line = jsonLine(event);
     AnalyticsState& s = state();
     std::lock_guard lock(s.mutex);
-    s.events.push_back(std::move(event));
+    keepEvent(s, std::move(event));
     if (!s.settings.eventsFilePath.empty()) appendLine(s, s.settings.eventsFilePath, line);
     if (s.settings.eventSink) s.settings.eventSink(line);
 }

@@ -42,6 +42,9 @@ enum class DependencyStatus {
 /// "Available", "UnavailableMissing", …
 const char* dependencyStatusName(DependencyStatus status);
 
+/// How many events are kept in memory at least; older ones are let go (the file has them all).
+inline constexpr size_t kMaxKeptAnalyticsEvents = 10000;
+
 /// The events file's name inside the data folder.
 inline constexpr const char* kAnalyticsFileName = "analytics.jsonl";
 
@@ -85,7 +88,8 @@ public:
     static void logEvent(const std::string& name);
     static void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters);
 
-    /// Every event sent since start-up (or reset), oldest first.
+    /// The events sent since start-up (or reset), oldest first: the latest kMaxKeptAnalyticsEvents
+    /// at least, all of them in a short session.
     static std::vector<AnalyticsEvent> events();
     /// The event as the one JSON line written to the file (without the line end).
     static std::string jsonLine(const AnalyticsEvent& event);

@@ -24,17 +24,26 @@ public:
     virtual void deleteAll() = 0;
     /// Every key with its value, sorted by key (the state file lists them).
     virtual std::vector<std::pair<std::string, PreferenceValue>> all() const = 0;
+    /// Tries once more to save what could not be saved (the host calls it at exit). True when
+    /// nothing is left unsaved.
+    virtual bool flush() { return true; }
 };
 
 /// A store kept in memory only (tests).
 std::unique_ptr<PreferenceStore> makeMemoryPreferenceStore();
 
-/// A store in one SQLite file (WAL journal). A file that is damaged, locked or unreadable is
-/// moved aside (its name gains ".broken-<n>"), one clear error line is logged, and the store
-/// starts empty; if even that fails it falls back to memory. Never throws, never crashes.
+/// A store in one SQLite file (WAL journal). Never throws, never crashes, never blocks a frame.
+/// - A damaged file (not a database, corrupt, not our layout, another program's tables) is moved
+///   aside (its name gains ".broken-<n>"), one clear error line is logged, and the store starts
+///   empty.
+/// - Trouble that is not damage (a full disk, an I/O error, a read-only file or folder, missing
+///   rights, a lock held by another process, a folder or pipe where the file or its -wal/-shm go)
+///   never moves the file: its values are read where that can be done without writing, play goes
+///   on in memory with one line, and the changes are written once the file can be opened again
+///   (tried at writes, at flush() and at the end). A file whose values could not be read is never
+///   written in that run.
+/// Error lines go to the debug log and to standard error, naming the file.
 /// *recoveredFromDamage (when given) tells whether the file had to be moved aside.
-/// Exception: a file held locked by another process is in use, not damaged; it is left as it is
-/// and this run keeps its values in memory (see PreferenceStoreOpenReport).
 std::unique_ptr<PreferenceStore> openFilePreferenceStore(const std::string& path, bool* recoveredFromDamage = nullptr);
 
 /// What happened while a preference file was opened (the long form of recoveredFromDamage).
@@ -42,9 +51,11 @@ struct PreferenceStoreOpenReport {
     /// The file (with its -wal/-shm) was moved aside to movedAsideTo and a fresh file started.
     bool movedAside = false;
     std::string movedAsideTo;
-    /// No file could be used: the values live in memory for this run only. A file that another
-    /// process holds locked ends here too and is left untouched, so its data is there next time.
+    /// The file could not be used as it is: the values live in memory for now.
     bool memoryOnly = false;
+    /// With memoryOnly: the file's values were read (or there was no file), so this run starts
+    /// from them and saves its changes once the file can be written.
+    bool valuesRead = false;
     /// Why the file could not be used as it was; empty when it opened cleanly.
     std::string reason;
 };

@@ -1,8 +1,13 @@
 #include "platform/store/sqlite_preference_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -32,17 +37,19 @@ std::string describe(sqlite3* db, int rc) {
     return text;
 }
 
-/// Sorts an SQLite failure at open time into what we may do about the file.
+/// Sorts an SQLite failure into what we may do about the file. Only what SQLite itself calls
+/// damage counts as damage; a full disk, an I/O error, a file or folder we may not write, a
+/// lock or a companion file we cannot open say nothing about the player's data, which is kept.
 Kind classify(int rc) {
     switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Kind::Damaged;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Kind::Locked;
-    case SQLITE_FULL:
-    case SQLITE_NOMEM:
-        return Kind::Unavailable;
     default:
-        return Kind::Damaged;
+        return Kind::Unavailable;
     }
 }
 
@@ -83,11 +90,21 @@ bool checkAndCreate(sqlite3* db, PreferenceFileProblem* problem) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kPreferenceBusyTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(problem, Kind::Damaged, "the file is read-only");
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(problem, Kind::Unavailable, "the file is read-only");
     std::string value;
     if (!queryText(db, "PRAGMA trusted_schema = OFF", &value, problem)) return false;
     if (!queryText(db, "PRAGMA quick_check", &value, problem)) return false;
     if (value != "ok") return fail(problem, Kind::Damaged, "integrity check failed: " + value);
+    // A database that holds tables but not ours belongs to something else: ours is not added to
+    // it, and it is moved aside as it is.
+    std::string otherTable;
+    if (!queryText(db,
+                   "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                   " AND NOT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'preferences')",
+                   &otherTable, problem))
+        return false;
+    if (!otherTable.empty())
+        return fail(problem, Kind::Damaged, "not a preferences file: it holds other tables (\"" + otherTable + "\")");
     char* message = nullptr;
     int rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
@@ -102,7 +119,7 @@ bool checkAndCreate(sqlite3* db, PreferenceFileProblem* problem) {
 bool useWalJournal(sqlite3* db, PreferenceFileProblem* problem) {
     std::string value;
     if (!queryText(db, "PRAGMA journal_mode = WAL", &value, problem)) return false;
-    if (value != "wal") return fail(problem, Kind::Damaged, "cannot switch to the WAL journal (got \"" + value + "\")");
+    if (value != "wal") return fail(problem, Kind::Unavailable, "cannot switch to the WAL journal (got \"" + value + "\")");
     // NORMAL: a commit is in the log (written, not yet flushed to the medium) when the write
     // returns, so it survives a crash or kill of the program; only a power cut or a crash of the
     // system itself can take the last few writes back. FULL flushed the log at every commit: a
@@ -126,6 +143,23 @@ int runOnce(sqlite3_stmt* statement) {
 
 int bindText(sqlite3_stmt* statement, int index, const std::string& text) {
     return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+/// Copies one row of "SELECT key, kind, int_value, text_value" into values. An integer beyond
+/// 32 bits reads as the nearest 32-bit value; a row whose kind and value do not match is not read.
+bool loadRow(sqlite3_stmt* statement, PreferenceStore& values) {
+    const std::string key = columnText(statement, 0);
+    const int kind = sqlite3_column_int(statement, 1);
+    if (kind == kKindInteger && sqlite3_column_type(statement, 2) == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(statement, 2);
+        values.setInt(key, int(std::clamp<sqlite3_int64>(value, INT_MIN, INT_MAX)));
+        return true;
+    }
+    if (kind == kKindText && sqlite3_column_type(statement, 3) != SQLITE_NULL) {
+        values.setString(key, columnText(statement, 3));
+        return true;
+    }
+    return false;
 }
 
 bool pathExists(const std::string& path) {
@@ -170,6 +204,208 @@ std::optional<std::string> moveAside(const std::string& path, std::string* error
     return aside;
 }
 
+/// What sits at path: nothing, a regular file, or something SQLite must not open (a directory,
+/// a named pipe whose read would wait for ever, a device).
+enum class Entry { Missing, RegularFile, Other };
+
+Entry entryAt(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return pathExists(path) ? Entry::Other : Entry::Missing;
+    if (ec) return Entry::Other;
+    return status.type() == fs::file_type::regular ? Entry::RegularFile : Entry::Other;
+}
+
+/// Refuses, before SQLite opens anything, a file or companion that is not a regular file, and a
+/// file, companion or folder we may not write: SQLite would otherwise make -wal/-shm files that
+/// copy the file's read-only mode and stay in the way after the player has mended it.
+bool checkEntries(const std::string& path, PreferenceFileProblem* problem) {
+    if (entryAt(path) == Entry::Other) return fail(problem, Kind::Unavailable, path + " is not a regular file");
+    for (const char* suffix : kCompanionSuffixes)
+        if (entryAt(path + suffix) == Entry::Other)
+            return fail(problem, Kind::Unavailable, path + suffix + " is not a regular file");
+    auto unwritable = [](const std::string& file) { return ::access(file.c_str(), R_OK | W_OK) != 0; };
+    if (entryAt(path) == Entry::RegularFile && unwritable(path))
+        return fail(problem, Kind::Unavailable, std::string("the file cannot be written (") + std::strerror(errno) + ")");
+    for (const char* suffix : kCompanionSuffixes)
+        if (entryAt(path + suffix) == Entry::RegularFile && unwritable(path + suffix))
+            return fail(problem, Kind::Unavailable,
+                        path + suffix + " cannot be written (" + std::strerror(errno) + ")");
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (fs::is_directory(folder) && ::access(folder.c_str(), W_OK | X_OK) != 0)
+        return fail(problem, Kind::Unavailable, "the folder " + folder + " cannot be written (" + std::strerror(errno) + ")");
+    return true;
+}
+
+/// Reads every row of a file we may not write, without changing it. Tries the main file alone
+/// (immutable) when no log can hold newer values and no other process holds it, then a read-only
+/// connection. Returns false when the values could not be read for certain.
+bool readValuesWithoutWriting(const std::string& path, bool fileIsLocked, PreferenceStore& into) {
+    if (entryAt(path) != Entry::RegularFile) return false;
+    std::error_code ec;
+    const std::string log = path + "-wal";
+    const bool logMayHoldValues = entryAt(log) == Entry::RegularFile && fs::file_size(log, ec) > 0;
+    struct Attempt {
+        std::string name;
+        int flags;
+    };
+    std::vector<Attempt> attempts;
+    // Reading the main file alone ignores locks too: never while another process may be writing.
+    // It creates nothing beside the file, so it goes first.
+    if (!logMayHoldValues && !fileIsLocked) {
+        // A URI so that the main file is read as it stands, without a log or shared memory.
+        std::string escaped;
+        for (char c : fs::absolute(path, ec).string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+                escaped += hex;
+            } else {
+                escaped += c;
+            }
+        }
+        attempts.push_back({"file:" + escaped + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI});
+    }
+    if (entryAt(log) != Entry::Other && entryAt(path + "-shm") != Entry::Other)
+        attempts.push_back({path, SQLITE_OPEN_READONLY});
+    for (const Attempt& attempt : attempts) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(attempt.name.c_str(), &db, attempt.flags, nullptr);
+        bool read = false;
+        auto values = makeMemoryPreferenceStore();
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kPreferenceBusyTimeoutMs);
+            sqlite3_stmt* statement = nullptr;
+            rc = sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM preferences", -1, &statement, nullptr);
+            if (rc == SQLITE_OK) {
+                while ((rc = sqlite3_step(statement)) == SQLITE_ROW) loadRow(statement, *values);
+                read = rc == SQLITE_DONE;
+            } else {
+                // No table yet: an empty file is a fresh store with nothing in it.
+                std::string noTable;
+                PreferenceFileProblem ignored;
+                read = queryText(db, "SELECT count(*) FROM sqlite_schema", &noTable, &ignored) && noTable == "0";
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close_v2(db);
+        if (read) {
+            for (const auto& [key, value] : values->all()) {
+                if (const int* number = std::get_if<int>(&value)) into.setInt(key, *number);
+                else into.setString(key, std::get<std::string>(value));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string describeSaving(bool valuesRead) {
+    return valuesRead ? "playing on with its values in memory and saving them when it can be written again"
+                      : "playing on in memory for this run; the file is left as it is";
+}
+
+/// The store of a file in trouble: the values live in memory, and every change is kept to be
+/// written once the file opens again. An attempt is made at a write at most every
+/// kPreferenceRetrySeconds, and once more at flush() and at the end. When the file's values could
+/// not be read, nothing is ever written to it: this run's values are not the player's.
+class PendingPreferenceStore final : public PreferenceStore {
+public:
+    PendingPreferenceStore(std::string path, std::unique_ptr<PreferenceStore> values, bool mayWrite)
+        : path_(std::move(path)), values_(std::move(values)), mayWrite_(mayWrite),
+          lastAttempt_(std::chrono::steady_clock::now()) {}
+    ~PendingPreferenceStore() override { flush(); }
+
+    std::optional<int> getInt(const std::string& key) const override { return values_->getInt(key); }
+    std::optional<std::string> getString(const std::string& key) const override { return values_->getString(key); }
+    bool hasKey(const std::string& key) const override { return values_->hasKey(key); }
+    std::vector<std::pair<std::string, PreferenceValue>> all() const override { return values_->all(); }
+
+    void setInt(const std::string& key, int value) override {
+        values_->setInt(key, value);
+        changed(&key);
+    }
+    void setString(const std::string& key, const std::string& value) override {
+        values_->setString(key, value);
+        changed(&key);
+    }
+    void deleteKey(const std::string& key) override {
+        values_->deleteKey(key);
+        changed(&key);
+    }
+    void deleteAll() override {
+        values_->deleteAll();
+        changed(nullptr);
+    }
+
+    bool flush() override {
+        if (file_) return file_->flush();
+        if (!mayWrite_ || (changedKeys_.empty() && !cleared_)) return changedKeys_.empty() && !cleared_;
+        return reconnect();
+    }
+
+private:
+    void changed(const std::string* key) {
+        if (file_) {
+            passOn(key);
+            return;
+        }
+        if (key) {
+            changedKeys_.insert(*key);
+        } else {
+            cleared_ = true;
+            changedKeys_.clear();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (mayWrite_ && now - lastAttempt_ >= std::chrono::duration<double>(kPreferenceRetrySeconds)) reconnect();
+    }
+
+    void passOn(const std::string* key) {
+        if (!key) {
+            file_->deleteAll();
+        } else if (auto number = values_->getInt(*key)) {
+            file_->setInt(*key, *number);
+        } else if (auto text = values_->getString(*key)) {
+            file_->setString(*key, *text);
+        } else {
+            file_->deleteKey(*key);
+        }
+    }
+
+    bool reconnect() {
+        lastAttempt_ = std::chrono::steady_clock::now();
+        PreferenceFileProblem problem;
+        auto file = SqlitePreferenceStore::open(path_, &problem);
+        if (!file) {
+            // Something else now sits there: leave it alone for the rest of the run.
+            if (problem.kind == PreferenceFileProblem::Kind::Damaged) mayWrite_ = false;
+            return false;
+        }
+        file_ = std::move(file);
+        if (cleared_) passOn(nullptr);
+        for (const std::string& key : changedKeys_) passOn(&key);
+        changedKeys_.clear();
+        cleared_ = false;
+        const bool saved = file_->unsavedChangeCount() == 0;
+        if (saved) DebugLog::log("Preferences file " + path_ + " can be written again; this run's changes are saved");
+        return saved;
+    }
+
+    std::string path_;
+    std::unique_ptr<PreferenceStore> values_;
+    bool mayWrite_;
+    std::chrono::steady_clock::time_point lastAttempt_;
+    std::set<std::string> changedKeys_;
+    bool cleared_ = false;
+    std::unique_ptr<SqlitePreferenceStore> file_;
+};
+
+std::unique_ptr<PreferenceStore> makePendingPreferenceStore(std::string path, std::unique_ptr<PreferenceStore> values,
+                                                            bool mayWrite) {
+    return std::make_unique<PendingPreferenceStore>(std::move(path), std::move(values), mayWrite);
+}
+
 std::unique_ptr<PreferenceStore> openOrFallBack(const std::string& path, PreferenceStoreOpenReport& report) {
     report = {};
     const bool existed = pathExists(path);
@@ -185,26 +421,29 @@ std::unique_ptr<PreferenceStore> openOrFallBack(const std::string& path, Prefere
             report.movedAsideTo = *aside;
             PreferenceFileProblem freshProblem;
             if (auto fresh = SqlitePreferenceStore::open(path, &freshProblem)) {
-                DebugLog::error(head + " could not be used (" + problem.reason + "); moved it aside to " + *aside +
+                DebugLog::fault(head + " is damaged (" + problem.reason + "); moved it aside to " + *aside +
                                 " and started with defaults");
                 return fresh;
             }
-            DebugLog::error(head + " could not be used (" + problem.reason + "); moved it aside to " + *aside +
+            DebugLog::fault(head + " is damaged (" + problem.reason + "); moved it aside to " + *aside +
                             ", but a fresh file failed too (" + freshProblem.reason +
                             "); keeping preferences in memory for this run");
         } else {
-            DebugLog::error(head + " could not be used (" + problem.reason + ") nor moved aside (" + moveError +
+            DebugLog::fault(head + " is damaged (" + problem.reason + ") and cannot be moved aside (" + moveError +
                             "); keeping preferences in memory for this run");
         }
-    } else if (problem.kind == Kind::Locked) {
-        DebugLog::error(head + " is in use by another process (" + problem.reason +
-                        "); keeping preferences in memory for this run and leaving the file as it is");
-    } else {
-        DebugLog::error(head + " could not be opened (" + problem.reason +
-                        "); keeping preferences in memory for this run");
+        report.memoryOnly = true;
+        return makeMemoryPreferenceStore();
     }
+    // Trouble, not damage: the file is kept. Its values are read where that is possible without
+    // writing, and saved again once the file can be written.
+    auto values = makeMemoryPreferenceStore();
+    const bool valuesRead = existed ? readValuesWithoutWriting(path, problem.kind == Kind::Locked, *values) : true;
+    const char* what = problem.kind == Kind::Locked ? " is in use by another process (" : " cannot be written (";
+    DebugLog::fault(head + what + problem.reason + "); " + describeSaving(valuesRead));
     report.memoryOnly = true;
-    return makeMemoryPreferenceStore();
+    report.valuesRead = valuesRead;
+    return makePendingPreferenceStore(path, std::move(values), valuesRead);
 }
 
 }  // namespace
@@ -215,6 +454,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)), mirror_(makeMemoryPreferenceStore()) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    // Once more at the end, for what a passing problem kept in memory.
+    std::string error;
+    if (!writeUnsaved(&error))
+        std::fprintf(stderr, "ERROR: %zu preference changes could not be saved to %s (%s)\n", unsavedChangeCount(),
+                     path_.c_str(), error.c_str());
     selectAll_.reset();
     replaceInt_.reset();
     replaceText_.reset();
@@ -226,6 +470,7 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::string& path,
                                                                    PreferenceFileProblem* problem) {
+    if (!checkEntries(path, problem)) return nullptr;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -260,6 +505,7 @@ bool SqlitePreferenceStore::prepareStatements(PreferenceFileProblem* problem) {
         int rc = sqlite3_prepare_v3(db_, each.sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
         each.slot->reset(statement);
         // A table of another layout under our name means the file is not ours.
+        if ((rc & 0xff) == SQLITE_ERROR) return fail(problem, Kind::Damaged, "not our table layout: " + describe(db_, rc));
         if (rc != SQLITE_OK) return failWith(problem, db_, rc);
     }
     return true;
@@ -269,25 +515,13 @@ bool SqlitePreferenceStore::loadRows(PreferenceFileProblem* problem) {
     sqlite3_stmt* statement = selectAll_.get();
     int skipped = 0;
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        const std::string key = columnText(statement, 0);
-        const int kind = sqlite3_column_int(statement, 1);
-        if (kind == kKindInteger && sqlite3_column_type(statement, 2) == SQLITE_INTEGER) {
-            const sqlite3_int64 value = sqlite3_column_int64(statement, 2);
-            if (value >= INT_MIN && value <= INT_MAX) {
-                mirror_->setInt(key, int(value));
-                continue;
-            }
-        } else if (kind == kKindText && sqlite3_column_type(statement, 3) != SQLITE_NULL) {
-            mirror_->setString(key, columnText(statement, 3));
-            continue;
-        }
-        ++skipped;
-    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        if (!loadRow(statement, *mirror_)) ++skipped;
     sqlite3_reset(statement);
     if (rc != SQLITE_DONE) return failWith(problem, db_, rc);
     if (skipped > 0)
-        DebugLog::error("Preferences file " + path_ + ": skipped " + std::to_string(skipped) + " unreadable entries");
+        DebugLog::fault("Preferences file " + path_ + ": skipped " + std::to_string(skipped) +
+                        " unreadable entries (they read as absent and stay in the file until written)");
     return true;
 }
 
@@ -371,16 +605,37 @@ void SqlitePreferenceStore::save(const std::string* key, bool clear) {
         unsavedKeys_.clear();
     }
     if (key) unsavedKeys_.insert(*key);
+    std::string error;
+    if (writeUnsaved(&error)) return;
+    // One line per spell of trouble, not one per write: the game writes at every coin.
+    if (failureReported_) return;
+    failureReported_ = true;
+    const std::string what = key ? "preference \"" + *key + "\"" : std::string("the cleared preferences");
+    DebugLog::fault("Could not save " + what + " to " + path_ + " (" + error +
+                    "); keeping it in memory and saving it with the next write");
+}
+
+bool SqlitePreferenceStore::writeUnsaved(std::string* error) {
+    if (unsavedKeys_.empty() && !unsavedClear_) return true;
     // Earlier failed changes ride along, so the file catches up as soon as writing works again.
     const std::vector<std::string> keys(unsavedKeys_.begin(), unsavedKeys_.end());
-    std::string error;
-    if (writeKeys(keys, unsavedClear_, &error)) {
-        unsavedKeys_.clear();
-        unsavedClear_ = false;
-        return;
+    if (!writeKeys(keys, unsavedClear_, error)) return false;
+    unsavedKeys_.clear();
+    unsavedClear_ = false;
+    if (failureReported_) {
+        failureReported_ = false;
+        DebugLog::log("Preferences file " + path_ + " can be written again; the changes kept in memory are saved");
     }
-    const std::string what = key ? "preference \"" + *key + "\"" : std::string("the cleared preferences");
-    DebugLog::error("Could not save " + what + " to " + path_ + " (" + error + "); keeping it in memory for this run");
+    return true;
+}
+
+bool SqlitePreferenceStore::flush() {
+    std::string error;
+    if (writeUnsaved(&error)) return true;
+    DebugLog::fault(std::to_string(unsavedChangeCount()) + " preference changes could not be saved to " + path_ + " (" +
+                    error + ")");
+    failureReported_ = true;
+    return false;
 }
 
 std::unique_ptr<PreferenceStore> openFilePreferenceStore(const std::string& path, PreferenceStoreOpenReport& report) {

@@ -14,19 +14,22 @@ struct sqlite3_stmt;
 namespace engine {
 
 /// How long one statement waits for another connection's lock before it gives up, in
-/// milliseconds. Long enough to ride out a checkpoint by another reader, short enough that a
-/// file held by a stuck process costs the player a quarter of a second, not a hang.
-inline constexpr int kPreferenceBusyTimeoutMs = 250;
+/// milliseconds: well inside a frame, so a file held by another process never stalls play; the
+/// write stays in memory and goes out with a later one.
+inline constexpr int kPreferenceBusyTimeoutMs = 5;
+/// How often a store whose file could not be opened tries it again, at a write, in seconds.
+inline constexpr double kPreferenceRetrySeconds = 2.0;
 
 /// Why a preference file could not be opened as it is.
 struct PreferenceFileProblem {
     enum class Kind {
         /// Another connection holds the file locked: it is in use, so it is left alone.
         Locked,
-        /// Something passing (disk full, out of memory, folder missing): the file is left alone.
+        /// Trouble that says nothing about the data (disk full, I/O error, read-only file or
+        /// folder, permissions, a folder or pipe where a file goes): the file is left alone.
         Unavailable,
-        /// The file itself is unusable (not a database, corrupted, unreadable, read-only, foreign
-        /// layout): it is moved aside.
+        /// The file itself is damaged (not a database, corrupted, not our layout, another
+        /// program's tables): it is moved aside.
         Damaged,
     };
     Kind kind = Kind::Damaged;
@@ -52,6 +55,7 @@ public:
     void deleteKey(const std::string& key) override;
     void deleteAll() override;
     std::vector<std::pair<std::string, PreferenceValue>> all() const override;
+    bool flush() override;
 
     /// The open connection, for tests that reach behind the store (limit its size, read pragmas).
     /// Owned by the store, valid while it lives.
@@ -74,6 +78,8 @@ private:
     bool writeKey(const std::string& key, std::string* error);
     /// Saves the change to key (or a full clear) together with every earlier unsaved change.
     void save(const std::string* key, bool clear);
+    /// Writes what is kept in memory only; true when nothing is left unsaved.
+    bool writeUnsaved(std::string* error);
 
     sqlite3* db_ = nullptr;
     std::string path_;
@@ -81,6 +87,7 @@ private:
     Statement selectAll_, replaceInt_, replaceText_, deleteOne_, deleteEvery_;
     std::set<std::string> unsavedKeys_;
     bool unsavedClear_ = false;
+    bool failureReported_ = false;
 };
 
 }  // namespace engine

@@ -92,7 +92,8 @@ TEST(DebugLog, KeepsTheMostRecentLinesAndStreamsEveryOneToItsSink) {
     EXPECT_TRUE(kept.back().isError);
     EXPECT_EQ(kept[kept.size() - 2].text, "line 99");
     EXPECT_FALSE(DebugLog::contains("line 0"));
-    EXPECT_EQ(DebugLog::droppedLines() + kept.size(), 101u);
+    EXPECT_EQ(kept.front().text, "(earlier lines dropped)");
+    EXPECT_EQ(DebugLog::droppedLines() + kept.size() - 1, 101u);
 }
 
 TEST(DebugLog, ALongRunKeepsItsMemoryBounded) {
