@@ -71,9 +71,12 @@ std::string cliUsage() {
            "                 [--run-for S] [--script FILE] [--state-out FILE] [--screenshot T:FILE]...\n"
            "                 [--autoplay [perfect|human]] [--skill S] [--start-stage N] [--record FILE]\n"
            "                 [--window WxH] [--export-sounds DIR] [--ads MODE]\n"
+           "                 [--assets-dir DIR]\n"
            "  --headless         run without a window at a fixed step, as fast as possible\n"
            "  --scene NAME       first scene (default: the game's first scene)\n"
            "  --data-dir DIR     where the player's data lives (default: $XDG_DATA_HOME/ringblade)\n"
+           "  --assets-dir DIR   where the game's tables (DIR/data) and font (DIR/fonts) are (default:\n"
+           "                     beside the program, then <prefix>/share/ringblade)\n"
            "  --seed N           seed of the game's random draws\n"
            "  --step S           fixed time step in seconds (default 1/60)\n"
            "  --run-for S        stop after S game seconds\n"
@@ -132,6 +135,8 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             if (!value(options.scene)) return std::nullopt;
         } else if (flag == "--data-dir") {
             if (!value(options.dataDir)) return std::nullopt;
+        } else if (flag == "--assets-dir") {
+            if (!value(options.assetsDir)) return std::nullopt;
         } else if (flag == "--script") {
             if (!value(options.scriptPath)) return std::nullopt;
         } else if (flag == "--state-out") {

@@ -20,6 +20,7 @@ struct CliOptions {
     bool help = false;
     std::string scene;              // empty: the first scene of the game
     std::string dataDir;            // empty: the user's data folder
+    std::string assetsDir;          // empty: the shipped tables and fonts are looked for
     std::optional<unsigned long long> seed;
     double stepSeconds = 1.0 / 60.0;
     std::optional<double> runForSeconds;

@@ -4,7 +4,9 @@
 
 #include "content/game_scene.h"
 #include "content/scene_registry.h"
+#include "content/tables/make_setting.h"
 #include "player_store.h"
+#include "platform/app/asset_paths.h"
 #include "platform/app/app_services.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -12,6 +14,27 @@
 #include "platform/store/preferences.h"
 
 namespace {
+
+/// Finds the tables and fonts and reads every table once, so that a missing or bad table stops
+/// the program at start with a clear message rather than a broken game later.
+bool prepareAssets(const std::string& assetsDirFlag, std::string& error) {
+    const engine::AssetSources sources = engine::AssetSources::forThisProgram(assetsDirFlag);
+    const std::string root = engine::findAssetRoot(sources);
+    if (root.empty()) {
+        error = "cannot find the game's tables (a '" + std::string(engine::kTablesFolderName) + "' folder) in:";
+        for (const std::string& place : engine::assetRootCandidates(sources)) error += " " + place;
+        error += assetsDirFlag.empty() ? "; pass --assets-dir DIR" : "";
+        return false;
+    }
+    engine::Assets::setRoot(root);
+    std::string tableError;
+    content::makeTargetMakeSetting(tableError);
+    if (!tableError.empty()) {
+        error = "bad table: " + tableError;
+        return false;
+    }
+    return true;
+}
 
 uint64_t clockSeed() {
     return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -21,7 +44,10 @@ uint64_t clockSeed() {
 
 std::string GameSession::defaultFirstScene() { return content::firstSceneName(); }
 
-GameSession::GameSession(const CliOptions& options) {
+GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device) {
+    // Everything the game keeps lives in the engine's context: the engine comes first.
+    engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
+    if (device) engine::AppServices::installBackend(std::move(device));
     content::registerScenes();
     const std::string scene = options.scene.empty() ? defaultFirstScene() : options.scene;
     if (!engine::Engine::isSceneRegistered(scene)) {
@@ -29,6 +55,7 @@ GameSession::GameSession(const CliOptions& options) {
         for (const auto& name : engine::Engine::registeredScenes()) error_ += " " + name;
         return;
     }
+    if (!prepareAssets(options.assetsDir, error_)) return;
     openPlayerStore(options.dataDir, error_);
     if (!error_.empty()) return;
     seed_ = options.seed.value_or(clockSeed());
@@ -39,7 +66,6 @@ GameSession::GameSession(const CliOptions& options) {
         engine::RewardedVideoSdk::setDefaultSettings(ads);
     }
     content::setDebugStartStage(options.startStage);
-    engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     engine_->loadScene(scene);
     if (const std::string broken = content::brokenTable(); !broken.empty()) {
         error_ = "the game's tables are broken: " + broken;

@@ -3,14 +3,16 @@
 #include <string>
 
 #include "cli_options.h"
+#include "platform/app/app_services.h"
 #include "platform/core/engine.h"
 
 /// One run of the game, shared by the window and the headless host: the engine, the player's
 /// store, the seeded randomness and the first scene. The host calls frame() once per frame.
 class GameSession {
 public:
-    /// Sets everything up; on failure ok() is false and error() says why.
-    explicit GameSession(const CliOptions& options);
+    /// Sets everything up; on failure ok() is false and error() says why. A device backend, when
+    /// given, serves the app services from the start (the headless one otherwise).
+    explicit GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device = nullptr);
     ~GameSession();
 
     bool ok() const { return error_.empty(); }

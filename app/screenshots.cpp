@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/context.h"
 #include "platform/render/render_system.h"
 
 namespace {
@@ -11,10 +12,10 @@ namespace {
 constexpr int kShotWidth = 540;
 constexpr int kShotHeight = 960;
 
-std::unique_ptr<engine::RenderTarget>& offscreenTarget() {
-    static std::unique_ptr<engine::RenderTarget> target;
-    return target;
-}
+struct OffscreenTarget {
+    std::unique_ptr<engine::RenderTarget> target;
+};
+std::unique_ptr<engine::RenderTarget>& offscreenTarget() { return engine::context().get<OffscreenTarget>().target; }
 }  // namespace
 
 ScreenshotQueue::ScreenshotQueue(std::vector<CliOptions::Screenshot> shots) : shots_(std::move(shots)) {

@@ -52,7 +52,7 @@ nlohmann::json collectRunState(engine::Engine& engine) {
     state["time"] = double(engine.frameCount()) * engine.deltaTime();  // game seconds elapsed
     state["frames"] = engine.frameCount();
     state["stage"] = GameManager::Stage();
-    state["isGameOver"] = GameManager::isGameOver;
+    state["isGameOver"] = bool(GameManager::isGameOver);
     state["prefs"] = preferencesJson();
     state["log"] = logJson();
     state["analytics"] = analyticsEventsJson();

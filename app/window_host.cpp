@@ -121,9 +121,7 @@ int runInWindow(const CliOptions& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    engine::AppServices::installBackend(engine::makeDesktopAppBackend());
-
-    GameSession session(options);
+    GameSession session(options, engine::makeDesktopAppBackend());
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
         SDL_DestroyWindow(window);

@@ -46,16 +46,11 @@ constexpr int kStuckKnives = 20;
 /// The ring's rim, from the target's centre, world units (as the ring templates make it).
 constexpr float kRimRadius = 2.3f;
 
-/// A fresh player, run state and engine with the game scene loaded, as a run starts.
+/// A fresh engine (so a fresh player and run state) with the game scene loaded, as a run starts.
 std::unique_ptr<engine::Engine> startGameScene(int stage, uint64_t seed) {
-    engine::Preferences::install(engine::makeMemoryPreferenceStore());
-    GameManager::ResetRunState();
-    engine::AnalyticsSdk::reset();
-    engine::AppServices::reset();
-    engine::DebugLog::clear();
+    auto e = std::make_unique<engine::Engine>(kStepSeconds);
     engine::Random::shared().reseed(seed);
     content::registerGameScene();
-    auto e = std::make_unique<engine::Engine>(kStepSeconds);
     e->loadScene(content::kGameSceneName);
     if (GamePlayManager* controller = GamePlayManager::instance.get()) {
         controller->isDebug = stage > 1;
@@ -115,7 +110,6 @@ void BM_GameSceneFrame20Knives(benchmark::State& state) {
         if (TargetMask* mask = c->CurrentMask.get()) mask->Owner->gameObject().getComponentsInChildren(knives);
     state.counters["stuck_knives"] = double(knives.size());
     e.reset();
-    engine::Preferences::install(nullptr);
 }
 BENCHMARK(BM_GameSceneFrame20Knives)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -140,7 +134,6 @@ void BM_AutoplayRun20Stages(benchmark::State& state) {
         gameSeconds += double(run + 1) * kStepSeconds;
         stage = GameManager::Stage();
         e.reset();
-        engine::Preferences::install(nullptr);
     }
     state.counters["game_s_per_s"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["game_s"] = gameSeconds / double(state.iterations());

@@ -22,14 +22,9 @@
 namespace {
 
 std::unique_ptr<engine::Engine> gameSceneWithShop() {
-    engine::Preferences::install(engine::makeMemoryPreferenceStore());
-    GameManager::ResetRunState();
-    engine::AnalyticsSdk::reset();
-    engine::AppServices::reset();
-    engine::DebugLog::clear();
+    auto e = std::make_unique<engine::Engine>(1.0 / 60.0);  // a fresh engine is a fresh game
     engine::Random::shared().reseed(1);
     content::registerGameScene();
-    auto e = std::make_unique<engine::Engine>(1.0 / 60.0);
     e->loadScene(content::kGameSceneName);
     for (int i = 0; i < 3; ++i) e->step();
     return e;

@@ -202,10 +202,9 @@ int main() {
         std::fprintf(stderr, "ringblade: no canvas to draw on (%s)\n", SDL_GetError());
         return 1;
     }
-    engine::AppServices::installBackend(engine::makeBrowserAppBackend());
-
     CliOptions options;
-    h.session = std::make_unique<GameSession>(options);
+    options.assetsDir = "/";  // game.data puts the tables in /data and the font in /fonts
+    h.session = std::make_unique<GameSession>(options, engine::makeBrowserAppBackend());
     if (!h.session->ok()) {
         std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
         return 2;

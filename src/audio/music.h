@@ -27,7 +27,7 @@ public:
     static constexpr float kSilentVolume = 0.1f;
 
     /// The most recently created music player; null when none exists.
-    static inline Music* instance = nullptr;
+    static inline engine::Ref<Music> instance;
 
     /// The source that plays the music; may be unset (then the player does nothing).
     engine::Ref<engine::AudioSource> audioSource;

@@ -13,7 +13,7 @@
 class SoundManager : public engine::Component {
 public:
     /// The one sound manager, or null before the first is created and after it is destroyed.
-    static inline SoundManager* instance = nullptr;
+    static inline engine::Ref<SoundManager> instance;
 
     /// The source of the looping sounds; it holds one clip at a time. Its loop flag is set with
     /// the scene (on: the tick and the heartbeat repeat until stopped). May be unset.

@@ -31,10 +31,11 @@ private:
     engine::Ref<AutoplayBot> bot_;
 };
 
-engine::Ref<engine::GameObject>& launcherObject() {
-    static engine::Ref<engine::GameObject> object;
-    return object;
-}
+struct AutoplayState {
+    engine::Ref<engine::GameObject> launcher;
+    AutoplaySummary summary;
+};
+engine::Ref<engine::GameObject>& launcherObject() { return engine::context().get<AutoplayState>().launcher; }
 
 double now() { return engine::Engine::current().time(); }
 
@@ -45,10 +46,7 @@ float worldGravityY() {
 
 }  // namespace
 
-AutoplaySummary& AutoplayBot::summary() {
-    static AutoplaySummary s;
-    return s;
-}
+AutoplaySummary& AutoplayBot::summary() { return engine::context().get<AutoplayState>().summary; }
 
 std::string AutoplayBot::summaryLine() {
     const AutoplaySummary& s = summary();

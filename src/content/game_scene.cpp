@@ -103,10 +103,10 @@ struct PreparedTables {
     TargetMakeSetting setting;
     std::string error;
 };
-std::optional<PreparedTables>& preparedTables() {
-    static std::optional<PreparedTables> prepared;
-    return prepared;
-}
+struct PreparedTablesSlot {
+    std::optional<PreparedTables> prepared;
+};
+std::optional<PreparedTables>& preparedTables() { return engine::context().get<PreparedTablesSlot>().prepared; }
 
 void prepareTables() {
     PreparedTables tables;

@@ -5,13 +5,20 @@
 #include "content/game_scene.h"
 #include "content/test_scenes.h"
 
+#include "platform/core/context.h"
 #include "platform/core/engine.h"
 
 namespace content {
 namespace {
-bool gPlayerDataWasReset = false;
-std::string gBrokenTable;
-}
+/// Set when the player's damaged data file was moved aside at start-up, until shown; and the
+/// line about a broken table, when one was found.
+struct PlayerDataResetNote {
+    bool wasReset = false;
+    std::string brokenTable;
+};
+PlayerDataResetNote& note() { return engine::context().get<PlayerDataResetNote>(); }
+bool& playerDataResetNote() { return note().wasReset; }
+}  // namespace
 
 void registerScenes() {
     // Each scene builder registers itself here as it is written.
@@ -23,10 +30,10 @@ void registerScenes() {
 
 std::string firstSceneName() { return kSplashSceneName; }
 
-void notePlayerDataWasReset() { gPlayerDataWasReset = true; }
-bool playerDataWasReset() { return gPlayerDataWasReset; }
-void clearPlayerDataResetNote() { gPlayerDataWasReset = false; }
-void noteBrokenTable(const std::string& line) { gBrokenTable = line; }
-const std::string& brokenTable() { return gBrokenTable; }
+void notePlayerDataWasReset() { playerDataResetNote() = true; }
+bool playerDataWasReset() { return playerDataResetNote(); }
+void clearPlayerDataResetNote() { playerDataResetNote() = false; }
+void noteBrokenTable(const std::string& line) { note().brokenTable = line; }
+const std::string& brokenTable() { return note().brokenTable; }
 
 }  // namespace content

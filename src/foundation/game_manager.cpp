@@ -16,10 +16,10 @@ struct LabelHook {
     GameManager::LabelRefresh refresh;
 };
 
-std::array<LabelHook, 3>& labelHooks() {
-    static std::array<LabelHook, 3> hooks;
-    return hooks;
-}
+struct LabelHooks {
+    std::array<LabelHook, 3> hooks;
+};
+std::array<LabelHook, 3>& labelHooks() { return engine::context().get<LabelHooks>().hooks; }
 
 LabelHook& hookOf(GameManager::LabelOwner role) { return labelHooks()[static_cast<size_t>(role)]; }
 }  // namespace
@@ -101,7 +101,7 @@ LocalDateTime GameManager::NextGiftTime() {
         // Never written by us; start the timer over rather than leave the gift stuck.
         engine::DebugLog::log("LastBonusTime \"" + stored + "\" is not a file time; the gift timer starts again");
     }
-    const LocalDateTime first = LocalClock::Now() + std::chrono::minutes(timeForNextGift);
+    const LocalDateTime first = LocalClock::Now() + std::chrono::minutes(run().timeForNextGift);
     SetNextGiftTime(first);
     return first;
 }
@@ -116,25 +116,21 @@ bool GameManager::GiftAvalible() { return RemendingTimeSpanForGift() <= TimeSpan
 
 // ---- Run state ----
 
-int GameManager::Stage() { return stage_; }
+int GameManager::Stage() { return run().stage; }
 
 void GameManager::SetStage(int stage) {
-    stage_ = stage;
-    refreshLabel(LabelOwner::GamePlayManager, stage_);
+    run().stage = stage;
+    refreshLabel(LabelOwner::GamePlayManager, stage);
 }
 
-int GameManager::score() { return score_; }
-void GameManager::Setscore(int score) { score_ = score; }
+int GameManager::score() { return run().score; }
+void GameManager::Setscore(int score) { run().score = score; }
 
-int GameManager::GameOverCount() { return gameOverCount_; }
-void GameManager::SetGameOverCount(int count) { gameOverCount_ = count; }
+int GameManager::GameOverCount() { return run().gameOverCount; }
+void GameManager::SetGameOverCount(int count) { run().gameOverCount = count; }
 
 void GameManager::ResetRunState() {
-    isGameOver = false;
-    selectedKnifePrefab = nullptr;
-    stage_ = 0;
-    score_ = 0;
-    gameOverCount_ = 0;
+    run() = GameRunState{};
 }
 
 // ---- Screen ----

@@ -4,13 +4,50 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/game_object_template.h"
 #include "foundation/local_time.h"
 #include "platform/sdk/analytics_sdk.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+
+/// The run state (never stored; starts at zero with each engine, survives scene loads). It lives
+/// in the engine's context; GameManager's members below reach it.
+struct GameRunState {
+    bool isGameOver = false;
+    GameObjectTemplate selectedKnifePrefab;
+    int timeForNextGift = 480;
+    int stage = 0;
+    int score = 0;
+    int gameOverCount = 0;
+};
+
+/// One member of the current engine's run state, read and written like a plain static field
+/// (GameManager::isGameOver = true; if (GameManager::isGameOver) …). Holds nothing itself.
+template <class T, T GameRunState::*Member>
+struct RunStateField {
+    static T& value() { return engine::context().get<GameRunState>().*Member; }
+    operator T&() const { return value(); }
+    const RunStateField& operator=(T newValue) const {
+        value() = std::move(newValue);
+        return *this;
+    }
+    /// A template reads as set or empty, as the field it stands for.
+    explicit operator bool() const
+        requires(!std::is_same_v<T, bool>)
+    {
+        return bool(value());
+    }
+    /// Calls a template field (makes a copy of its object tree).
+    template <class... Args>
+    decltype(auto) operator()(Args&&... args) const {
+        return value()(std::forward<Args>(args)...);
+    }
+};
 
 /// Static access to the player's progress and settings, and to the state of the current run.
 /// Main thread only. Setters store values unchanged: callers decide what is allowed.
@@ -75,7 +112,7 @@ public:
     // ---- The gift timer ----
     /// Minutes from the first read of NextGiftTime to the first gift (the home screen's
     /// timeForNextGift).
-    static inline int timeForNextGift = 480;
+    static constexpr RunStateField<int, &GameRunState::timeForNextGift> timeForNextGift{};
     /// When the next free gift becomes available, local time. The first read (or a read of a
     /// stored value that is not a file time) stores and returns now + timeForNextGift minutes.
     static LocalDateTime NextGiftTime();
@@ -87,12 +124,12 @@ public:
     /// The remaining time is zero or less.
     static bool GiftAvalible();
 
-    // ---- Run state (never stored; starts at zero with the program, survives scene loads) ----
+    // ---- Run state (never stored; starts at zero with each engine, survives scene loads) ----
     /// The current run has ended: throws and hit handling stop while it is set.
-    static inline bool isGameOver = false;
+    static constexpr RunStateField<bool, &GameRunState::isGameOver> isGameOver{};
     /// The knife template the gameplay controller clones for each throw; empty until the shop
     /// sets it.
-    static inline GameObjectTemplate selectedKnifePrefab;
+    static constexpr RunStateField<GameObjectTemplate, &GameRunState::selectedKnifePrefab> selectedKnifePrefab{};
     /// Current stage number, 1 from the start of a run.
     static int Stage();
     /// Stores the stage, then has the gameplay controller (when it exists) refresh its label.
@@ -103,7 +140,7 @@ public:
     /// Game overs since the program started.
     static int GameOverCount();
     static void SetGameOverCount(int count);
-    /// Puts every run-state member back to its start value (as at program start; for tests).
+    /// Puts every run-state member back to its start value (as in a fresh engine).
     static void ResetRunState();
 
     // ---- Screen ----
@@ -177,8 +214,5 @@ private:
     static void refreshLabel(LabelOwner role, int storedValue);
     static bool readFlag(const char* key, bool whenAbsent);
     static void writeFlag(const char* key, bool on);
-
-    static inline int stage_ = 0;
-    static inline int score_ = 0;
-    static inline int gameOverCount_ = 0;
+    static GameRunState& run() { return engine::context().get<GameRunState>(); }
 };

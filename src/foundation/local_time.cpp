@@ -3,11 +3,13 @@
 #include <charconv>
 #include <ctime>
 
+#include "platform/core/context.h"
+
 namespace {
-LocalClock::UtcSource& utcSource() {
-    static LocalClock::UtcSource source;
-    return source;
-}
+struct ClockOverride {
+    LocalClock::UtcSource source;
+};
+LocalClock::UtcSource& utcSource() { return engine::context().get<ClockOverride>().source; }
 
 // Splits a tick time point into whole seconds (rounded down) and the ticks left over, so that
 // the C library converts the seconds and the fraction rides along unchanged.

@@ -45,7 +45,7 @@ constexpr const char* kLongSwordHitEffectAniName = "Hit";
 constexpr double kSameInstantSeconds = 1e-6;
 
 double now() { return engine::Engine::current().time(); }
-SoundManager* sound() { return SoundManager::instance; }
+SoundManager* sound() { return SoundManager::instance.get(); }
 
 engine::AnimationState* stateOf(engine::SkeletonComponent* skeleton) { return skeleton ? skeleton->state() : nullptr; }
 

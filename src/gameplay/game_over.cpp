@@ -31,7 +31,7 @@ constexpr int kLastStageWithoutContinue = 4;
 /// The last stage whose clear is a funnel event.
 constexpr int kLastLoggedClearStage = 9;
 
-SoundManager* sound() { return SoundManager::instance; }
+SoundManager* sound() { return SoundManager::instance.get(); }
 }  // namespace
 
 // ---- failure and the continue offer ----

@@ -73,7 +73,7 @@ void GamePlayManager::ProcessDamageEffect() {
 }
 
 void GamePlayManager::ShowCoinAni(int Coin) {
-    if (SoundManager* sound = SoundManager::instance) {
+    if (SoundManager* sound = SoundManager::instance.get()) {
         if (Coin <= kSmallCoinRewardLimit)
             sound->PlaySmallCoin();
         else

@@ -20,7 +20,7 @@
 
 namespace {
 
-SoundManager* sounds() { return SoundManager::instance; }
+SoundManager* sounds() { return SoundManager::instance.get(); }
 
 /// The first solid box collider on object or below it.
 engine::BoxCollider2D* findSolidBox(const engine::GameObject& object) {

@@ -253,7 +253,8 @@ engine::Sequence GamePlayManager::GenerateKnifeSequence() {
     if (!spawnPoint || GameManager::isGameOver) co_return;
 
     SaturatingIncrement(totalSpawnKnife);
-    const GameObjectTemplate& source = GameManager::selectedKnifePrefab ? GameManager::selectedKnifePrefab : knifePrefab;
+    const GameObjectTemplate& selected = GameManager::selectedKnifePrefab;
+    const GameObjectTemplate& source = selected ? selected : knifePrefab;
     const engine::Vec3 below = spawnPoint->transform().position() - engine::Vec3{0, kKnifeRiseDistance, 0};
     engine::GameObject* knife = cloneTemplate(source, spawnPoint.get(), below, 0);
     if (!knife) {

@@ -9,6 +9,7 @@
 
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// A scene object of the splash. On creation it asks the analytics SDK to check its
 /// dependencies; when they are available it creates the SDK's application object and sets
@@ -17,7 +18,7 @@
 class FireBaseController : public engine::Component {
 public:
     /// The first controller created; a later one does not replace it. Null when none exists.
-    static inline FireBaseController* instance = nullptr;
+    static inline engine::Ref<FireBaseController> instance;
     /// Debug lines of the dependency check.
     static constexpr const char* kAvailableLine = "Firebase dependencies are available";
     static constexpr const char* kUnavailableLinePrefix = "Could not resolve all Firebase dependencies: ";

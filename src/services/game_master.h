@@ -2,13 +2,14 @@
 // Lives for the whole run of the program: starts the social SDK, reports an app activation at
 // launch and at every return to the foreground, and keeps the screen awake.
 #include "platform/core/object.h"
+#include "platform/core/ref.h"
 
 /// One per program run: the first one created becomes instance and is kept across scene loads;
 /// a later one destroys its own object at once and does nothing else. Main thread only.
 class GameMaster : public engine::Component {
 public:
     /// The one object, or null when none exists.
-    static inline GameMaster* instance = nullptr;
+    static inline engine::Ref<GameMaster> instance;
     /// Debug line when the social SDK's initialisation completes.
     static constexpr const char* kInitialisedLine = "Social SDK initialised";
 

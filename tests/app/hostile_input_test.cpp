@@ -120,7 +120,7 @@ TEST_F(HostileRun, ABrokenTableStopsTheProgramWithItsLine) {
     std::string output;
     EXPECT_EQ(run("--headless --scene GameScene --run-for 1 --data-dir DIR/data", output,
                   "RINGBLADE_TABLE_DIR='" + path("tables") + "'"),
-              1)
+              2)  // the tables are checked at start, like every start-up error
         << output;
     EXPECT_NE(output.find(path("tables/rotations.json") + ": normal[0].turns[0].time = 1e999: is out of range"),
               std::string::npos)

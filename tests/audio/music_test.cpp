@@ -27,7 +27,6 @@ struct FrameScript : Component {
 class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Preferences::install(makeMemoryPreferenceStore());
         GameObject& object = createObject("Music");
         source_ = &object.addComponent<AudioSource>();
         source_->loop = true;
@@ -36,7 +35,6 @@ protected:
         music_->musicClips = {nullptr, track("MainMusic"), track("NormalBattle"), track("BossBattle")};
         script_ = &createObject("Script").addComponent<FrameScript>();
     }
-    void TearDown() override { Preferences::install(nullptr); }
 
     static AudioClipPtr track(const std::string& name) { return makeAudioClip(name, std::vector<float>(44100 * 2, 0.05f)); }
     void at(int64_t frame, std::function<void()> call) { script_->calls.emplace(frame, std::move(call)); }
@@ -244,10 +242,10 @@ TEST(MusicLifetime, TheNewestPlayerIsTheInstanceAndNoneIsKeptAcrossLoads) {
     Engine::registerScene("MusicTest.Empty", [](Scene&) {});
     Music& first = createObject("Music").addComponent<Music>();
     Music& second = createObject("Music").addComponent<Music>();
-    EXPECT_EQ(Music::instance, &second);
+    EXPECT_EQ(Music::instance.get(), &second);
     (void)first;
     e.loadScene("MusicTest.Empty");
-    EXPECT_EQ(Music::instance, nullptr);
+    EXPECT_EQ(Music::instance.get(), nullptr);
 }
 
 }  // namespace

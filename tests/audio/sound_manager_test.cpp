@@ -22,19 +22,12 @@ AudioClipPtr clipNamed(const std::string& name) { return makeAudioClip(name, std
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Preferences::install(makeMemoryPreferenceStore());
-        AppServices::reset();
-        DebugLog::clear();
         GameObject& object = createObject("SoundManager");
         loop_ = &object.addComponent<AudioSource>();
         loop_->loop = true;
         manager_ = &object.addComponent<SoundManager>();
         manager_->LoopSource = loop_;
         giveEveryClip(*manager_);
-    }
-    void TearDown() override {
-        Preferences::install(nullptr);
-        AppServices::reset();
     }
 
     static void giveEveryClip(SoundManager& m) {
@@ -233,7 +226,7 @@ TEST_F(SoundManagerTest, VibrationFollowsItsSwitch) {
 }
 
 TEST_F(SoundManagerTest, TheFirstManagerStaysForTheWholeRun) {
-    EXPECT_EQ(SoundManager::instance, manager_);
+    EXPECT_EQ(SoundManager::instance.get(), manager_);
     Ref<GameObject> firstObject(&manager_->gameObject());
     EXPECT_EQ(&firstObject->scene(), &engine_.persistentScene());
 
@@ -244,7 +237,7 @@ TEST_F(SoundManagerTest, TheFirstManagerStaysForTheWholeRun) {
     });
     ASSERT_TRUE(engine_.loadScene("SoundManagerTest.Second"));
     engine_.step();
-    EXPECT_EQ(SoundManager::instance, manager_);
+    EXPECT_EQ(SoundManager::instance.get(), manager_);
     EXPECT_TRUE(firstObject);
     EXPECT_EQ(engine_.activeScene().find("SoundManager"), nullptr);  // the duplicate destroyed itself
     manager_->PlayKnifeThrow();
@@ -255,9 +248,9 @@ TEST(SoundManagerLifetime, InstanceIsClearedWithItsObject) {
     Engine e;
     GameObject& object = createObject("SoundManager");
     object.addComponent<SoundManager>();
-    ASSERT_NE(SoundManager::instance, nullptr);
+    ASSERT_NE(SoundManager::instance.get(), nullptr);
     destroy(&object);
-    EXPECT_EQ(SoundManager::instance, nullptr);
+    EXPECT_EQ(SoundManager::instance.get(), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "foundation/game_manager.h"
 #include "foundation/local_time.h"
+#include "platform/core/engine.h"
 #include "platform/store/preferences.h"
 
 /// Sets the C library's time zone (a POSIX TZ string) for the lifetime of the object.
@@ -53,21 +54,16 @@ inline LocalDateTime localAt(int year, int month, int day, int hour = 0, int min
     return utcAt(year, month, day, hour, minute, second);
 }
 
+/// A fresh engine is a fresh player: memory store, run state at its start; the clock is set here.
 class FreshStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Preferences::install(engine::makeMemoryPreferenceStore());
-        GameManager::ResetRunState();
         now_ = utcAt(2024, 3, 1, 12, 0, 0);
         LocalClock::SetUtcSource([this] { return now_; });
     }
-    void TearDown() override {
-        LocalClock::SetUtcSource(nullptr);
-        engine::Preferences::install(nullptr);
-        GameManager::ResetRunState();
-    }
     void advanceClock(TimeSpan span) { now_ += span; }
 
+    engine::Engine engine_;
     UtcDateTime now_;
     ScopedTimeZone zone_{"UTC0"};
 };

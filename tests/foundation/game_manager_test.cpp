@@ -158,7 +158,6 @@ const RefreshCase kRefreshCases[] = {
 };
 
 TEST_F(GameManagerStore, SettersRefreshTheOwnersLabelWhileItExists) {
-    engine::Engine engine;
     for (const RefreshCase& c : kRefreshCases) {
         c.set(1);  // no owner yet: stored all the same
         EXPECT_EQ(c.get(), 1);
@@ -176,7 +175,6 @@ TEST_F(GameManagerStore, SettersRefreshTheOwnersLabelWhileItExists) {
 }
 
 TEST_F(GameManagerStore, RefreshShowsTheBalanceReadBackFromTheStore) {
-    engine::Engine engine;
     FakeOwner& owner = engine::createObject("GeneralFunction").addComponent<FakeOwner>();
     GameManager::SetLabelRefresh(GameManager::LabelOwner::GeneralFunction, owner,
                                  [&owner](int value) { owner.shown.push_back(value); });
@@ -188,7 +186,6 @@ TEST_F(GameManagerStore, RefreshShowsTheBalanceReadBackFromTheStore) {
 }
 
 TEST_F(GameManagerStore, AnOldOwnerDoesNotUnhookItsSuccessor) {
-    engine::Engine engine;
     FakeOwner& first = engine::createObject("MainMenu").addComponent<FakeOwner>();
     FakeOwner& second = engine::createObject("MainMenu").addComponent<FakeOwner>();
     const auto role = GameManager::LabelOwner::MainMenu;
@@ -206,19 +203,17 @@ TEST_F(GameManagerStore, AnOldOwnerDoesNotUnhookItsSuccessor) {
 TEST_F(GameManagerStore, ScreenSizeIsZeroWithoutAMainCamera) {
     EXPECT_EQ(GameManager::ScreenHeight(), 0.0f);
     EXPECT_EQ(GameManager::ScreenWidth(), 0.0f);
-    engine::Engine engine;
     EXPECT_EQ(GameManager::ScreenHeight(), 0.0f);
     EXPECT_EQ(GameManager::ScreenWidth(), 0.0f);
 }
 
 TEST_F(GameManagerStore, ScreenSizeFollowsTheMainCameraAndAspect) {
-    engine::Engine engine;
-    engine.input().setScreenSize({1080, 1920});
+    engine_.input().setScreenSize({1080, 1920});
     auto& camera = engine::createObject("Main Camera").addComponent<engine::Camera>();
     camera.orthographicSize = 8.0f;
     EXPECT_FLOAT_EQ(GameManager::ScreenHeight(), 16.0f);
     EXPECT_FLOAT_EQ(GameManager::ScreenWidth(), 9.0f);
-    engine.input().setScreenSize({1440, 1920});
+    engine_.input().setScreenSize({1440, 1920});
     EXPECT_FLOAT_EQ(GameManager::ScreenWidth(), 12.0f);
 }
 

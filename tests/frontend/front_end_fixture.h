@@ -39,26 +39,18 @@ inline UtcDateTime fixedNow() {
 class FrontEndFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Preferences::install(engine::makeMemoryPreferenceStore());
-        GameManager::ResetRunState();
-        engine::AnalyticsSdk::reset();
-        engine::AppServices::reset();
-        engine::DebugLog::clear();
-        engine::Http::resetCounters();
+        // A fresh engine is a fresh game: memory store, empty log, run state at its start.
+        engine_ = std::make_unique<engine::Engine>(1.0 / 60.0);
         engine::Random::shared().reseed(1);
         now_ = fixedNow();
         LocalClock::SetUtcSource([this] { return now_; });
         ::setenv(GeneralFunction::kRegionURLEnvironment, "", 1);
         content::registerScenes();
-        engine_ = std::make_unique<engine::Engine>(1.0 / 60.0);
         engine_->system<engine::AudioMixer>().mixSamples = false;  // as the headless host: plays are counted
     }
     void TearDown() override {
         engine_.reset();
-        LocalClock::SetUtcSource({});
         ::unsetenv(GeneralFunction::kRegionURLEnvironment);
-        GameManager::ResetRunState();
-        engine::Preferences::install(nullptr);
     }
 
     engine::Engine& engine() { return *engine_; }

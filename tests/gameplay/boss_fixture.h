@@ -99,7 +99,7 @@ protected:
 
     /// Starts of sounds with this effect's clip since the scene began.
     int soundCount(engine::AudioClipPtr SoundManager::*clip) {
-        const SoundManager* sounds = SoundManager::instance;
+        const SoundManager* sounds = SoundManager::instance.get();
         if (!sounds || !(sounds->*clip)) return 0;
         return engine().system<engine::AudioMixer>().startedCount((sounds->*clip)->name);
     }

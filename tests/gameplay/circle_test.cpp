@@ -29,20 +29,14 @@ constexpr double kStep = 1.0 / 60.0;
 class CircleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Preferences::install(engine::makeMemoryPreferenceStore());
-        GameManager::ResetRunState();
-        engine::AnalyticsSdk::reset();
-        engine::DebugLog::clear();
+        engine_ = std::make_unique<engine::Engine>(kStep);  // a fresh engine is a fresh game
         engine::Random::shared().reseed(5);
         content::registerGameScene();
         content::registerCircleScene();
-        engine_ = std::make_unique<engine::Engine>(kStep);
         engine_->step();
     }
     void TearDown() override {
         engine_.reset();
-        GameManager::ResetRunState();
-        engine::Preferences::install(nullptr);
     }
 
     /// Loads the classic mode with every log changed by edit before it starts; runs until the

@@ -48,16 +48,8 @@ inline int stepsToReach(float startTop, float y) {
 
 class KnifeFixture : public targets_test::TargetFixture {
 protected:
-    void SetUp() override {
-        engine::Preferences::install(engine::makeMemoryPreferenceStore());
-        GameManager::ResetRunState();
-        engine::DebugLog::clear();
-        engine::Random::shared().reseed(7);
-    }
-    void TearDown() override {
-        engine::Preferences::install(nullptr);
-        GameManager::ResetRunState();
-    }
+    // The fixture's fresh engine brings a fresh store, log and run state.
+    void SetUp() override { engine::Random::shared().reseed(7); }
 
     engine::GameObject& spawnPoint() {
         if (!spawn_) {

@@ -133,13 +133,13 @@ TEST_F(PresentationTest, BattleSettingAndTheSocialObjectStayOneAcrossLoads) {
     loadGameScene();
     step();
     ASSERT_TRUE(BattleSetting::instance);
-    ASSERT_NE(GameMaster::instance, nullptr);
+    ASSERT_NE(GameMaster::instance.get(), nullptr);
     const BattleSetting* setting = BattleSetting::instance.get();
-    const GameMaster* master = GameMaster::instance;
+    const GameMaster* master = GameMaster::instance.get();
     controller().RestartGame();
     step();
     EXPECT_EQ(BattleSetting::instance.get(), setting);
-    EXPECT_EQ(GameMaster::instance, master);
+    EXPECT_EQ(GameMaster::instance.get(), master);
     int settings = 0;
     engine().persistentScene().forEachObject([&](engine::GameObject& o) { settings += o.getComponent<BattleSetting>() ? 1 : 0; });
     engine().activeScene().forEachObject([&](engine::GameObject& o) { settings += o.getComponent<BattleSetting>() ? 1 : 0; });

@@ -11,11 +11,11 @@ namespace {
 TEST(SceneLoading, PreparationStepsRunOneAFrameAndCarryTheProgressToNineTenths) {
     std::vector<std::string> done;
     int builds = 0;
+    engine::Engine e;  // scenes are registered with the engine that loads them
     engine::Engine::registerScene("Prepared", [&](engine::Scene&) { ++builds; });
     std::vector<engine::Engine::PreparationStep> steps;
     for (int i = 0; i < 4; ++i) steps.push_back([&done, i] { done.push_back("step" + std::to_string(i)); });
     engine::Engine::registerScenePreparation("Prepared", steps);
-    engine::Engine e;
     auto load = e.loadSceneAsync("Prepared");
     ASSERT_TRUE(load);
     load->allowSceneActivation = false;
@@ -43,8 +43,8 @@ TEST(SceneLoading, PreparationStepsRunOneAFrameAndCarryTheProgressToNineTenths) 
 }
 
 TEST(SceneLoading, ASceneWithoutStepsStillTakesAFewFramesToNineTenths) {
-    engine::Engine::registerScene("Plain", [](engine::Scene&) {});
     engine::Engine e;
+    engine::Engine::registerScene("Plain", [](engine::Scene&) {});
     auto load = e.loadSceneAsync("Plain");
     load->allowSceneActivation = false;
     int frames = 0;

@@ -31,22 +31,18 @@ protected:
         startProgram();
     }
     void TearDown() override {
-        engine_.reset();
-        Preferences::install(nullptr);
-        AnalyticsSdk::reset();
+        engine_.reset();  // closes the file
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
+    /// A program start: a fresh engine over the player's files in dir_.
     void startProgram() {
-        Preferences::install(openFilePreferenceStore((dir_ / "prefs.sqlite").string()));
-        AnalyticsSdk::reset();
-        AnalyticsSdk::setDataFolder(dir_.string());
-        DebugLog::clear();
         engine_ = std::make_unique<Engine>();
+        Preferences::install(openFilePreferenceStore((dir_ / "prefs.sqlite").string()));
+        AnalyticsSdk::setDataFolder(dir_.string());
     }
     void restartProgram() {
-        engine_.reset();
-        Preferences::install(nullptr);  // closes the file
+        engine_.reset();  // closes the file
         startProgram();
     }
     static int sent(const std::string& name) {

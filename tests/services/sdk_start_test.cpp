@@ -19,11 +19,6 @@ namespace {
 
 class AnalyticsStartTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AnalyticsSdk::reset();
-        DebugLog::clear();
-    }
-    void TearDown() override { AnalyticsSdk::reset(); }
     static void withStatus(DependencyStatus status, bool completes = true, bool worker = false) {
         AnalyticsSdk::Settings s;
         s.dependencyStatus = status;
@@ -46,7 +41,7 @@ TEST_F(AnalyticsStartTest, AvailableDependenciesMakeItReady) {
     EXPECT_TRUE(controller.ReadyToUse);
     EXPECT_TRUE(AnalyticsSdk::defaultAppCreated());
     EXPECT_TRUE(DebugLog::contains(FireBaseController::kAvailableLine));
-    EXPECT_EQ(FireBaseController::instance, &controller);
+    EXPECT_EQ(FireBaseController::instance.get(), &controller);
     for (int i = 0; i < 600; ++i) engine_.step();
     EXPECT_FALSE(controller.GaveUp());
 }
@@ -99,24 +94,19 @@ TEST_F(AnalyticsStartTest, DestroyingTheControllerWaitsForItsWorker) {
     GameObject& object = createObject("FireBase");
     object.addComponent<FireBaseController>();
     destroy(&object);  // must not leave the worker writing into freed memory (ASan checks)
-    EXPECT_EQ(FireBaseController::instance, nullptr);
+    EXPECT_EQ(FireBaseController::instance.get(), nullptr);
     EXPECT_TRUE(DebugLog::contains(FireBaseController::kAvailableLine));
 }
 
 TEST_F(AnalyticsStartTest, ALaterControllerChecksForItselfButTheFirstStaysTheInstance) {
     FireBaseController& first = makeController();
     FireBaseController& second = makeController();
-    EXPECT_EQ(FireBaseController::instance, &first);
+    EXPECT_EQ(FireBaseController::instance.get(), &first);
     EXPECT_TRUE(second.ReadyToUse);
 }
 
 class GameMasterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AppServices::reset();
-        DebugLog::clear();
-    }
-    void TearDown() override { AppServices::reset(); }
     GameMaster& makeMaster() { return createObject("GameMaster").addComponent<GameMaster>(); }
 
     Engine engine_;
@@ -165,7 +155,7 @@ TEST_F(GameMasterTest, OneForTheWholeRun) {
     });
     engine_.loadScene("GameMasterTest.Next");
     engine_.step();
-    EXPECT_EQ(GameMaster::instance, &first);
+    EXPECT_EQ(GameMaster::instance.get(), &first);
     EXPECT_EQ(engine_.activeScene().find("GameMaster"), nullptr);
     EXPECT_EQ(SocialSdk::get().initCallCount(), 1);  // the duplicate did nothing more
 }

@@ -115,21 +115,15 @@ private:
 
 
 inline void GameSceneFixture::SetUp() {
-    engine::Preferences::install(engine::makeMemoryPreferenceStore());
-    GameManager::ResetRunState();
-    engine::AnalyticsSdk::reset();
-    engine::AppServices::reset();
-    engine::DebugLog::clear();
+    // A fresh engine is a fresh game: memory store, empty log, run state at its start.
+    engine_ = std::make_unique<engine::Engine>(kStepSeconds);
     engine::Random::shared().reseed(seed());
     content::registerGameScene();
-    engine_ = std::make_unique<engine::Engine>(kStepSeconds);
     for (int i = 0; i < kFramesBeforeScene; ++i) engine_->step();
 }
 
 inline void GameSceneFixture::TearDown() {
     engine_.reset();
-    GameManager::ResetRunState();
-    engine::Preferences::install(nullptr);
 }
 
 inline void GameSceneFixture::loadGameScene(const std::function<void(GamePlayManager&)>& beforeFirstFrame) {

@@ -41,8 +41,6 @@ protected:
     engine::GameObject* hint_ = nullptr;
 
     void SetUp() override {
-        engine::DebugLog::clear();
-        GameManager::ResetRunState();
         // A bare controller on the first boss's stage: it only shows and hides the touch hint.
         auto& controller = engine::createObject("GamePlayManager").addComponent<GamePlayManager>();
         controller.isDebug = true;

@@ -31,19 +31,13 @@ constexpr double kStep = 1.0 / 60.0;
 class TestSceneManagersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Preferences::install(engine::makeMemoryPreferenceStore());
-        GameManager::ResetRunState();
-        engine::AnalyticsSdk::reset();
-        engine::DebugLog::clear();
+        engine_ = std::make_unique<engine::Engine>(kStep);  // a fresh engine is a fresh game
         engine::Random::shared().reseed(7);
         content::registerTestScenes();
-        engine_ = std::make_unique<engine::Engine>(kStep);
         engine_->step();
     }
     void TearDown() override {
         engine_.reset();
-        GameManager::ResetRunState();
-        engine::Preferences::install(nullptr);
     }
 
     void load(const char* scene) { ASSERT_TRUE(engine_->loadScene(scene)); }

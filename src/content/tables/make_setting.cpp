@@ -6,6 +6,7 @@
 #include "content/tables/protector_table.h"
 #include "content/tables/rotation_table.h"
 #include "content/target_templates.h"
+#include "platform/app/asset_paths.h"
 #include "platform/core/log.h"
 
 namespace content {
@@ -51,7 +52,7 @@ TargetMakeSetting assemble(const tables::ProtectorTable& rings, const tables::Ro
 std::string tableFolder() {
     // RINGBLADE_TABLE_DIR points a run at other tables (a modder's, or a test's broken ones).
     const char* chosen = std::getenv("RINGBLADE_TABLE_DIR");
-    return chosen && *chosen ? chosen : RINGBLADE_DATA_DIR;
+    return chosen && *chosen ? std::string(chosen) : engine::Assets::tablesFolder();
 }
 
 TargetMakeSetting makeTargetMakeSetting(const std::string& dataFolder, std::string& error) {

@@ -12,7 +12,7 @@ inline constexpr const char* kProtectorTableFile = "protectors.json";
 inline constexpr const char* kRotationTableFile = "rotations.json";
 inline constexpr const char* kMakerTableFile = "target_maker.json";
 
-/// The folder the game's tables are read from (the source tree's data/ folder).
+/// The folder the game's shipped tables are read from: data/ of the asset root found at run time.
 std::string tableFolder();
 
 /// Reads protectors.json, rotations.json and target_maker.json from dataFolder, checks them and

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -53,10 +54,7 @@ struct AppState {
     int targetFrameRate = AppServices::kDefaultTargetFrameRate;
 };
 
-AppState& state() {
-    static AppState s;
-    return s;
-}
+AppState& state() { return context().get<AppState>(); }
 
 }  // namespace
 

@@ -11,14 +11,14 @@ namespace engine {
 namespace {
 Engine* gCurrentEngine = nullptr;
 
-std::map<std::string, Engine::SceneBuilder>& sceneRegistry() {
-    static std::map<std::string, Engine::SceneBuilder> registry;
-    return registry;
-}
+struct SceneRegistry {
+    std::map<std::string, Engine::SceneBuilder> builders;
+    std::map<std::string, std::vector<Engine::PreparationStep>> preparations;
+};
+std::map<std::string, Engine::SceneBuilder>& sceneRegistry() { return context().get<SceneRegistry>().builders; }
 
 std::map<std::string, std::vector<Engine::PreparationStep>>& preparationRegistry() {
-    static std::map<std::string, std::vector<Engine::PreparationStep>> registry;
-    return registry;
+    return context().get<SceneRegistry>().preparations;
 }
 
 // A background load of a scene without preparation steps still takes a few frames so that the
@@ -28,7 +28,8 @@ constexpr float kAsyncHeldProgress = 0.9f;
 }  // namespace
 
 Engine::Engine(double stepSeconds)
-    : step_(stepSeconds),
+    : context_(std::make_unique<Context>()),
+      step_(stepSeconds),
       persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")),
       activeScene_(std::make_unique<Scene>("Empty")) {
     assert(!gCurrentEngine && "only one engine exists at a time");
@@ -49,17 +50,12 @@ Engine::~Engine() {
     persistentScene_.reset();
     systemOrder_.clear();
     systems_.clear();
-    while (!states_.empty()) states_.pop_back();
+    // The state goes last, once this engine is no longer current: whatever its objects do on
+    // the way out reaches the stand-alone context, not a half-destroyed one.
     gCurrentEngine = nullptr;
+    std::unique_ptr<Context> state = std::move(context_);
+    state.reset();
 }
-
-void* Engine::findState(std::type_index type) const {
-    for (const auto& [stateType, slot] : states_)
-        if (stateType == type) return slot.get();
-    return nullptr;
-}
-
-void Engine::addState(std::type_index type, StateSlot slot) { states_.emplace_back(type, std::move(slot)); }
 
 Engine& Engine::current() {
     assert(gCurrentEngine && "no engine exists");

@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/context.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/time/sequence.h"
@@ -67,7 +68,7 @@ public:
     void keepAcrossLoads(GameObject& root);
 
     using SceneBuilder = std::function<void(Scene&)>;
-    /// The registry of named scene builders (shared by all engines of the program).
+    /// The registry of named scene builders of the current engine (register after creating it).
     static void registerScene(const std::string& name, SceneBuilder builder);
     static bool isSceneRegistered(const std::string& name);
     static std::vector<std::string> registeredScenes();
@@ -105,25 +106,23 @@ public:
     /// Runs only the systems of one phase (the render phase is also called by hosts directly).
     void tickPhase(FramePhase phase);
 
-    /// Process state that belongs to this engine (a registry, a service, the run state): one of
-    /// each type, made on first use, destroyed with the engine after its scenes, newest first.
+    /// Every piece of process state of this engine and its game; destroyed with the engine,
+    /// after its scenes.
+    Context& context() { return *context_; }
+    /// Process state that belongs to this engine (a registry, a service, the run state).
     template <class T>
     T& state() {
-        if (void* found = findState(std::type_index(typeid(T)))) return *static_cast<T*>(found);
-        T* made = new T();
-        addState(std::type_index(typeid(T)), StateSlot(made, [](void* p) { delete static_cast<T*>(p); }));
-        return *made;
+        return context_->get<T>();
     }
 
 private:
-    using StateSlot = std::unique_ptr<void, void (*)(void*)>;
-    void* findState(std::type_index type) const;
-    void addState(std::type_index type, StateSlot slot);
     void addSystem(std::type_index type, FramePhase phase, std::unique_ptr<FrameSystem> system);
     void mergePendingSystems();
     void performSceneLoad(const std::string& name);
     void advanceAsyncLoad();
 
+    // First member: made before and destroyed after everything else of the engine.
+    std::unique_ptr<Context> context_;
     double step_;
     double time_ = 0;
     int64_t frame_ = 0;
@@ -138,7 +137,6 @@ private:
     std::vector<std::pair<FramePhase, FrameSystem*>> systemOrder_;
     std::vector<std::pair<FramePhase, FrameSystem*>> pendingSystems_;
     bool tickingSystems_ = false;
-    std::vector<std::pair<std::type_index, StateSlot>> states_;
 };
 
 /// Creates an object in the scene of parent, or in the active scene for a root.

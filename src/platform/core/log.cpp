@@ -1,29 +1,41 @@
 #include "platform/core/log.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/core/context.h"
 
 namespace engine {
 namespace {
+constexpr const char* kDroppedMarker = "(earlier lines dropped)";
+
 struct LogState {
     std::vector<DebugLog::Line> lines;
+    size_t capacity = DebugLog::kDefaultCapacity;
+    size_t dropped = 0;
     bool echo = false;
+    DebugLog::Sink sink;
 };
-LogState& state() {
-    // Never destroyed: stores log their last words while the program exits.
-    static LogState* s = new LogState;
-    return *s;
+LogState& state() { return context().get<LogState>(); }
+
+// Drops the oldest quarter of the kept lines at once, so that keeping lines costs the same
+// however long the run.
+void makeRoom(LogState& s) {
+    if (s.lines.size() < s.capacity) return;
+    // The first kept line says that earlier ones went; it is not itself a logged line.
+    if (s.dropped > 0) s.lines.erase(s.lines.begin());  // the old marker
+    const size_t drop = std::min(s.lines.size(), std::max<size_t>(1, s.capacity / 4) + (s.lines.size() - s.capacity) + 1);
+    s.lines.erase(s.lines.begin(), s.lines.begin() + std::ptrdiff_t(drop));
+    s.dropped += drop;
+    s.lines.insert(s.lines.begin(), {kDroppedMarker, false});
 }
+
 void append(std::string_view text, bool isError) {
-    std::vector<DebugLog::Line>& lines = state().lines;
-    // Only the latest lines are kept, so a long session does not grow without bound; the oldest
-    // half goes at once, so that keeping costs nothing per line.
-    if (lines.size() >= 2 * DebugLog::kMaxKeptLines) {
-        const size_t drop = lines.size() - DebugLog::kMaxKeptLines + 1;
-        lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(drop));
-        lines.insert(lines.begin(), {"(earlier lines dropped)", false});
-    }
-    lines.push_back({std::string(text), isError});
-    if (state().echo) std::fprintf(stderr, "%s%.*s\n", isError ? "ERROR: " : "", int(text.size()), text.data());
+    LogState& s = state();
+    makeRoom(s);
+    s.lines.push_back({std::string(text), isError});
+    if (s.echo) std::fprintf(stderr, "%s%.*s\n", isError ? "ERROR: " : "", int(text.size()), text.data());
+    if (s.sink) s.sink(s.lines.back());
 }
 }  // namespace
 
@@ -39,7 +51,21 @@ bool DebugLog::contains(std::string_view text) {
         if (line.text == text) return true;
     return false;
 }
-void DebugLog::clear() { state().lines.clear(); }
+size_t DebugLog::droppedLines() { return state().dropped; }
+void DebugLog::clear() {
+    state().lines.clear();
+    state().dropped = 0;
+}
 void DebugLog::setEcho(bool echoToStderr) { state().echo = echoToStderr; }
+void DebugLog::setSink(Sink sink) { state().sink = std::move(sink); }
+void DebugLog::setCapacity(size_t lines) {
+    LogState& s = state();
+    s.capacity = std::max<size_t>(4, lines);
+    if (s.lines.size() > s.capacity) {
+        const size_t drop = s.lines.size() - s.capacity;
+        s.lines.erase(s.lines.begin(), s.lines.begin() + std::ptrdiff_t(drop));
+        s.dropped += drop;
+    }
+}
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "platform/core/random.h"
 
+#include "platform/core/context.h"
+
 namespace engine {
 namespace {
 uint64_t splitmix64(uint64_t& x) {
@@ -45,9 +47,12 @@ float Random::range(float a, float b) {
     return a + (b - a) * unit;
 }
 
-Random& Random::shared() {
-    static Random instance(1);
-    return instance;
-}
+namespace {
+struct SharedRandom {
+    Random source{1};
+};
+}  // namespace
+
+Random& Random::shared() { return context().get<SharedRandom>().source; }
 
 }  // namespace engine

@@ -50,8 +50,15 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
+    /// Reads as a plain pointer (null once the object is gone), for callers that hold one for
+    /// the length of a call: SoundManager* sounds = SoundManager::instance;
+    operator T*() const { return get(); }
     bool operator==(const Ref& other) const { return get() == other.get(); }
-    bool operator==(const T* other) const { return get() == other; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+    bool operator==(U* other) const {
+        return get() == other;
+    }
     void reset() {
         life_.reset();
         ptr_ = nullptr;

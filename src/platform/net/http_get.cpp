@@ -1,14 +1,16 @@
 #include "platform/net/http_get.h"
 
+#include "platform/core/context.h"
+
 namespace engine {
 namespace {
 
-std::unique_ptr<HttpBackend>& backendSlot() {
-    static std::unique_ptr<HttpBackend> backend;
-    return backend;
-}
-
-int gRequestCount = 0;
+struct HttpState {
+    std::unique_ptr<HttpBackend> backend;
+    int requestCount = 0;
+};
+HttpState& httpState() { return context().get<HttpState>(); }
+std::unique_ptr<HttpBackend>& backendSlot() { return httpState().backend; }
 
 class FinishedRequest : public HttpGetRequest {
 public:
@@ -27,7 +29,7 @@ std::unique_ptr<HttpGetRequest> finishedHttpRequest(HttpGetResult result) {
 }
 
 std::unique_ptr<HttpGetRequest> Http::get(const std::string& url, const HttpGetLimits& limits) {
-    ++gRequestCount;
+    ++httpState().requestCount;
     if (url.empty()) return finishedHttpRequest({false, 0, "", "no address configured"});
     std::unique_ptr<HttpBackend>& backend = backendSlot();
     if (!backend) backend = makeDefaultHttpBackend();
@@ -36,7 +38,7 @@ std::unique_ptr<HttpGetRequest> Http::get(const std::string& url, const HttpGetL
 }
 
 void Http::installBackend(std::unique_ptr<HttpBackend> backend) { backendSlot() = std::move(backend); }
-int Http::requestCount() { return gRequestCount; }
-void Http::resetCounters() { gRequestCount = 0; }
+int Http::requestCount() { return httpState().requestCount; }
+void Http::resetCounters() { httpState().requestCount = 0; }
 
 }  // namespace engine

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/context.h"
+
 namespace engine {
 namespace {
-std::vector<Camera*>& activeCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+struct ActiveCameras {
+    std::vector<Camera*> cameras;
+};
+std::vector<Camera*>& activeCameras() { return context().get<ActiveCameras>().cameras; }
 }  // namespace
 
 void Camera::onEnabled() { activeCameras().push_back(this); }

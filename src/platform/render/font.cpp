@@ -6,15 +6,14 @@
 #include <iterator>
 #include <unordered_map>
 
+#include "platform/app/asset_paths.h"
 #include "platform/core/log.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#ifndef RINGBLADE_FONT_DIR
-#define RINGBLADE_FONT_DIR "/usr/share/fonts/truetype/dejavu"
-#endif
+
 
 namespace engine {
 namespace {
@@ -146,7 +145,7 @@ std::unique_ptr<Font> Font::loadFile(const std::string& path, bool bold) {
 Font& Font::get(bool bold) {
     static std::unique_ptr<Font> faces[2];
     std::unique_ptr<Font>& face = faces[bold ? 1 : 0];
-    if (!face) face = loadFile(std::string(RINGBLADE_FONT_DIR) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"), bold);
+    if (!face) face = loadFile(Assets::fontsFolder() + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"), bold);
     return *face;
 }
 

@@ -52,7 +52,7 @@ struct TextLayout {
 
 /// A TrueType font at any size, backed by stb_truetype. Sizes are in "units" (canvas units or
 /// pixels — the maths is scale free): a size is the em height. The two DejaVu faces are loaded
-/// once, lazily, from RINGBLADE_FONT_DIR; when a file is missing one error line is logged and
+/// once, lazily, from Assets::fontsFolder(); when a file is missing one error line is logged and
 /// metrics fall back to a fixed-width estimate (0.6 em advance), and glyph bitmaps are empty.
 class Font {
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/render/render_skeleton.h"
 #include "platform/render/render_system.h"
@@ -11,23 +12,18 @@
 
 namespace engine {
 namespace {
-std::map<std::string, Texture>& sprites() {
-    static std::map<std::string, Texture> registry;
-    return registry;
-}
-/// Sprites registered by the function that draws them, not drawn until first asked for.
-std::map<std::string, std::function<Texture()>>& spriteMakers() {
-    static std::map<std::string, std::function<Texture()>> registry;
-    return registry;
-}
+struct SpriteRegistry {
+    std::map<std::string, Texture> byName;
+    /// Sprites registered by the function that draws them, not drawn until first asked for.
+    std::map<std::string, std::function<Texture()>> makers;
+};
+std::map<std::string, Texture>& sprites() { return context().get<SpriteRegistry>().byName; }
+std::map<std::string, std::function<Texture()>>& spriteMakers() { return context().get<SpriteRegistry>().makers; }
 struct DrawCallbacks {
     std::map<int, RenderSystem::UiDrawCallback> byId;
     int lastId = 0;
 };
-DrawCallbacks& drawCallbacks() {
-    static DrawCallbacks registry;
-    return registry;
-}
+DrawCallbacks& drawCallbacks() { return context().get<DrawCallbacks>(); }
 
 Color toColor(Rgba c) { return {c.r, c.g, c.b, c.a}; }
 

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/context.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
@@ -44,10 +46,7 @@ struct AnalyticsState {
     std::atomic<bool> appCreated{false};
 };
 
-AnalyticsState& state() {
-    static AnalyticsState s;
-    return s;
-}
+AnalyticsState& state() { return context().get<AnalyticsState>(); }
 
 int64_t wallClockMilliseconds() {
     using namespace std::chrono;
@@ -175,7 +174,8 @@ std::future<void> AnalyticsSdk::checkAndFixDependenciesAsync(DependencyCallback 
         return never.get_future();
     }
     if (s.completeOnWorkerThread) {
-        return std::async(std::launch::async, [completion = std::move(completion), s] {
+        return std::async(std::launch::async, [completion = std::move(completion), s, &owner = context()] {
+            const ContextScope scope(owner);
             std::this_thread::sleep_for(s.workerDelay);
             completion(s.dependencyStatus);
         });

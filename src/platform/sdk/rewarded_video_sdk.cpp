@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_widgets.h"
@@ -25,14 +26,12 @@ constexpr BehaviourName kBehaviourNames[] = {
     {HouseVideoBehaviour::Expire, "expire"},     {HouseVideoBehaviour::TornDown, "torn-down"},
 };
 
-RewardedVideoSdk::Settings& processDefaults() {
-    static RewardedVideoSdk::Settings settings;
-    return settings;
-}
-RewardedVideoSdk::OverlayDecorator& processDecorator() {
-    static RewardedVideoSdk::OverlayDecorator decorator;
-    return decorator;
-}
+struct RewardedVideoDefaults {
+    RewardedVideoSdk::Settings settings;
+    RewardedVideoSdk::OverlayDecorator decorator;
+};
+RewardedVideoSdk::Settings& processDefaults() { return context().get<RewardedVideoDefaults>().settings; }
+RewardedVideoSdk::OverlayDecorator& processDecorator() { return context().get<RewardedVideoDefaults>().decorator; }
 
 void log(const std::string& text) { DebugLog::log("[ads sdk] " + text); }
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "platform/core/context.h"
+
 namespace engine {
 namespace {
 
@@ -35,10 +37,10 @@ private:
     std::map<std::string, PreferenceValue> values_;
 };
 
-std::unique_ptr<PreferenceStore>& installedStore() {
-    static std::unique_ptr<PreferenceStore> store = makeMemoryPreferenceStore();
-    return store;
-}
+struct InstalledStore {
+    std::unique_ptr<PreferenceStore> store = makeMemoryPreferenceStore();
+};
+std::unique_ptr<PreferenceStore>& installedStore() { return context().get<InstalledStore>().store; }
 
 }  // namespace
 

@@ -17,15 +17,14 @@ struct CanvasEntry {
     uint64_t enableSerial;
 };
 
-std::vector<CanvasEntry>& enabledCanvases() {
-    static std::vector<CanvasEntry> canvases;
-    return canvases;
-}
+struct EnabledCanvases {
+    std::vector<CanvasEntry> canvases;
+    uint64_t lastEnableSerial = 0;
+};
 
-uint64_t nextEnableSerial() {
-    static uint64_t serial = 0;
-    return ++serial;
-}
+std::vector<CanvasEntry>& enabledCanvases() { return context().get<EnabledCanvases>().canvases; }
+
+uint64_t nextEnableSerial() { return ++context().get<EnabledCanvases>().lastEnableSerial; }
 
 constexpr Vec2 kCanvasHalf{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f};
 constexpr Rect kCentredCanvasRect{-kCanvasHalf.x, -kCanvasHalf.y, kCanvasWidth, kCanvasHeight};

@@ -1,0 +1,20 @@
+# A test of the rules the include folders cannot enforce: the game's folders never include SDL2,
+# Box2D, SQLite or libcurl headers (those sit in the system's include folder, open to everyone).
+# Run: cmake -DSOURCE_DIR=<repo> -P cmake/check_layers.cmake
+file(GLOB game_folders LIST_DIRECTORIES true "${SOURCE_DIR}/src/*")
+set(offences "")
+foreach(folder ${game_folders})
+  if(NOT IS_DIRECTORY "${folder}" OR folder MATCHES "/platform$")
+    continue()
+  endif()
+  file(GLOB_RECURSE sources "${folder}/*.h" "${folder}/*.cpp")
+  foreach(source ${sources})
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|box2d/|sqlite3|curl/)")
+    foreach(line ${lines})
+      string(APPEND offences "\n  ${source}: ${line}")
+    endforeach()
+  endforeach()
+endforeach()
+if(offences)
+  message(FATAL_ERROR "game code includes a platform library's header directly:${offences}")
+endif()
