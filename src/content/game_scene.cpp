@@ -31,10 +31,11 @@
 namespace content {
 namespace {
 
-int& debugStartStage() {
-    static int stage = 0;
-    return stage;
-}
+/// The stage a run starts at when --start-stage asks for one (0: the first stage), kept with the engine.
+struct DebugStartStage {
+    int stage = 0;
+};
+int& debugStartStage() { return engine::context().get<DebugStartStage>().stage; }
 
 void buildCamera() {
     engine::GameObject& object = engine::createObject("Main Camera");
