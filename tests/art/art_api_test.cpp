@@ -189,3 +189,19 @@ TEST(ArtApi, EveryKnifeFitsTheFrameItAdvertises) {
         engine::destroy(&knife);
     }
 }
+
+// The renderer keeps its UI looks per engine, so a fresh engine must register them again: a look
+// id remembered from an earlier engine would point at nothing, or at another look.
+TEST(UiLooks, AFreshEngineGetsItsOwnLooks) {
+    int panelBefore = 0;
+    {
+        engine::Engine first;
+        panelBefore = art::panelLookId();
+        EXPECT_EQ(art::panelLookId(), panelBefore);  // one registration per key
+    }
+    engine::Engine second;
+    const int coin = art::coinIconLookId();  // registered first in this engine
+    const int panel = art::panelLookId();
+    EXPECT_NE(coin, panel);
+    EXPECT_NE(art::knifeIconLookId(3), panel);
+}

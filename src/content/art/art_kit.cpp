@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "platform/core/context.h"
 #include "platform/core/object.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_canvas.h"
 
 namespace art::kit {
@@ -199,6 +202,26 @@ EffectArt uiEffect(engine::GameObject& object, const std::string& skeletonName, 
     e.animationName = animation;
     e.durationSeconds = seconds;
     return e;
+}
+
+// ---- UI looks ---------------------------------------------------------------------------------
+
+namespace {
+struct RegisteredLooks {
+    std::map<std::string, int> idByKey;
+};
+}  // namespace
+
+int registeredLookId(const std::string& key, UiLook look) {
+    std::map<std::string, int>& ids = engine::context().get<RegisteredLooks>().idByKey;
+    if (auto it = ids.find(key); it != ids.end()) return it->second;
+    const int id = engine::RenderSystem::registerUiDrawCallback(
+        [look = std::move(look)](ShapeCanvas& c, const engine::UiImageDraw& d) {
+            Tinted tint(c, d.color);
+            look(c, d.rect);
+        });
+    ids.emplace(key, id);
+    return id;
 }
 
 }  // namespace art::kit

@@ -83,6 +83,12 @@ public:
 private:
     engine::ShapeCanvas& canvas_;
 };
+/// A UI look: draws into the image's rect (canvas units) on the given canvas.
+using UiLook = std::function<void(engine::ShapeCanvas&, const engine::Rect&)>;
+/// The renderer's id of the look registered under key, registering it (tinted by the image's
+/// colour) on its first use in this engine. Ids are kept per engine: the renderer's registry is.
+int registeredLookId(const std::string& key, UiLook look);
+
 class Tinted {
 public:
     Tinted(engine::ShapeCanvas& canvas, engine::Color tint) : canvas_(canvas) { canvas_.pushTint(tint); }

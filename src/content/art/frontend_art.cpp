@@ -192,16 +192,7 @@ void drawNinjaSword(const engine::SkeletonPose& pose, const engine::SkeletonComp
 
 using Look = std::function<void(ShapeCanvas&, const Rect&)>;
 
-int lookId(const std::string& key, Look look) {
-    static std::map<std::string, int> ids;
-    if (auto it = ids.find(key); it != ids.end()) return it->second;
-    const int id = engine::RenderSystem::registerUiDrawCallback([look = std::move(look)](ShapeCanvas& c, const engine::UiImageDraw& d) {
-        Tinted tint(c, d.color);
-        look(c, d.rect);
-    });
-    ids.emplace(key, id);
-    return id;
-}
+int lookId(const std::string& key, Look look) { return kit::registeredLookId(key, std::move(look)); }
 
 /// A rounded box with a dark rim, drawn as two fills (no stroke seam on the software renderer).
 void rimmedBox(ShapeCanvas& c, Vec2 centre, Vec2 size, float corner, const Paint& fill, float rim = kInkLook) {

@@ -24,17 +24,7 @@ constexpr float kInk = 6;  // canvas units
 
 using Look = std::function<void(ShapeCanvas&, const Rect&)>;
 
-int shopLookId(const std::string& key, Look look) {
-    static std::map<std::string, int> ids;
-    if (auto it = ids.find(key); it != ids.end()) return it->second;
-    const int id = engine::RenderSystem::registerUiDrawCallback(
-        [look = std::move(look)](ShapeCanvas& c, const engine::UiImageDraw& d) {
-            kit::Tinted tint(c, d.color);
-            look(c, d.rect);
-        });
-    ids.emplace(key, id);
-    return id;
-}
+int shopLookId(const std::string& key, Look look) { return kit::registeredLookId(key, std::move(look)); }
 
 float shortSide(const Rect& r) { return std::min(r.width, r.height); }
 
