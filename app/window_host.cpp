@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game_session.h"
+#include "sdl_pixels.h"
 #include "content/sound_bank.h"
 #include "input_recorder.h"
 #include "platform/app/app_services.h"
@@ -28,16 +29,6 @@ struct SdlVideo {
         if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 };
-
-/// Window points (mouse coordinates) to drawable pixels, which differ on high-density screens.
-engine::Vec2 toDrawablePixels(SDL_Window* window, int x, int y) {
-    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
-    SDL_GetWindowSize(window, &pointsW, &pointsH);
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &pixelsW, &pixelsH);
-    const float sx = pointsW > 0 ? float(pixelsW) / float(pointsW) : 1.0f;
-    const float sy = pointsH > 0 ? float(pixelsH) / float(pointsH) : 1.0f;
-    return {float(x) * sx, float(y) * sy};
-}
 
 void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
     int w = 0, h = 0;

@@ -11,6 +11,7 @@
 
 #include "cli_options.h"
 #include "game_session.h"
+#include "sdl_pixels.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -48,15 +49,6 @@ WebHost& host() {
 }
 
 double nowSeconds() { return emscripten_get_now() / 1000.0; }
-
-engine::Vec2 toDrawablePixels(SDL_Window* window, int x, int y) {
-    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
-    SDL_GetWindowSize(window, &pointsW, &pointsH);
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &pixelsW, &pixelsH);
-    const float sx = pointsW > 0 ? float(pixelsW) / float(pointsW) : 1.0f;
-    const float sy = pointsH > 0 ? float(pixelsH) / float(pointsH) : 1.0f;
-    return {float(x) * sx, float(y) * sy};
-}
 
 void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
     int w = 0, h = 0;

@@ -87,36 +87,16 @@ void AutoplayBot::update() {
         return;
     }
     if (GameManager::isGameOver) {
-        playFailure(*controller);
+        waitingSince_ = -1;
+        failedRun_.update(*controller, s, now());
         return;
     }
-    failureSeen_ = false;
-    continueAt_ = -1;
+    failedRun_.runGoesOn();
     if (!controller->currentKnife) return;  // as the controller's own frame loop
     if (controller->SecondBattle)
         playSecondBattle(*controller);
     else
         playThrow(*controller);
-}
-
-void AutoplayBot::playFailure(GamePlayManager& controller) {
-    AutoplaySummary& s = summary();
-    if (!failureSeen_) {
-        failureSeen_ = true;
-        ++s.knifeStrikes;
-        s.lastFailedStage = GameManager::Stage();
-    }
-    waitingSince_ = -1;
-    engine::GameObject* button = controller.ContinueAdFreeContButton.get();
-    if (!Helper::IsGameObjectActive(controller.adsShowView) || !button || !button->activeInHierarchy()) return;
-    if (continueAt_ < 0) continueAt_ = now() + kContinueDelaySeconds;
-    if (now() < continueAt_) return;
-    continueAt_ = -1;
-    if (engine::UiEventSystem::current().click(*button) == nullptr) {
-        engine::DebugLog::error("Autoplay: the continue button took no click");
-        return;
-    }
-    if (!GameManager::isGameOver) ++s.continues;
 }
 
 void AutoplayBot::playSecondBattle(GamePlayManager& controller) {

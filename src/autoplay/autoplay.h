@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "autoplay/autoplay_tally.h"
+#include "autoplay/failed_run.h"
 
 class GamePlayManager;
 
@@ -60,15 +61,13 @@ public:
     static std::string summaryLine();
 
 private:
-    void playFailure(GamePlayManager& controller);
     void playSecondBattle(GamePlayManager& controller);
     void playThrow(GamePlayManager& controller);
 
     ThrowForecaster forecaster_;
     AutoplayTally tally_;
     double waitingSince_ = -1;   // when the current knife became throwable
-    double continueAt_ = -1;     // when to take the continue offer
-    bool failureSeen_ = false;
+    FailedRunPlay failedRun_{kContinueDelaySeconds};
     bool stopped_ = false;
 };
 

@@ -85,11 +85,11 @@ void HumanAutoplayBot::update() {
     }
     if (GameManager::isGameOver) {
         tapAt_ = -1;
-        playFailure(*controller);
+        waitingSince_ = -1;
+        failedRun_.update(*controller, s, now());
         return;
     }
-    failureSeen_ = false;
-    continueAt_ = -1;
+    failedRun_.runGoesOn();
     if (!controller->currentKnife) return;
     if (tapAt_ >= 0) {
         // The finger is on its way: it comes down whatever the ring does meanwhile.
@@ -215,23 +215,6 @@ void HumanAutoplayBot::tapNow(GamePlayManager& controller) {
     controller.OnTouch();
     if (throws) ++s.knivesThrown;
     waitingSince_ = -1;
-}
-
-void HumanAutoplayBot::playFailure(GamePlayManager& controller) {
-    AutoplaySummary& s = AutoplayBot::summary();
-    if (!failureSeen_) {
-        failureSeen_ = true;
-        ++s.knifeStrikes;
-        s.lastFailedStage = GameManager::Stage();
-    }
-    waitingSince_ = -1;
-    engine::GameObject* button = controller.ContinueAdFreeContButton.get();
-    if (!Helper::IsGameObjectActive(controller.adsShowView) || !button || !button->activeInHierarchy()) return;
-    if (continueAt_ < 0) continueAt_ = now() + kContinueDelaySeconds;
-    if (now() < continueAt_) return;
-    continueAt_ = -1;
-    if (engine::UiEventSystem::current().click(*button) == nullptr) return;
-    if (!GameManager::isGameOver) ++s.continues;
 }
 
 void installHumanAutoplay(engine::Engine& engine, HumanPlayerSettings settings) {

@@ -9,6 +9,7 @@
 
 #include "autoplay/autoplay_forecast.h"
 #include "autoplay/autoplay_tally.h"
+#include "autoplay/failed_run.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 
@@ -71,7 +72,6 @@ private:
     bool judgement(double& angle, double& speed);
     void playThrow(GamePlayManager& controller);
     void playSecondBattle(GamePlayManager& controller);
-    void playFailure(GamePlayManager& controller);
     void tapNow(GamePlayManager& controller);
     double drawTimingError();
 
@@ -87,8 +87,7 @@ private:
     double judgedFrom_ = 0;   // when the judged angle was seen
     double tapAt_ = -1;       // the committed tap, game time
     double waitingSince_ = -1;
-    double continueAt_ = -1;
-    bool failureSeen_ = false;
+    FailedRunPlay failedRun_{kContinueDelaySeconds};
     bool stopped_ = false;
 };
 

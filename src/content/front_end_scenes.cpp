@@ -33,15 +33,6 @@ constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
 constexpr engine::Rgba kSoftText{0.85f, 0.82f, 0.95f, 1};
 
-void buildCamera(uint32_t background) {
-    engine::GameObject& object = engine::createObject("Main Camera");
-    object.setTag("MainCamera");
-    object.transform().setPosition({0, 0, -10});
-    auto& camera = object.addComponent<engine::Camera>();
-    camera.orthographicSize = 8.0f;
-    camera.backgroundColor = background;
-}
-
 template <class Controller>
 void buildSceneController(const char* name) {
     engine::GameObject& object = engine::createObject(name);
@@ -64,7 +55,7 @@ engine::GameObject& canvas() {
 
 void buildSplash(engine::Scene&) {
     art::registerArtSprites();
-    buildCamera(0x1b1433ff);
+    game_scene::buildCamera();
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     engine::createObject("FireBaseController").addComponent<FireBaseController>();
@@ -193,7 +184,7 @@ void buildHomeCanvas(MainMenu& menu) {
 
 void buildHome(engine::Scene&) {
     art::registerArtSprites();
-    buildCamera(0x1b1433ff);
+    game_scene::buildCamera();
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildAdvertController();

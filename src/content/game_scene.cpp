@@ -37,15 +37,6 @@ struct DebugStartStage {
 };
 int& debugStartStage() { return engine::context().get<DebugStartStage>().stage; }
 
-void buildCamera() {
-    engine::GameObject& object = engine::createObject("Main Camera");
-    object.setTag("MainCamera");
-    object.transform().setPosition({0, 0, -10});
-    auto& camera = object.addComponent<engine::Camera>();
-    camera.orthographicSize = kGameCameraOrthographicSize;
-    camera.backgroundColor = 0x1b1433ff;
-}
-
 void buildSceneController() {
     // Made inactive so that its creation hook runs once the templates are in place.
     engine::GameObject& object = engine::createObject("GameController");
@@ -127,11 +118,24 @@ TargetMakeSetting takePreparedTables(std::string& error) {
 
 }  // namespace
 
+namespace game_scene {
+
+void buildCamera() {
+    engine::GameObject& object = engine::createObject("Main Camera");
+    object.setTag("MainCamera");
+    object.transform().setPosition({0, 0, -10});
+    auto& camera = object.addComponent<engine::Camera>();
+    camera.orthographicSize = kGameCameraOrthographicSize;
+    camera.backgroundColor = 0x1b1433ff;
+}
+
+}  // namespace game_scene
+
 void setDebugStartStage(int stage) { debugStartStage() = stage > 0 ? stage : 0; }
 
 void buildGameScene(engine::Scene& /*scene*/) {
     art::registerArtSprites();
-    buildCamera();
+    game_scene::buildCamera();
     std::string tableError;
     TargetMakeSetting setting = takePreparedTables(tableError);
     if (!tableError.empty()) {

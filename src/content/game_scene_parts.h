@@ -41,6 +41,9 @@ void unifyLabelSizes(engine::GameObject& parent, const std::vector<std::string>&
 /// A click handler that calls a controller operation while the controller lives.
 std::function<void()> call(GamePlayManager& controller, void (GamePlayManager::*operation)());
 
+/// The main camera every scene of the game looks through: orthographic, over the dark backdrop.
+void buildCamera();
+
 // ---- the areas (each fills the controller fields of what it makes) ----
 
 /// Background, scenery, spawn and reach points, the hand and the world effects.

@@ -40,15 +40,6 @@ constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 constexpr engine::Vec2 kTop{0.5f, 1.0f};
 constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
 
-void buildCamera() {
-    engine::GameObject& object = engine::createObject("Main Camera");
-    object.setTag("MainCamera");
-    object.transform().setPosition({0, 0, -10});
-    auto& camera = object.addComponent<engine::Camera>();
-    camera.orthographicSize = kGameCameraOrthographicSize;
-    camera.backgroundColor = 0x1b1433ff;
-}
-
 void buildSounds() {
     engine::GameObject& sounds = engine::createObject("SoundManager");
     auto& loop = sounds.addComponent<engine::AudioSource>();
@@ -199,7 +190,7 @@ Manager& buildTestScene(const std::string& title, TargetMakeSetting& setting) {
 
 bool loadSetting(TargetMakeSetting& setting) {
     art::registerArtSprites();
-    buildCamera();
+    game_scene::buildCamera();
     std::string error;
     setting = makeTargetMakeSetting(error);
     if (error.empty()) return true;

@@ -58,7 +58,7 @@ struct Running {
 };
 
 /// Runs every trial, jobs at a time, each in a child process; returns the results in order.
-std::vector<TrialResult> runAll(const std::vector<TrialSpec>& trials, int jobs) {
+std::vector<TrialResult> runAll(const std::vector<Trial>& trials, int jobs) {
     std::vector<TrialResult> results(trials.size());
     std::vector<Running> running;
     size_t next = 0, done = 0;
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     } else {
-        std::vector<TrialSpec> trials;
+        std::vector<Trial> trials;
         for (const Player& player : players)
             for (int block = 0; block < o.blocks; ++block)
                 for (int run = 0; run < o.runs; ++run)

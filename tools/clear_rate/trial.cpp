@@ -9,34 +9,34 @@
 #include "platform/audio/audio.h"
 #include "run_summary.h"
 
-TrialResult runTrial(const TrialSpec& spec) {
+TrialResult runTrial(const Trial& trial) {
     // A data folder of its own, so that runs side by side share no store.
     std::string folder = (std::filesystem::temp_directory_path() / "ringblade_clear_rate_XXXXXX").string();
-    if (!mkdtemp(folder.data())) return {spec.firstStage, true};
+    if (!mkdtemp(folder.data())) return {trial.firstStage, true};
 
     CliOptions options;
     options.headless = true;
     options.scene = "GameScene";
     options.dataDir = folder;
-    options.seed = spec.seed;
-    options.startStage = spec.firstStage;
+    options.seed = trial.seed;
+    options.startStage = trial.firstStage;
     options.autoplay = true;
-    options.autoplayPlayer = spec.player.human ? CliOptions::Player::Human : CliOptions::Player::Perfect;
-    options.skill = spec.player.skill;
+    options.autoplayPlayer = trial.player.human ? CliOptions::Player::Human : CliOptions::Player::Perfect;
+    options.skill = trial.player.skill;
 
-    TrialResult result{spec.firstStage, true};
+    TrialResult result{trial.firstStage, true};
     {
         GameSession session(options);
         if (session.ok()) {
             engine::Engine& engine = session.engine();
             engine.system<engine::AudioMixer>().mixSamples = false;
-            enableAutoplay(engine, options, spec.seed);
-            const long frames = long(spec.maxGameSeconds / options.stepSeconds);
+            enableAutoplay(engine, options, trial.seed);
+            const long frames = long(trial.maxGameSeconds / options.stepSeconds);
             for (long f = 0; f < frames; ++f) {
                 session.frame();
                 if (f < 2) continue;  // the first stage is set up before the first frame ends
                 const int stage = GameManager::Stage();
-                if (stage > spec.lastStage) {
+                if (stage > trial.lastStage) {
                     result = {stage, false};
                     break;
                 }

@@ -9,7 +9,7 @@ struct Player {
     double skill = 0;     // the human-like player's skill
 };
 
-struct TrialSpec {
+struct Trial {
     Player player;
     int firstStage = 1;
     int lastStage = 5;
@@ -22,5 +22,6 @@ struct TrialResult {
     bool failed = false;   // a knife struck a knife (or time ran out) on reachedStage
 };
 
-/// Plays the trial in this process (call it in a fresh child: the game keeps state in statics).
-TrialResult runTrial(const TrialSpec& spec);
+/// Plays the trial in this process (call it in a fresh child, so that a crash or a stuck run
+/// stays in that child).
+TrialResult runTrial(const Trial& trial);
