@@ -85,6 +85,7 @@ int stickKnives(int count) {
         object.transform().setRotation(degrees + 90);
         Knife& knife = *object.getComponent<Knife>();
         knife.isFire = knife.isHitted = true;
+        knife.rb->setRidesBodyAbove(true);  // as a knife that struck the segment does
         knife.Collider->setOffset({Knife::BigOffSetX, Knife::BigOffSetY});
         knife.Collider->setSize({Knife::BigWidth, Knife::BigHeight});
         knife.Collider->setEnabled(true);
@@ -105,6 +106,7 @@ void BM_GameSceneFrame20Knives(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) e->step();
     for (auto _ : state) e->step();
     state.counters["bodies"] = double(e->system<engine::PhysicsSystem>().bodyCount());
+    state.counters["fixtures"] = double(e->system<engine::PhysicsSystem>().fixtureCount());
     std::vector<Knife*> knives;
     if (GamePlayManager* c = GamePlayManager::instance.get())
         if (TargetMask* mask = c->CurrentMask.get()) mask->Owner->gameObject().getComponentsInChildren(knives);
@@ -261,6 +263,7 @@ void BM_GameFrameBesideBareStep(benchmark::State& state) {
     state.counters["bare_step_us"] = floor;
     state.counters["ratio"] = floor > 0 ? game / floor : 0;
     state.counters["game_bodies"] = double(e->system<engine::PhysicsSystem>().bodyCount());
+    state.counters["game_fixtures"] = double(e->system<engine::PhysicsSystem>().fixtureCount());
     state.counters["bare_fixtures"] = bare.fixtureCount();
     e.reset();
     engine::Preferences::install(nullptr);

@@ -126,6 +126,8 @@ void Knife::stickTo(engine::GameObject& holder) {
     if (engine::Rigidbody2D* body = rb.get()) {
         body->setBodyType(engine::BodyType::Kinematic);
         body->setVelocity({0, 0});
+        // Its colliders become part of the segment's body (a marble has none: the knife keeps its own).
+        body->setRidesBodyAbove(true);
     }
     gameObject().setParent(&holder, true);  // from now on it turns with the ring
     isHitted = true;

@@ -73,11 +73,19 @@ TEST_F(KnifeSceneTest, AStuckKnifeRidesTheRingAndAKnifeMeetingItsHandleEndsTheRu
     ASSERT_TRUE(alignRingSegmentWithKnifePath());
     ASSERT_GE(runUntilThrowable(), 0);
     const engine::Ref<Knife> stuck = controller().currentKnife;
+    auto bodies = [this] { return engine().system<engine::PhysicsSystem>().bodyCount(); };
+    const size_t bodiesBefore = bodies();  // the readied knife's among them
     ASSERT_GE(throwAndWaitForContact(), 0);
     ASSERT_TRUE(stuck && stuck->isHitted);
     ASSERT_NE(stuck->gameObject().parent(), nullptr);
     EXPECT_EQ(stuck->gameObject().parent()->tag(), "Protector");
     EXPECT_EQ(stuck->Collider->size(), (engine::Vec2{Knife::BigWidth, Knife::BigHeight}));
+    // Its colliders are part of the segment's body now: with the next knife readied there are
+    // as many bodies as before the throw. Its contacts still reach it as its own.
+    ASSERT_GE(runUntilThrowable(), 0);
+    step();
+    EXPECT_EQ(bodies(), bodiesBefore);
+    EXPECT_EQ(stuck->Collider->attachedRigidbody(), stuck->rb.get());
 
     // The ring turns on; the knife goes round with it, point towards the centre.
     const float ringBefore = ring().transform().rotation();

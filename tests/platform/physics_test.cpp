@@ -298,6 +298,84 @@ TEST_F(Physics, StuckKnifeTurnsWithTheRingAndStopsTheNextKnife) {
     EXPECT_LT(log.contacts.front().point.y, 1.0f);
 }
 
+// ---- riding ----
+
+// How a knife stuck in a turning ring piece stops riding it.
+enum class RideEnd { StillRiding, RidingSwitchedOff, HostRemoved };
+
+struct RideCase {
+    bool pieceHasBody;  // a ring piece with a kinematic body, or a bare collider (a marble)
+    RideEnd end;
+    size_t bodiesWhileStuck;
+};
+struct Riding : Physics, ::testing::WithParamInterface<RideCase> {};
+
+TEST_P(Riding, StuckKnifeBecomesPartOfThePiecesBodyAndStillHearsAsItself) {
+    const RideCase c = GetParam();
+    GameObject& ring = object("Ring", "Untagged", {0, 3});
+    ring.addComponent<Spinner>().degreesPerSecond = 90;
+    GameObject& piece = object("Piece", "Protector", {0, -1.5f}, &ring);
+    piece.addComponent<BoxCollider2D>(Vec2{1.2f, 0.3f});
+    if (c.pieceHasBody) piece.addComponent<Rigidbody2D>().setBodyType(BodyType::Kinematic);
+    // Stuck point in, handle hanging below the piece, with a trigger on a child as a knife has.
+    GameObject& stuck = object("Stuck", "Knife", {0.3f, -1.2f}, &piece);
+    BoxCollider2D& blade = stuck.addComponent<BoxCollider2D>(Vec2{0.25f, 2.28f});
+    Heard stuckLog;
+    stuck.addComponent<ContactLog>(stuckLog);
+    GameObject& reach = object("Reach", "Knife", {0, 1.0f}, &stuck);
+    reach.addComponent<BoxCollider2D>(Vec2{0.25f, 0.2f}).setTrigger(true);
+    Rigidbody2D& stuckBody = stuck.addComponent<Rigidbody2D>();
+    stuckBody.setBodyType(BodyType::Kinematic);
+    stuckBody.setRidesBodyAbove(true);
+    steps(1);
+    EXPECT_EQ(physics.bodyCount(), c.bodiesWhileStuck);
+    EXPECT_EQ(physics.fixtureCount(), 3u);
+    EXPECT_EQ(blade.attachedRigidbody(), &stuckBody);
+    EXPECT_EQ(reach.getComponent<BoxCollider2D>()->attachedRigidbody(), &stuckBody);
+
+    // The blade turns with the ring exactly where its transform is.
+    for (int frame = 0; frame < 20; ++frame) {
+        engine.step();
+        const Transform& t = stuck.transform();
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0, -1.1f})), &blade) << "frame " << frame;
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0.14f, -1.1f})), nullptr) << "frame " << frame;
+    }
+    if (c.end == RideEnd::RidingSwitchedOff) stuckBody.setRidesBodyAbove(false);
+    if (c.end == RideEnd::HostRemoved && c.pieceHasBody) destroy(piece.getComponent<Rigidbody2D>());
+    steps(1);
+    const bool ownBody = c.end != RideEnd::StillRiding || !c.pieceHasBody;
+    EXPECT_EQ(physics.bodyCount(), ownBody ? 2u : 1u);
+    if (ownBody) {
+        EXPECT_EQ(stuckBody.position(), stuck.transform().position().xy());
+    }
+
+    // The ring stops with the handle below its pivot; a knife thrown up meets the stuck knife,
+    // and each side hears the other as itself.
+    ring.getComponent<Spinner>()->degreesPerSecond = 0;
+    ring.transform().setLocalRotation(0);
+    GameObject& thrown = object("Thrown", "Thrown", {0.3f, -6});
+    thrown.addComponent<BoxCollider2D>(Vec2{0.15f, 1.0f});
+    Heard thrownLog;
+    thrown.addComponent<ContactLog>(thrownLog);
+    Rigidbody2D& body = thrown.addComponent<Rigidbody2D>();
+    body.setGravityScale(0);
+    body.setVelocity({0, 30});
+    steps(20);
+    ASSERT_FALSE(thrownLog.collisions.empty());
+    EXPECT_EQ(thrownLog.collisions.front(), "Knife");
+    EXPECT_EQ(thrownLog.contacts.front().otherCollider, &blade);
+    EXPECT_EQ(thrownLog.contacts.front().otherRigidbody, &stuckBody);
+    ASSERT_FALSE(stuckLog.collisions.empty());
+    EXPECT_EQ(stuckLog.collisions.front(), "Thrown");
+    EXPECT_EQ(stuckLog.contacts.front().thisCollider, &blade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Riding,
+                         ::testing::Values(RideCase{true, RideEnd::StillRiding, 1},
+                                           RideCase{true, RideEnd::RidingSwitchedOff, 1},
+                                           RideCase{true, RideEnd::HostRemoved, 1},
+                                           RideCase{false, RideEnd::StillRiding, 2}));
+
 // ---- delivery ----
 
 enum class FirstHearing { Nothing, DestroysItself, DeactivatesItself, DisablesItsCollider, DestroysBothFloors };

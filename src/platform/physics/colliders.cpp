@@ -55,8 +55,8 @@ void Collider2D::setBounciness(float bounciness) {
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
-    if (!slot_ || !slot_->body) return nullptr;
-    return slot_->body->rigidbody;
+    if (!slot_ || !slot_->owner) return nullptr;
+    return slot_->owner->rigidbody;
 }
 
 void BoxCollider2D::setSize(Vec2 localSize) {

@@ -112,11 +112,21 @@ public:
     void setBullet(bool bullet);
 
     /// The body's world position and rotation (degrees) as of the last physics step; the
-    /// transform's values before the body exists.
+    /// transform's values before the body exists and while it rides another.
     Vec2 position() const;
     float rotation() const;
     /// False once a dynamic body has come to rest and sleeps (it wakes on any push).
     bool isAwake() const;
+
+    /// Rides the nearest body above instead of being one of its own (a knife stuck in a ring
+    /// piece): from the next step this body leaves the world and its colliders become part of
+    /// that body's shape, moving exactly with it. Nothing else changes for the game: contacts
+    /// still reach the colliders' objects and then this object, and attachedRigidbody() still
+    /// names this body. Only bodies that do not ride themselves carry riders; with none above,
+    /// or once riding is switched off, this is an ordinary body again, of its type, placed where
+    /// its transform is. While riding, the velocities read zero and settings are kept for later.
+    bool ridesBodyAbove() const { return rides_; }
+    void setRidesBodyAbove(bool ride);
 
 private:
     friend class physics_detail::World;
@@ -136,6 +146,7 @@ private:
     bool freezeRotation_ = false;
     bool simulated_ = true;
     bool bullet_ = false;
+    bool rides_ = false;
     Vec2 pendingVelocity_;  // set before the body exists
     float pendingAngularVelocityDegrees_ = 0.0f;
 };
@@ -247,8 +258,11 @@ public:
     /// The collider (trigger or solid) covering a world point, as placed at the last step; the
     /// one created first when several do. nullptr when none.
     Collider2D* overlapPoint(Vec2 worldPoint) const;
-    /// Simulated bodies that exist (each Rigidbody2D, and each lone collider's fixed body).
+    /// Simulated bodies that exist (each Rigidbody2D that does not ride another, and each lone
+    /// collider's fixed body).
     size_t bodyCount() const;
+    /// Shapes in the world (one per collider with an area, wherever its body is).
+    size_t fixtureCount() const;
 
     physics_detail::World& world() { return *world_; }
 

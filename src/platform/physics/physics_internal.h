@@ -29,14 +29,17 @@ struct ShapeFrame {
 };
 
 /// A Box2D body and what it belongs to: a Rigidbody2D, or the fixed body of one lone collider.
+/// A Rigidbody2D that rides the body above has no Box2D body while it has a host: its colliders'
+/// fixtures sit on the host's body.
 struct BodySlot {
     World* world = nullptr;
-    b2Body* body = nullptr;
+    b2Body* body = nullptr;   // null while riding on a host
+    BodySlot* host = nullptr;  // the body that carries this one's colliders while it rides
     Rigidbody2D* rigidbody = nullptr;  // null for a lone collider's own body
     Ref<Rigidbody2D> rigidbodyRef;
     Ref<GameObject> object;                 // the object whose transform it follows or drives
     const GameObject* objectKey = nullptr;  // the same, as the key of World's rigidbody map
-    std::vector<ColliderSlot*> colliders;   // the colliders attached to it
+    std::vector<ColliderSlot*> colliders;   // the colliders whose fixtures sit on its body
     // The transform pose last written by (or taken up from) this body, so that a transform
     // moved by game code is noticed and the dynamic body teleported there.
     Vec2 transformPosition{};
@@ -54,7 +57,8 @@ struct ColliderSlot {
     Collider2D* collider = nullptr;
     Ref<Collider2D> colliderRef;
     uint64_t serial = 0;           // creation order, for a stable delivery order
-    BodySlot* body = nullptr;      // null while detached
+    BodySlot* body = nullptr;      // the body its fixture sits on; null while detached
+    BodySlot* owner = nullptr;     // the Rigidbody2D it belongs to (body, or a rider of body)
     bool ownBody = false;          // body is this collider's own fixed body
     b2Fixture* fixture = nullptr;  // null while detached or while the shape has no area
     ShapeFrame frame;
@@ -116,11 +120,16 @@ public:
     void step(float dtSeconds);
     void unloadScene(const Scene& scene);
     Collider2D* overlapPoint(Vec2 worldPoint) const;
+    size_t fixtureCount() const;
 
 private:
     void compact();
     void syncCollider(ColliderSlot& slot);
     BodySlot* rigidbodyAbove(const GameObject& object) const;
+    BodySlot* hostAbove(const BodySlot& rider) const;
+    void resolveRiders();
+    void createB2Body(BodySlot& slot);
+    void dropB2Body(BodySlot& slot);
     BodySlot& createOwnBody(ColliderSlot& slot);
     void attachCollider(ColliderSlot& slot, BodySlot& body);
     void rebuildFixture(ColliderSlot& slot);

@@ -53,8 +53,16 @@ BodySlot* World::addRigidbody(Rigidbody2D& rigidbody) {
     slot->rigidbodyRef = &rigidbody;
     slot->object = &object;
     slot->objectKey = &object;
+    BodySlot* raw = slot.get();
+    bodies_.push_back(std::move(slot));
+    rigidbodyByObject_[&object] = raw;
+    createB2Body(*raw);  // switched on by onEnabled
+    return raw;
+}
 
-    const Transform& t = object.transform();
+void World::createB2Body(BodySlot& slot) {
+    Rigidbody2D& rigidbody = *slot.rigidbody;
+    const Transform& t = slot.object->transform();
     b2BodyDef def;
     def.type = rigidbody.isDynamic() ? b2_dynamicBody : b2_kinematicBody;
     def.position = toB2(t.position().xy());
@@ -63,17 +71,54 @@ BodySlot* World::addRigidbody(Rigidbody2D& rigidbody) {
         def.linearVelocity = toB2(rigidbody.pendingVelocity_);
         def.angularVelocity = rigidbody.pendingAngularVelocityDegrees_ * kDegToRad;
     }
-    def.enabled = false;  // onEnabled switches it on
-    slot->body = world_.CreateBody(&def);
+    def.enabled = false;
+    slot.body = world_.CreateBody(&def);
     rigidbody.pendingVelocity_ = {};
     rigidbody.pendingAngularVelocityDegrees_ = 0;
+    recordTransform(slot);
+    applyBodySettings(slot);
+}
 
-    BodySlot* raw = slot.get();
-    bodies_.push_back(std::move(slot));
-    rigidbodyByObject_[&object] = raw;
-    recordTransform(*raw);
-    applyBodySettings(*raw);
-    return raw;
+void World::dropB2Body(BodySlot& slot) {
+    for (ColliderSlot* collider : slot.colliders) {
+        collider->fixture = nullptr;  // destroyed with the body
+        collider->body = nullptr;
+        collider->owner = nullptr;
+        collider->ownBody = false;
+        collider->shapeDirty = true;
+    }
+    slot.colliders.clear();
+    world_.DestroyBody(slot.body);
+    slot.body = nullptr;
+}
+
+BodySlot* World::hostAbove(const BodySlot& rider) const {
+    for (const GameObject* o = rider.object->parent(); o; o = o->parent()) {
+        auto it = rigidbodyByObject_.find(o);
+        if (it == rigidbodyByObject_.end()) continue;
+        BodySlot* found = it->second;
+        if (found->rigidbody->rides_) continue;  // only bodies that are bodies carry riders
+        return found->body ? found : nullptr;
+    }
+    return nullptr;
+}
+
+void World::resolveRiders() {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodySlot& slot = *bodies_[i];
+        if (slot.dead || !slot.rigidbody) continue;
+        if (!slot.rigidbody->rides_) {
+            slot.host = nullptr;
+            if (slot.body) continue;
+        } else {
+            slot.host = hostAbove(slot);
+            if (slot.host && slot.body) dropB2Body(slot);
+            if (slot.host || slot.body) continue;
+        }
+        // No host (any more): a body of its own again, where its transform is.
+        createB2Body(slot);
+        setBodyLive(slot, slot.rigidbody->hooksLive_ && slot.rigidbody->simulated_);
+    }
 }
 
 BodySlot& World::createOwnBody(ColliderSlot& collider) {
@@ -98,26 +143,27 @@ BodySlot& World::createOwnBody(ColliderSlot& collider) {
 void World::removeBody(BodySlot& slot) {
     if (slot.dead) return;
     assert(!world_.IsLocked() && "bodies are never removed while the world steps");
-    for (ColliderSlot* collider : slot.colliders) {
-        collider->fixture = nullptr;  // destroyed with the body
-        collider->body = nullptr;
-        collider->ownBody = false;
-        collider->shapeDirty = true;
+    if (slot.host) {
+        // Its colliders stay on the host's body until the next step finds them their new owner.
+        for (ColliderSlot* collider : slot.host->colliders)
+            if (collider->owner == &slot) collider->owner = nullptr;
+        slot.host = nullptr;
     }
-    slot.colliders.clear();
+    for (auto& other : bodies_)
+        if (other->host == &slot) other->host = nullptr;  // the next step gives them bodies again
+    if (slot.body) dropB2Body(slot);
     if (slot.rigidbody) {
         auto it = rigidbodyByObject_.find(slot.objectKey);
         if (it != rigidbodyByObject_.end() && it->second == &slot) rigidbodyByObject_.erase(it);
         if (slot.rigidbodyRef) slot.rigidbody->slot_ = nullptr;
     }
-    world_.DestroyBody(slot.body);
-    slot.body = nullptr;
     slot.dead = true;
     hasDead_ = true;
 }
 
 void World::setBodyLive(BodySlot& slot, bool live) {
     assert(!world_.IsLocked());
+    if (!slot.body) return;  // riding: its host's state decides
     b2Body& body = *slot.body;
     if (body.IsEnabled() == live) return;
     if (live) {
@@ -132,6 +178,7 @@ void World::setBodyLive(BodySlot& slot, bool live) {
 
 void World::applyBodyType(BodySlot& slot) {
     assert(!world_.IsLocked());
+    if (!slot.body) return;  // riding: the type applies when it is a body again
     b2Body& body = *slot.body;
     const b2BodyType wanted = slot.rigidbody->isDynamic() ? b2_dynamicBody : b2_kinematicBody;
     if (body.GetType() != wanted) body.SetType(wanted);
@@ -141,6 +188,7 @@ void World::applyBodyType(BodySlot& slot) {
 }
 
 void World::applyBodySettings(BodySlot& slot) {
+    if (!slot.body) return;
     const Rigidbody2D& rb = *slot.rigidbody;
     b2Body& body = *slot.body;
     body.SetGravityScale(rb.gravityScale_);
@@ -153,6 +201,7 @@ void World::applyBodySettings(BodySlot& slot) {
 
 void World::applyMass(BodySlot& slot) {
     slot.massDirty = false;
+    if (!slot.body) return;
     b2Body& body = *slot.body;
     if (!slot.rigidbody || body.GetType() != b2_dynamicBody) return;
     // Box2D derives mass from fixture densities; ours is set on the body. Keep the centre of
@@ -170,6 +219,7 @@ void World::applyMass(BodySlot& slot) {
 }
 
 void World::recordTransform(BodySlot& slot) {
+    if (!slot.body) return;
     const Transform& t = slot.object->transform();
     slot.transformPosition = t.position().xy();
     slot.transformRotationDegrees = t.rotation();
@@ -210,6 +260,7 @@ void World::detachCollider(ColliderSlot& slot) {
     }
     std::erase(body->colliders, &slot);
     slot.body = nullptr;
+    slot.owner = nullptr;
     slot.shapeDirty = true;
     if (slot.ownBody) {
         slot.ownBody = false;
@@ -226,6 +277,7 @@ BodySlot* World::rigidbodyAbove(const GameObject& object) const {
 }
 
 void World::attachCollider(ColliderSlot& slot, BodySlot& body) {
+    assert(body.body && "colliders sit on bodies that are in the world");
     slot.body = &body;
     slot.ownBody = body.rigidbody == nullptr;
     body.colliders.push_back(&slot);
@@ -238,12 +290,15 @@ void World::syncCollider(ColliderSlot& slot) {
         detachCollider(slot);
         return;
     }
-    BodySlot* wanted = rigidbodyAbove(collider.gameObject());
+    BodySlot* owner = rigidbodyAbove(collider.gameObject());
+    // A rider's colliders sit on its host's body.
+    BodySlot* wanted = owner && owner->host ? owner->host : owner;
     if (!wanted && slot.ownBody) wanted = slot.body;
     if (!wanted || wanted != slot.body) {
         detachCollider(slot);
         attachCollider(slot, wanted ? *wanted : createOwnBody(slot));
     }
+    slot.owner = owner;
     const Transform& bodyTransform = slot.body->object->transform();
     uint64_t key = 0;
     const bool keyed = placementKey(collider.transform(), bodyTransform, key);
@@ -382,11 +437,12 @@ void World::step(float dtSeconds) {
     if (!(dtSeconds > 0)) return;
     sweepDeadComponents();
     compact();
+    resolveRiders();
     for (size_t i = 0; i < colliders_.size(); ++i)
         if (!colliders_[i]->dead) syncCollider(*colliders_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodySlot& slot = *bodies_[i];
-        if (slot.dead) continue;
+        if (slot.dead || !slot.body) continue;
         if (slot.massDirty) applyMass(slot);
         takeUpTransform(slot, dtSeconds);
     }
@@ -396,9 +452,11 @@ void World::step(float dtSeconds) {
     // Dynamic bodies first: a kinematic child of a dynamic body then snaps to where its parent
     // has just been written.
     for (auto& slot : bodies_)
-        if (!slot->dead && slot->body->IsEnabled() && slot->body->GetType() == b2_dynamicBody) writeBack(*slot);
+        if (!slot->dead && slot->body && slot->body->IsEnabled() && slot->body->GetType() == b2_dynamicBody)
+            writeBack(*slot);
     for (auto& slot : bodies_)
-        if (!slot->dead && slot->body->IsEnabled() && slot->body->GetType() != b2_dynamicBody) snapToTransform(*slot);
+        if (!slot->dead && slot->body && slot->body->IsEnabled() && slot->body->GetType() != b2_dynamicBody)
+            snapToTransform(*slot);
 
     deliver(recorder_.take());
 }
@@ -440,6 +498,13 @@ Collider2D* World::overlapPoint(Vec2 worldPoint) const {
     return query.found ? query.found->collider : nullptr;
 }
 
+size_t World::fixtureCount() const {
+    size_t count = 0;
+    for (const b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++count;
+    return count;
+}
+
 }  // namespace physics_detail
 
 // ---- PhysicsSystem ----
@@ -460,6 +525,8 @@ void PhysicsSystem::setGravity(Vec2 unitsPerSecondSquared) {
 Collider2D* PhysicsSystem::overlapPoint(Vec2 worldPoint) const { return world_->overlapPoint(worldPoint); }
 
 size_t PhysicsSystem::bodyCount() const { return static_cast<size_t>(world_->b2().GetBodyCount()); }
+
+size_t PhysicsSystem::fixtureCount() const { return world_->fixtureCount(); }
 
 }  // namespace engine
 

@@ -87,37 +87,57 @@ void Rigidbody2D::setBullet(bool bullet) {
     if (slot_) slot_->world->applyBodySettings(*slot_);
 }
 
-Vec2 Rigidbody2D::velocity() const { return slot_ ? fromB2(slot_->body->GetLinearVelocity()) : pendingVelocity_; }
+namespace {
+/// The body's Box2D body: null before it exists and while it rides another.
+b2Body* b2BodyOf(physics_detail::BodySlot* slot) { return slot ? slot->body : nullptr; }
+}  // namespace
+
+void Rigidbody2D::setRidesBodyAbove(bool ride) { rides_ = ride; }  // the next step moves the colliders
+
+Vec2 Rigidbody2D::velocity() const {
+    if (b2Body* body = b2BodyOf(slot_)) return fromB2(body->GetLinearVelocity());
+    return slot_ ? Vec2{} : pendingVelocity_;
+}
 
 void Rigidbody2D::setVelocity(Vec2 unitsPerSecond) {
     if (bodyType_ != BodyType::Dynamic) return;  // the transform drives non-dynamic bodies
-    if (slot_)
-        slot_->body->SetLinearVelocity(toB2(unitsPerSecond));
-    else
+    if (b2Body* body = b2BodyOf(slot_))
+        body->SetLinearVelocity(toB2(unitsPerSecond));
+    else if (!slot_)
         pendingVelocity_ = unitsPerSecond;
 }
 
 float Rigidbody2D::angularVelocity() const {
-    return slot_ ? slot_->body->GetAngularVelocity() * kRadToDeg : pendingAngularVelocityDegrees_;
+    if (b2Body* body = b2BodyOf(slot_)) return body->GetAngularVelocity() * kRadToDeg;
+    return slot_ ? 0.0f : pendingAngularVelocityDegrees_;
 }
 
 void Rigidbody2D::setAngularVelocity(float degreesPerSecond) {
     if (bodyType_ != BodyType::Dynamic) return;
-    if (slot_)
-        slot_->body->SetAngularVelocity(degreesPerSecond * kDegToRad);
-    else
+    if (b2Body* body = b2BodyOf(slot_))
+        body->SetAngularVelocity(degreesPerSecond * kDegToRad);
+    else if (!slot_)
         pendingAngularVelocityDegrees_ = degreesPerSecond;
 }
 
 void Rigidbody2D::addImpulse(Vec2 impulse) {
-    if (bodyType_ != BodyType::Dynamic || !slot_) return;
-    slot_->body->ApplyLinearImpulseToCenter(toB2(impulse), true);
+    if (bodyType_ != BodyType::Dynamic) return;
+    if (b2Body* body = b2BodyOf(slot_)) body->ApplyLinearImpulseToCenter(toB2(impulse), true);
 }
 
-Vec2 Rigidbody2D::position() const { return slot_ ? fromB2(slot_->body->GetPosition()) : transform().position().xy(); }
+Vec2 Rigidbody2D::position() const {
+    if (b2Body* body = b2BodyOf(slot_)) return fromB2(body->GetPosition());
+    return transform().position().xy();
+}
 
-float Rigidbody2D::rotation() const { return slot_ ? slot_->body->GetAngle() * kRadToDeg : transform().rotation(); }
+float Rigidbody2D::rotation() const {
+    if (b2Body* body = b2BodyOf(slot_)) return body->GetAngle() * kRadToDeg;
+    return transform().rotation();
+}
 
-bool Rigidbody2D::isAwake() const { return slot_ && slot_->body->IsAwake(); }
+bool Rigidbody2D::isAwake() const {
+    const b2Body* body = b2BodyOf(slot_);
+    return body && body->IsAwake();
+}
 
 }  // namespace engine
