@@ -6,6 +6,8 @@
 
 #include "gameplay/knife.h"
 #include "gameplay/pickups.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 #include "targets/random_protect_rotation.h"
@@ -242,34 +244,71 @@ void ThrowForecaster::observe(Target* target, double now, double stepSeconds) {
     ring_.observe(target ? target->protectRotation.get() : nullptr, now, stepSeconds);
 }
 
-void ThrowForecaster::collect(Target& target) {
+void ThrowForecaster::relist(Target& target) {
     const RandomProtectRotation* rotation = target.protectRotation.get();
-    pivot_ = rotation ? rotation->transform().position().xy() : engine::Vec2{};
+    listed_.clear();
+    listedTarget_ = &target;
+    listedRotation_ = rotation;
+    listedHierarchy_ = target.gameObject().scene().hierarchyVersion();
+    listedColliders_ = engine::Engine::current().system<engine::PhysicsSystem>().colliderVersion();
     std::vector<engine::Collider2D*> colliders;
     target.gameObject().getComponentsInChildren(colliders);
     for (engine::Collider2D* collider : colliders) {
-        if (!collider->isActiveAndEnabled() || collider->gameObject().isDestroyQueued()) continue;
+        // Whether it is on, about to go, or (for a coin) collectable is asked again every frame.
         const engine::GameObject& object = collider->gameObject();
         const std::string& tag = object.tag();
-        Shape shape;
+        Listed listed;
+        listed.collider = collider;
         if (collider->isTrigger()) {
-            const Coin* coin = object.getComponent<Coin>();
-            if (tag != CollisionTag::Coin || !coin || !coin->KnifeHitApply()) continue;
-            shape.role = Role::Coin;
+            Coin* coin = object.getComponent<Coin>();
+            if (tag != CollisionTag::Coin || !coin) continue;
+            listed.role = Role::Coin;
+            listed.coin = coin;
         } else if (tag == CollisionTag::Mask) {
-            shape.role = Role::Face;
+            listed.role = Role::Face;
         } else if (tag == CollisionTag::Protector) {
-            shape.role = Role::Segment;
+            listed.role = Role::Segment;
         } else if (tag == CollisionTag::Marble) {
-            shape.role = Role::Marble;
+            listed.role = Role::Marble;
         } else if (tag == CollisionTag::Knife || tag == CollisionTag::ProtectorKnife) {
-            shape.role = Role::Knife;
+            listed.role = Role::Knife;
         } else {
             continue;
         }
-        shape.onRing = rotation && isDescendantOf(object, rotation->gameObject());
-        const engine::Transform& t = object.transform();
-        if (auto* box = dynamic_cast<engine::BoxCollider2D*>(collider)) {
+        if (dynamic_cast<engine::BoxCollider2D*>(collider))
+            listed.box = true;
+        else if (!dynamic_cast<engine::CircleCollider2D*>(collider))
+            continue;
+        listed.onRing = rotation && isDescendantOf(object, rotation->gameObject());
+        listed_.push_back(std::move(listed));
+    }
+}
+
+void ThrowForecaster::collect(Target& target) {
+    const RandomProtectRotation* rotation = target.protectRotation.get();
+    pivot_ = rotation ? rotation->transform().position().xy() : engine::Vec2{};
+    // Tags are set when an object is made and never change; every other thing the walk decides
+    // on moves one of these counts.
+    const bool current = listedTarget_ == &target && listedRotation_ == rotation &&
+                         listedHierarchy_ == target.gameObject().scene().hierarchyVersion() &&
+                         listedColliders_ == engine::Engine::current().system<engine::PhysicsSystem>().colliderVersion();
+    if (!current) relist(target);
+    for (const Listed& listed : listed_) {
+        engine::Collider2D* collider = listed.collider.get();
+        if (!collider) {  // gone without a count moving (it cannot): walk again
+            relist(target);
+            shapes_.clear();
+            collect(target);
+            return;
+        }
+        if (!collider->isActiveAndEnabled() || collider->gameObject().isDestroyQueued()) continue;
+        if (listed.role == Role::Coin && (!listed.coin || !listed.coin->KnifeHitApply())) continue;
+        Shape shape;
+        shape.role = listed.role;
+        shape.onRing = listed.onRing;
+        const engine::Transform& t = collider->gameObject().transform();
+        if (listed.box) {
+            const auto* box = static_cast<const engine::BoxCollider2D*>(collider);
             const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
             engine::Vec2 corners[4] = {o + engine::Vec2{-h.x, -h.y}, o + engine::Vec2{-h.x, h.y}, o + engine::Vec2{h.x, h.y},
                                        o + engine::Vec2{h.x, -h.y}};
@@ -278,13 +317,12 @@ void ThrowForecaster::collect(Target& target) {
             shape.centre = (shape.points[0] + shape.points[2]) * 0.5f;
             const engine::Vec2 d0 = shape.points[0] - shape.centre, d1 = shape.points[1] - shape.centre;
             shape.radius = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
-        } else if (auto* circle = dynamic_cast<engine::CircleCollider2D*>(collider)) {
+        } else {
+            const auto* circle = static_cast<const engine::CircleCollider2D*>(collider);
             const engine::Vec3 s = t.lossyScale();
             shape.circle = true;
             shape.centre = t.transformPoint(circle->offset());
             shape.radius = circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
-        } else {
-            continue;
         }
         shapes_.push_back(std::move(shape));
     }

@@ -12,6 +12,11 @@
 class RandomProtectRotation;
 class Knife;
 class Target;
+class Coin;
+
+namespace engine {
+class Collider2D;
+}
 
 /// Follows a ring's rotation object frame by frame and foretells its angle from its pattern.
 ///
@@ -115,11 +120,29 @@ private:
         engine::Vec2 centre;               // circle centre, world (boxes: their middle)
         float radius = 0;                  // circle radius (boxes: reach of a corner from the middle)
     };
+    /// A collider of the target the knife may meet, as found by the last walk over the target.
+    struct Listed {
+        engine::Ref<engine::Collider2D> collider;
+        engine::Ref<Coin> coin;  // a coin's pickup, for a Role::Coin trigger
+        Role role = Role::Segment;
+        bool onRing = false;
+        bool box = false;  // else a circle
+    };
+    /// Places the target's colliders as they stand now into shapes_; walks the target only when
+    /// its tree or its colliders changed since the last walk.
     void collect(Target& target);
+    void relist(Target& target);
 
     engine::Ref<Target> target_;
     RingForecast ring_;
     std::vector<Shape> shapes_;
+    // The walk's result, and what it was taken from: the target, its rotation object, the
+    // scene's tree version and the physics world's collider version.
+    std::vector<Listed> listed_;
+    const Target* listedTarget_ = nullptr;
+    const RandomProtectRotation* listedRotation_ = nullptr;
+    uint64_t listedHierarchy_ = 0;
+    uint64_t listedColliders_ = 0;
     engine::Vec2 pivot_;  // the rotation object's world position
     double now_ = 0;
     double step_ = 1.0 / 60.0;

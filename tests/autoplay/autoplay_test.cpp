@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/tables/rotation_table.h"
@@ -13,11 +15,13 @@
 #include "foundation/timer.h"
 #include "autoplay/autoplay.h"
 #include "gameplay/game_play_manager.h"
+#include "gameplay/pickups.h"
 #include "gameplay/knife_fixture.h"
 #include "platform/tween/tween.h"
 #include "support/game_scene_fixture.h"
 #include "targets/marble.h"
 #include "targets/protector.h"
+#include "targets/protector_node.h"
 #include "targets/target.h"
 #include "targets/target_mask.h"
 
@@ -280,3 +284,118 @@ TEST_F(AutoplayRun, SwingsOnlyForBlowsInsideTheInnerMark) {
 }
 
 }  // namespace
+
+// ---- the kept list of shapes ----
+
+namespace {
+
+bool sameForecast(const ThrowForecast& a, const ThrowForecast& b) {
+    return a.outcome == b.outcome && a.steps == b.steps && a.collectsCoin == b.collectsCoin &&
+           std::memcmp(&a.clearance, &b.clearance, sizeof a.clearance) == 0;
+}
+
+/// The lowest segment of target's ring that shows, or nullptr.
+engine::GameObject* lowestSegment(Target& target) {
+    engine::GameObject* lowest = nullptr;
+    if (!target.protector) return nullptr;
+    for (const engine::Ref<ProtectorNode>& node : target.protector->Nodes)
+        if (node && node->gameObject().activeInHierarchy() &&
+            (!lowest || node->transform().position().y < lowest->transform().position().y))
+            lowest = &node->gameObject();
+    return lowest;
+}
+
+}  // namespace
+
+// The forecaster walks the target only when its tree or its colliders change; kept across the
+// frames of a bot's run it foretells bit for bit what a fresh one foretells each frame: through
+// knives thrown and stuck, coins collected or switched off, stages changing, and the segment in
+// the knife's path taken off the turning ring where it stands (a move in the tree, nothing else).
+TEST_F(AutoplayRun, AKeptForecasterForetellsWhatAFreshOneDoes) {
+    installAutoplay(engine());
+    loadGameScene([](GamePlayManager& c) {
+        c.isDebug = true;
+        c.cLevel = 2;
+    });
+    ThrowForecaster kept;
+    int compared = 0, coinsSwitchedOff = 0, movedAtFrame = -1;
+    for (int frame = 0; frame < 60 * 30 && !GameManager::isGameOver; ++frame) {
+        step();
+        TargetMask* mask = controller().CurrentMask.get();
+        Target* target = mask ? mask->Owner.get() : nullptr;
+        Knife* knife = controller().currentKnife.get();
+        engine::Engine& e = engine();
+        kept.observe(target, e.time(), e.deltaTime());
+        if (!target || !knife || knife->isFire) continue;
+        if (frame % 41 == 0) {
+            std::vector<Coin*> coins;
+            target->gameObject().getComponentsInChildren(coins);
+            for (Coin* coin : coins)
+                if (coin->KnifeHitApply()) {
+                    coin->SetKnifeHitApply(false);
+                    ++coinsSwitchedOff;
+                    break;
+                }
+        }
+        if (movedAtFrame < 0 && frame > 60 * 4 && target->protectRotation)
+            if (engine::GameObject* segment = lowestSegment(*target)) {
+                segment->setParent(&target->gameObject(), true);
+                movedAtFrame = frame;
+            }
+        // A ring that turns briskly whatever it does, so that every shape on it moves in the forecast.
+        const double now = e.time();
+        auto angle = [&](double t) { return kept.ring().observedAngle() + float(t - now) * 120.0f; };
+        ThrowForecaster fresh;
+        fresh.observe(target, e.time(), e.deltaTime());
+        const ThrowForecast ours = kept.forecast(*knife, -9.81f, angle);
+        const ThrowForecast theirs = fresh.forecast(*knife, -9.81f, angle);
+        ASSERT_TRUE(sameForecast(ours, theirs))
+            << "frame " << frame << ": kept " << int(ours.outcome) << "/" << ours.steps << "/" << ours.clearance
+            << ", fresh " << int(theirs.outcome) << "/" << theirs.steps << "/" << theirs.clearance;
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(coinsSwitchedOff, 0);
+    EXPECT_GE(movedAtFrame, 0);
+}
+
+using KeptShapeList = ThrowForecastTest;
+
+// A move in the tree alone (a built-in knife hung below the ring taken off it where it hangs,
+// nothing else touched) is seen by a kept forecaster at once: off the ring, the knife no longer swings with it.
+TEST_F(KeptShapeList, SeesAMoveInTheTreeAtOnce) {
+    targets_test::TargetParts parts = placeTarget();
+    buildRing(parts);
+    Knife& knife = readyKnife();
+    runThrough(2);
+    // The built-in knife's slot (the fifth of eight, at the top) turned to the bottom; the ring stands.
+    engine::tween::killAll(*parts.rotationObject);
+    parts.rotationObject->transform().setLocalRotation(180);
+    runThrough(4);
+    engine::GameObject* builtIn = nullptr;
+    for (const engine::Ref<ProtectorNode>& node : parts.ring->Nodes)
+        if (node && node->Knife && node->Knife->activeInHierarchy()) builtIn = node->Knife.get();
+    ASSERT_NE(builtIn, nullptr);
+    // Hung below its segment, in the knife's path.
+    builtIn->transform().setPosition({0, -0.6f, 0});
+
+    ThrowForecaster kept;
+    const engine::Engine& e = engine::Engine::current();
+    auto forecastBoth = [&] {
+        kept.observe(parts.target, e.time(), e.deltaTime());
+        const double now = e.time();
+        auto angle = [&](double t) { return kept.ring().observedAngle() + float(t - now) * 120.0f; };
+        ThrowForecaster fresh;
+        fresh.observe(parts.target, e.time(), e.deltaTime());
+        return std::pair{kept.forecast(knife, -9.81f, angle), fresh.forecast(knife, -9.81f, angle)};
+    };
+    const auto [before, beforeFresh] = forecastBoth();
+    ASSERT_TRUE(sameForecast(before, beforeFresh));
+    ASSERT_LT(before.clearance, 1.0f) << "the built-in knife hangs by the path";
+    builtIn->setParent(parts.root, true);
+    const auto [after, afterFresh] = forecastBoth();
+    EXPECT_TRUE(sameForecast(after, afterFresh)) << "kept " << int(after.outcome) << "/" << after.steps << "/"
+                                                 << after.clearance << ", fresh " << int(afterFresh.outcome) << "/"
+                                                 << afterFresh.steps << "/" << afterFresh.clearance;
+    EXPECT_FALSE(sameForecast(after, before));
+}

@@ -171,6 +171,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     const bool before = activeInHierarchy();
     detachFromParent();
     parent_ = parent;
+    scene_->noteHierarchyChange();
     invalidateActivity();
     transform_.markChanged();
     if (parent)
@@ -200,6 +201,7 @@ void GameObject::setSiblingIndex(int index) {
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
+    scene_->noteHierarchyChange();
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {

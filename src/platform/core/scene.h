@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,10 @@ public:
     /// Moves a root object and its descendants into another scene.
     void moveRootTo(GameObject& root, Scene& other);
     void markDirty() { dirty_ = true; }
+    /// Counts the moves in the object tree (an object given another parent, or another place
+    /// among its siblings), so that a view of the tree kept across frames can tell it is current.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    void noteHierarchyChange() { ++hierarchyVersion_; }
 
 private:
     std::string name_;
@@ -59,6 +64,7 @@ private:
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool dirty_ = false;  // something was destroyed and awaits freeing
+    uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace engine

@@ -19,17 +19,25 @@ void Collider2D::onEnabled() {
 
 void Collider2D::onDisabled() {
     hooksLive_ = false;
-    if (slot_) slot_->world->detachCollider(*slot_);
+    if (slot_) {
+        slot_->world->noteColliderChange();
+        slot_->world->detachCollider(*slot_);
+    }
 }
 
 void Collider2D::onDestroyed() {
     hooksLive_ = false;
-    if (slot_) slot_->world->removeCollider(*slot_);
+    if (slot_) {
+        slot_->world->noteColliderChange();
+        slot_->world->removeCollider(*slot_);
+    }
     slot_ = nullptr;
 }
 
 void Collider2D::markShapeDirty() {
-    if (slot_) slot_->shapeDirty = true;
+    if (!slot_) return;
+    slot_->shapeDirty = true;
+    slot_->world->noteColliderChange();
 }
 
 void Collider2D::setTrigger(bool trigger) {

@@ -263,6 +263,9 @@ public:
     size_t bodyCount() const;
     /// Shapes in the world (one per collider with an area, wherever its body is).
     size_t fixtureCount() const;
+    /// Counts the changes to colliders: one switched on or off, removed, or reshaped (size,
+    /// offset, trigger flag ...). A view of the colliders kept across frames compares it.
+    uint64_t colliderVersion() const;
 
     physics_detail::World& world() { return *world_; }
 

@@ -121,6 +121,8 @@ public:
     void unloadScene(const Scene& scene);
     Collider2D* overlapPoint(Vec2 worldPoint) const;
     size_t fixtureCount() const;
+    uint64_t colliderVersion() const { return colliderVersion_; }
+    void noteColliderChange() { ++colliderVersion_; }
 
 private:
     void compact();
@@ -149,6 +151,7 @@ private:
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
     std::unordered_map<const GameObject*, BodySlot*> rigidbodyByObject_;
     uint64_t nextSerial_ = 1;
+    uint64_t colliderVersion_ = 0;
     bool hasDead_ = false;
 };
 

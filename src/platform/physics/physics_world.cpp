@@ -528,6 +528,8 @@ size_t PhysicsSystem::bodyCount() const { return static_cast<size_t>(world_->b2(
 
 size_t PhysicsSystem::fixtureCount() const { return world_->fixtureCount(); }
 
+uint64_t PhysicsSystem::colliderVersion() const { return world_->colliderVersion(); }
+
 }  // namespace engine
 
 // Box2D times every step's phases for its profile with about twenty clock reads a step; nothing
