@@ -1,6 +1,7 @@
 #include "autoplay/autoplay_forecast.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -284,6 +285,35 @@ void ThrowForecaster::relist(Target& target) {
     }
 }
 
+void ThrowForecaster::placeOnRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation,
+                                  engine::Vec2 offset, engine::Vec2 half, engine::Vec2 (&corners)[4]) {
+    // Transform::transformPoints applies one level after another, from the collider up; the levels
+    // below the turning rotation object are done once and kept, the rest each time: the same
+    // arithmetic in the same order, so the same corners to the last bit.
+    uint64_t key = 14695981039346656037ull;  // FNV-1a
+    auto mix = [&key](uint64_t value) {
+        key ^= value;
+        key *= 1099511628211ull;
+    };
+    for (float v : {offset.x, offset.y, half.x, half.y}) mix(std::bit_cast<uint32_t>(v));
+    for (const engine::Transform* level = &collider; level && level != &rotation; level = level->parent()) {
+        mix(reinterpret_cast<uintptr_t>(level));
+        mix(level->version());
+    }
+    if (!listed.partialKnown || listed.partialKey != key) {
+        for (int i = 0; i < 4; ++i) listed.partial[i] = corners[i];
+        for (const engine::Transform* level = &collider; level && level != &rotation; level = level->parent()) {
+            const engine::Vec3 scale = level->localScale();
+            const engine::Vec2 move = level->localPosition().xy();
+            for (engine::Vec2& p : listed.partial) p = level->rotateByLocal({p.x * scale.x, p.y * scale.y}) + move;
+        }
+        listed.partialKnown = true;
+        listed.partialKey = key;
+    }
+    for (int i = 0; i < 4; ++i) corners[i] = listed.partial[i];
+    rotation.transformPoints(corners, 4);
+}
+
 void ThrowForecaster::collect(Target& target) {
     const RandomProtectRotation* rotation = target.protectRotation.get();
     pivot_ = rotation ? rotation->transform().position().xy() : engine::Vec2{};
@@ -293,7 +323,7 @@ void ThrowForecaster::collect(Target& target) {
                          listedHierarchy_ == target.gameObject().scene().hierarchyVersion() &&
                          listedColliders_ == engine::Engine::current().system<engine::PhysicsSystem>().colliderVersion();
     if (!current) relist(target);
-    for (const Listed& listed : listed_) {
+    for (Listed& listed : listed_) {
         engine::Collider2D* collider = listed.collider.get();
         if (!collider) {  // gone without a count moving (it cannot): walk again
             relist(target);
@@ -312,7 +342,10 @@ void ThrowForecaster::collect(Target& target) {
             const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
             engine::Vec2 corners[4] = {o + engine::Vec2{-h.x, -h.y}, o + engine::Vec2{-h.x, h.y}, o + engine::Vec2{h.x, h.y},
                                        o + engine::Vec2{h.x, -h.y}};
-            t.transformPoints(corners, 4);
+            if (listed.onRing && rotation)
+                placeOnRing(listed, t, rotation->transform(), o, h, corners);
+            else
+                t.transformPoints(corners, 4);
             shape.points.assign(std::begin(corners), std::end(corners));
             shape.centre = (shape.points[0] + shape.points[2]) * 0.5f;
             const engine::Vec2 d0 = shape.points[0] - shape.centre, d1 = shape.points[1] - shape.centre;

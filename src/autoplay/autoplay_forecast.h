@@ -127,11 +127,19 @@ private:
         Role role = Role::Segment;
         bool onRing = false;
         bool box = false;  // else a circle
+        // A box on the ring: its corners placed by the transforms below the rotation object (which
+        // stand still while the ring turns), and a digest of what that placement came from.
+        bool partialKnown = false;
+        uint64_t partialKey = 0;
+        engine::Vec2 partial[4];
     };
     /// Places the target's colliders as they stand now into shapes_; walks the target only when
     /// its tree or its colliders changed since the last walk.
     void collect(Target& target);
     void relist(Target& target);
+    /// The world corners of a box on the ring, as Transform::transformPoints gives them.
+    static void placeOnRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation,
+                            engine::Vec2 offset, engine::Vec2 half, engine::Vec2 (&corners)[4]);
 
     engine::Ref<Target> target_;
     RingForecast ring_;

@@ -361,9 +361,10 @@ TEST_F(AutoplayRun, AKeptForecasterForetellsWhatAFreshOneDoes) {
 
 using KeptShapeList = ThrowForecastTest;
 
-// A move in the tree alone (a built-in knife hung below the ring taken off it where it hangs,
-// nothing else touched) is seen by a kept forecaster at once: off the ring, the knife no longer swings with it.
-TEST_F(KeptShapeList, SeesAMoveInTheTreeAtOnce) {
+// A kept forecaster sees at once a built-in knife hung below the ring nudged along its segment,
+// and a move in the tree alone (the knife taken off the ring where it hangs, nothing else
+// touched): off the ring, the knife no longer swings with it.
+TEST_F(KeptShapeList, SeesANudgeAndAMoveInTheTreeAtOnce) {
     targets_test::TargetParts parts = placeTarget();
     buildRing(parts);
     Knife& knife = readyKnife();
@@ -392,6 +393,11 @@ TEST_F(KeptShapeList, SeesAMoveInTheTreeAtOnce) {
     const auto [before, beforeFresh] = forecastBoth();
     ASSERT_TRUE(sameForecast(before, beforeFresh));
     ASSERT_LT(before.clearance, 1.0f) << "the built-in knife hangs by the path";
+    // Nudged along its segment: the kept placement below the rotation object is worked out anew.
+    builtIn->transform().setLocalPosition(builtIn->transform().localPosition() + engine::Vec3{0.05f, 0, 0});
+    const auto [nudged, nudgedFresh] = forecastBoth();
+    EXPECT_TRUE(sameForecast(nudged, nudgedFresh));
+    EXPECT_FALSE(sameForecast(nudged, before));
     builtIn->setParent(parts.root, true);
     const auto [after, afterFresh] = forecastBoth();
     EXPECT_TRUE(sameForecast(after, afterFresh)) << "kept " << int(after.outcome) << "/" << after.steps << "/"
