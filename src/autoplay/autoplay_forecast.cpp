@@ -410,6 +410,8 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     struct Reach {
         const Shape* shape;
         float yLow, yHigh;  // world heights the shape's centre ± radius can span
+        float swing;        // its centre's distance from the pivot (0 off the ring)
+        float margin;       // more than the rounding of where the rotation puts its centre
     };
     std::vector<Reach> reachable;
     reachable.reserve(shapes_.size());
@@ -419,7 +421,8 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
         const engine::Vec2 middleOfSwing = s.onRing ? pivot_ : s.centre;
         const float margin = 1e-3f + 1e-5f * (std::fabs(middleOfSwing.x) + std::fabs(middleOfSwing.y) + swing + s.radius);
         if (std::fabs(middleOfSwing.x - middle) - swing > s.radius + halfWidth + margin) continue;
-        reachable.push_back({&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin});
+        reachable.push_back(
+            {&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin, swing, margin});
     }
     std::vector<const Shape*> nearStep;
     nearStep.reserve(reachable.size());
@@ -435,9 +438,23 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
         const float sweepMargin = 1e-3f + 1e-5f * (std::fabs(before) + std::fabs(top) + length);
         const float sweepLow = std::min(before, top) - length - sweepMargin;
         const float sweepHigh = std::max(before, top) + aboveTop + sweepMargin;
+        // A shape on the ring turns through [turnBefore, turnAfter] within the step, so its centre
+        // stays within the arc swing × that span of where turnAfter puts it: one that cannot pass
+        // slabOf's first test at any moment of the step is left out of the step.
+        const float spanRadians = std::fabs(turnAfter - turnBefore) * engine::kDegToRad;
+        const float cAfter = std::cos(turnAfter * engine::kDegToRad), sAfter = std::sin(turnAfter * engine::kDegToRad);
         nearStep.clear();
-        for (const Reach& r : reachable)
-            if (r.yHigh >= sweepLow && r.yLow <= sweepHigh) nearStep.push_back(r.shape);
+        for (const Reach& r : reachable) {
+            if (r.yHigh < sweepLow || r.yLow > sweepHigh) continue;
+            const Shape& s = *r.shape;
+            if (s.onRing) {
+                const engine::Vec2 at = rotateAbout(s.centre, pivot_, cAfter, sAfter);
+                const float slack = r.swing * spanRadians + r.margin + s.radius;
+                if (std::fabs(at.x - middle) - slack > halfWidth || at.y + slack < sweepLow || at.y - slack > sweepHigh)
+                    continue;
+            }
+            nearStep.push_back(&s);
+        }
         // Within a step both the knife and the ring sweep linearly from where they were to where
         // the step leaves them; the first moment they touch is the contact.
         for (int sub = 1; sub <= kSubSteps; ++sub) {
