@@ -658,6 +658,10 @@ INSTANTIATE_TEST_SUITE_P(
                         [](GameObject&, GameObject& b, GameObject&, GameObject&, GameObject&) {
                             b.transform().setLocalRotation(70);
                             b.transform().setLocalPosition({-1, 1, 0});
+                        }},
+        PlacementChange{"BodyStretches",
+                        [](GameObject&, GameObject& b, GameObject&, GameObject&, GameObject&) {
+                            b.transform().setLocalScale({1.5f, 0.6f, 1});
                         }}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -122,9 +122,13 @@ bool placementKey(const Transform& collider, const Transform& bodyObject, uint64
             const Vec3 s = t->localScale();
             if (s.x != s.y) return false;
             mix(t->scaleVersion());
+        } else if (t == &bodyObject) {
+            // The body's own place and turn are the body's frame itself: only its scale shapes
+            // the collider in it (a dynamic body moves every step without reshaping anything).
+            mix(t->scaleVersion());
+            aboveBody = true;
         } else {
             mix(t->version());
-            aboveBody = t == &bodyObject;
         }
     }
     key = digest;

@@ -159,7 +159,8 @@ private:
 ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObject);
 bool sameFrame(const ShapeFrame& a, const ShapeFrame& b);
 /// A digest of the change counts of everything that places the collider in its body's frame: the
-/// transforms from the collider up to the body's object, and the scales above it. False when
+/// transforms from the collider up to the body's object (of that object, its scale only), and the
+/// scales above it. False when
 /// those counts cannot tell (a scale above the body that is not the same on both axes, under
 /// which a turn above the body changes the shape).
 bool placementKey(const Transform& collider, const Transform& bodyObject, uint64_t& key);
