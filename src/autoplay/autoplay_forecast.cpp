@@ -327,15 +327,20 @@ void ThrowForecaster::collect(Target& target) {
         engine::Collider2D* collider = listed.collider.get();
         if (!collider) {  // gone without a count moving (it cannot): walk again
             relist(target);
-            shapes_.clear();
+            shapeCount_ = 0;
             collect(target);
             return;
         }
         if (!collider->isActiveAndEnabled() || collider->gameObject().isDestroyQueued()) continue;
         if (listed.role == Role::Coin && (!listed.coin || !listed.coin->KnifeHitApply())) continue;
-        Shape shape;
+        // The shapes and their corner lists are kept from frame to frame, so a frame allocates nothing.
+        if (shapeCount_ == shapes_.size()) shapes_.emplace_back();
+        Shape& shape = shapes_[shapeCount_++];
         shape.role = listed.role;
         shape.onRing = listed.onRing;
+        shape.circle = false;
+        shape.points.clear();
+        shape.radius = 0;
         const engine::Transform& t = collider->gameObject().transform();
         if (listed.box) {
             const auto* box = static_cast<const engine::BoxCollider2D*>(collider);
@@ -357,7 +362,6 @@ void ThrowForecaster::collect(Target& target) {
             shape.centre = t.transformPoint(circle->offset());
             shape.radius = circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
         }
-        shapes_.push_back(std::move(shape));
     }
 }
 
@@ -368,7 +372,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY) {
 ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
                                         const std::function<float(double)>& ringAngleAt) {
     ThrowForecast result;
-    shapes_.clear();
+    shapeCount_ = 0;
     if (Target* target = target_.get()) collect(*target);
     const engine::BoxCollider2D* box = knife.Collider.get();
     const engine::Rigidbody2D* body = knife.rb.get();
@@ -387,7 +391,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
 
     double velocity = Knife::kThrowImpulsePerSpeed * knife.speed / body->mass();
     const double g = double(gravityY) * body->gravityScale();
-    std::vector<engine::Vec2> moved;
+    std::vector<engine::Vec2>& moved = moved_;
     // Room around the knife within which a shape is worth a closer look: its own size, the knife's
     // and the widest gap that matters to the bot.
     constexpr float kLookCloser = 1.0f;
@@ -407,15 +411,10 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     // knife's column is left out, and within a step only those whose heights the knife's sweep
     // can reach are looked at. The bounds are widened by far more than the rounding of the
     // rotation, so that nothing left out could have passed slabOf's own first test.
-    struct Reach {
-        const Shape* shape;
-        float yLow, yHigh;  // world heights the shape's centre ± radius can span
-        float swing;        // its centre's distance from the pivot (0 off the ring)
-        float margin;       // more than the rounding of where the rotation puts its centre
-    };
-    std::vector<Reach> reachable;
-    reachable.reserve(shapes_.size());
-    for (const Shape& s : shapes_) {
+    std::vector<Reach>& reachable = reachable_;
+    reachable.clear();
+    for (size_t i = 0; i < shapeCount_; ++i) {
+        const Shape& s = shapes_[i];
         const engine::Vec2 d = s.centre - pivot_;
         const float swing = s.onRing ? std::sqrt(d.x * d.x + d.y * d.y) : 0.0f;
         const engine::Vec2 middleOfSwing = s.onRing ? pivot_ : s.centre;
@@ -424,8 +423,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
         reachable.push_back(
             {&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin, swing, margin});
     }
-    std::vector<const Shape*> nearStep;
-    nearStep.reserve(reachable.size());
+    std::vector<const Shape*>& nearStep = nearStep_;
     const float aboveTop = std::max(kContactSkin, reach);
 
     const float seen = ring_.observedAngle();

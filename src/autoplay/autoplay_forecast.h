@@ -143,7 +143,19 @@ private:
 
     engine::Ref<Target> target_;
     RingForecast ring_;
-    std::vector<Shape> shapes_;
+    std::vector<Shape> shapes_;  // the first shapeCount_ are this forecast's
+    size_t shapeCount_ = 0;
+    /// Where the shapes can be at any angle of the ring.
+    struct Reach {
+        const Shape* shape;
+        float yLow, yHigh;  // world heights the shape's centre ± radius can span
+        float swing;        // its centre's distance from the pivot (0 off the ring)
+        float margin;       // more than the rounding of where the rotation puts its centre
+    };
+    // Working lists of forecast(), kept so that a forecast allocates nothing once warm.
+    std::vector<Reach> reachable_;
+    std::vector<const Shape*> nearStep_;
+    std::vector<engine::Vec2> moved_;
     // The walk's result, and what it was taken from: the target, its rotation object, the
     // scene's tree version and the physics world's collider version.
     std::vector<Listed> listed_;
