@@ -298,6 +298,43 @@ TEST_F(Physics, StuckKnifeTurnsWithTheRingAndStopsTheNextKnife) {
     EXPECT_LT(log.contacts.front().point.y, 1.0f);
 }
 
+// While no dynamic body is live nothing can meet a kinematic one, so the turning ring leaves the
+// broad phase; it still follows its transform, and is back in when the knife is let fly.
+TEST_F(Physics, KinematicBodiesWaitOutsideTheBroadPhaseWhileNothingDynamicIsLive) {
+    GameObject& ring = object("Ring", "Untagged", {0, 3});
+    ring.transform().setLocalRotation(-10);
+    ring.addComponent<Spinner>().degreesPerSecond = 200;
+    GameObject& blade = object("Blade", "Protector", {0, -1.5f}, &ring);
+    BoxCollider2D& bladeBox = blade.addComponent<BoxCollider2D>(Vec2{1.2f, 0.05f});
+    blade.addComponent<Rigidbody2D>().setBodyType(BodyType::Kinematic);
+    GameObject& knife = object("Knife", "Knife", {0, -4.2f});
+    knife.addComponent<BoxCollider2D>(Vec2{0.15f, 0.2f});
+    Heard knifeLog;
+    knife.addComponent<ContactLog>(knifeLog);
+    Rigidbody2D& body = knife.addComponent<Rigidbody2D>();
+    body.setBodyType(BodyType::Kinematic);
+    body.setGravityScale(0);
+    const b2World& b2 = physics.world().b2();
+
+    steps(108);  // a whole turn: the ring is back where it began, as the knife is let fly
+    EXPECT_EQ(b2.GetProxyCount(), 0);
+    EXPECT_EQ(physics.overlapPoint(blade.transform().transformPoint({0.55f, 0})), &bladeBox);
+    EXPECT_EQ(physics.overlapPoint(blade.transform().transformPoint({0.55f, 0.05f})), nullptr);
+
+    body.setBodyType(BodyType::Dynamic);
+    body.setVelocity({0, 40});  // further than its own length every frame
+    for (int frame = 0; frame < 30 && knifeLog.collisions.empty(); ++frame) {
+        engine.step();
+        ASSERT_GT(b2.GetProxyCount(), 0);
+        ASSERT_LT(knife.transform().position().y, blade.transform().position().y + 0.2f) << "passed at frame " << frame;
+    }
+    EXPECT_EQ(knifeLog.collisions, std::vector<std::string>{"Protector"});
+
+    body.setBodyType(BodyType::Kinematic);  // it sticks: nothing dynamic is left
+    steps(1);
+    EXPECT_EQ(b2.GetProxyCount(), 0);
+}
+
 // ---- riding ----
 
 // How a knife stuck in a turning ring piece stops riding it.

@@ -236,7 +236,9 @@ private:
 /// collider's object, then its Rigidbody2D's object if that is another one. A side whose
 /// object was destroyed or deactivated, or whose collider was disabled, since the contact was
 /// found (an earlier delivery of the same step included) is skipped, and so is the rest of
-/// that contact.
+/// that contact. While no dynamic body is live, the others (which only a dynamic body can meet)
+/// wait outside Box2D's broad phase, standing where their transforms are; they are back in
+/// before the first step of any dynamic body.
 class PhysicsSystem final : public FrameSystem {
 public:
     static constexpr FramePhase kPhase = FramePhase::Physics;

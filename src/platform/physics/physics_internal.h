@@ -49,6 +49,13 @@ struct BodySlot {
     float writtenBodyAngle = 0;
     bool massDirty = false;
     bool dead = false;
+    // Takes part in the simulation (its component enabled, active, simulated; a lone collider's
+    // body while the collider is on).
+    bool live = false;
+    // Live but left out of Box2D for now: a kinematic body while no dynamic body is live can meet
+    // nothing (Box2D only pairs a dynamic body with anything), so its shapes need not be in the
+    // broad phase. It still follows its transform, and goes back in before any dynamic body steps.
+    bool parked = false;
 };
 
 /// A collider's fixture and the body it is attached to.
@@ -138,6 +145,8 @@ private:
     void applyMass(BodySlot& slot);
     void recordTransform(BodySlot& slot);
     void sweepDeadComponents();
+    void parkOrUnpark();
+    void unpark(BodySlot& slot);
     void takeUpTransform(BodySlot& slot, float dtSeconds);
     void writeBack(BodySlot& slot);
     void snapToTransform(BodySlot& slot);

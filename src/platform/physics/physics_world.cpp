@@ -135,6 +135,7 @@ BodySlot& World::createOwnBody(ColliderSlot& collider) {
     def.angle = radiansOf(object.transform());
     slot->body = world_.CreateBody(&def);
     BodySlot& ref = *slot;
+    ref.live = true;  // created switched on: it exists while its collider is on
     bodies_.push_back(std::move(slot));
     recordTransform(ref);
     return ref;
@@ -165,13 +166,15 @@ void World::setBodyLive(BodySlot& slot, bool live) {
     assert(!world_.IsLocked());
     if (!slot.body) return;  // riding: its host's state decides
     b2Body& body = *slot.body;
-    if (body.IsEnabled() == live) return;
+    if (slot.live == live) return;
     if (live) {
         // The object may have been moved while its body slept: wake up where it is now.
         const Transform& t = slot.object->transform();
         body.SetTransform(toB2(t.position().xy()), radiansOf(t));
         if (body.GetType() != b2_dynamicBody) stopBody(body);
     }
+    slot.live = live;
+    slot.parked = false;  // the next step parks it again if nothing can meet it
     body.SetEnabled(live);
     recordTransform(slot);
 }
@@ -181,6 +184,7 @@ void World::applyBodyType(BodySlot& slot) {
     if (!slot.body) return;  // riding: the type applies when it is a body again
     b2Body& body = *slot.body;
     const b2BodyType wanted = slot.rigidbody->isDynamic() ? b2_dynamicBody : b2_kinematicBody;
+    if (wanted == b2_dynamicBody) unpark(slot);  // a dynamic body is always in the world
     if (body.GetType() != wanted) body.SetType(wanted);
     stopBody(body);
     recordTransform(slot);
@@ -380,12 +384,42 @@ void World::compact() {
     std::erase_if(bodies_, [](const auto& slot) { return slot->dead; });
 }
 
+void World::unpark(BodySlot& slot) {
+    if (!slot.parked) return;
+    slot.parked = false;
+    slot.body->SetEnabled(true);
+}
+
+void World::parkOrUnpark() {
+    bool dynamicLive = false;
+    for (const auto& slot : bodies_)
+        if (!slot->dead && slot->body && slot->live && slot->body->GetType() == b2_dynamicBody) dynamicLive = true;
+    for (auto& slot : bodies_) {
+        if (slot->dead || !slot->body || !slot->live || slot->body->GetType() == b2_dynamicBody) continue;
+        if (dynamicLive) {
+            unpark(*slot);
+        } else if (!slot->parked) {
+            slot->parked = true;
+            slot->body->SetEnabled(false);
+        }
+    }
+}
+
 void World::takeUpTransform(BodySlot& slot, float dtSeconds) {
     b2Body& body = *slot.body;
-    if (!body.IsEnabled()) return;
+    if (!slot.live) return;
     const Transform& t = slot.object->transform();
     const Vec2 position = t.position().xy();
     const float degrees = t.rotation();
+    if (slot.parked) {
+        // Out of the broad phase, a body is placed for nothing: stand where the transform is, so
+        // that going back in it sweeps from there as if it had been in all along.
+        const b2Vec2 target = toB2(position);
+        const float targetAngle = degrees * kDegToRad;
+        if (body.GetPosition() != target || body.GetAngle() != targetAngle) body.SetTransform(target, targetAngle);
+        stopBody(body);
+        return;
+    }
     if (body.GetType() == b2_dynamicBody) {
         if (position == slot.transformPosition && degrees == slot.transformRotationDegrees) return;
         // Game code (or a moving parent) placed the object: the body jumps there.
@@ -440,6 +474,7 @@ void World::step(float dtSeconds) {
     resolveRiders();
     for (size_t i = 0; i < colliders_.size(); ++i)
         if (!colliders_[i]->dead) syncCollider(*colliders_[i]);
+    parkOrUnpark();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodySlot& slot = *bodies_[i];
         if (slot.dead || !slot.body) continue;
@@ -456,7 +491,7 @@ void World::step(float dtSeconds) {
             writeBack(*slot);
     for (auto& slot : bodies_)
         if (!slot->dead && slot->body && slot->body->IsEnabled() && slot->body->GetType() != b2_dynamicBody)
-            snapToTransform(*slot);
+            snapToTransform(*slot);  // (a parked body stands where its transform is already)
 
     deliver(recorder_.take());
 }
@@ -495,6 +530,14 @@ Collider2D* World::overlapPoint(Vec2 worldPoint) const {
     box.lowerBound = query.point - b2Vec2(b2_epsilon, b2_epsilon);
     box.upperBound = query.point + b2Vec2(b2_epsilon, b2_epsilon);
     world_.QueryAABB(&query, box);
+    // Parked bodies are out of the broad phase: look at their shapes one by one.
+    for (const auto& slot : bodies_) {
+        if (slot->dead || !slot->parked) continue;
+        for (const ColliderSlot* collider : slot->colliders)
+            if (collider->fixture && collider->fixture->TestPoint(query.point) &&
+                (!query.found || collider->serial < query.found->serial))
+                query.found = collider;
+    }
     return query.found ? query.found->collider : nullptr;
 }
 
