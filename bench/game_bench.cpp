@@ -237,12 +237,23 @@ std::unique_ptr<engine::Engine> busyStage() {
 
 // The game's frame of the busy stage beside a bare Box2D step of the minimal world that means
 // the same, in turns of 100 frames each, in one run. "ratio" is the median game frame over the
-// median bare step: the game's own cost on top of its physics floor.
+// median bare step: the game's own cost on top of its physics floor. With argument 1 a body
+// flies in the game's world as the bare world's knife does (far from the ring, so the stage stays
+// as it is): the ring is then in the broad phase, which it leaves while nothing is in flight.
 void BM_GameFrameBesideBareStep(benchmark::State& state) {
     auto e = busyStage();
     if (!e) {
         state.SkipWithError("no ring to stick knives in");
         return;
+    }
+    if (state.range(0) == 1) {
+        engine::GameObject& flier = engine::createObject("BenchFlier");
+        flier.transform().setPosition({0, -60, 0});
+        flier.addComponent<engine::BoxCollider2D>(engine::Vec2{0.2f, 1.0f});
+        engine::Rigidbody2D& body = flier.addComponent<engine::Rigidbody2D>();
+        body.setGravityScale(0);
+        body.setVelocity({0, 0.01f});
+        for (int i = 0; i < 2; ++i) e->step();
     }
     const float knifeScale = GamePlayManager::instance ? GamePlayManager::instance->knifeScale : 1.0f;
     MinimalStageWorld bare(kStuckKnives, knifeScale);
@@ -268,7 +279,7 @@ void BM_GameFrameBesideBareStep(benchmark::State& state) {
     e.reset();
     engine::Preferences::install(nullptr);
 }
-BENCHMARK(BM_GameFrameBesideBareStep)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameBesideBareStep)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // Heap allocations per frame of the busy stage once warm: headless, then drawn into a software
 // target of 540 x 960 (with the draw calls and triangles a drawn frame hands to SDL).
