@@ -11,6 +11,7 @@
 #include "sdl_pixels.h"
 #include "content/sound_bank.h"
 #include "input_recorder.h"
+#include "run_summary.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "services/game_master.h"
@@ -32,7 +33,7 @@ struct SdlVideo {
 
 void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+    drawablePixels(window, w, h);
     if (w <= 0 || h <= 0) return;
     engine.input().setScreenSize({float(w), float(h)});
     engine::AppServices::setScreenSize(w, h, engine::AppServices::screenDpi());
@@ -129,6 +130,8 @@ int runInWindow(const CliOptions& options) {
     updateScreenSize(window, engine);
     // Without a sound device the game plays on silently; the mixer has logged why.
     engine.system<engine::AudioMixer>().openDevice();
+    // The bot plays in the window too, so that a window's cost can be measured over real play.
+    if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordPath.empty()) {

@@ -21,6 +21,7 @@ class GlyphAtlas;
 class Image;
 class Renderer;
 class Text;
+struct RenderFrameScratch;
 
 /// A copy of a drawn frame: RGBA bytes, top row first.
 struct FramePixels {
@@ -143,11 +144,13 @@ private:
     // world; tint multiplies its colours, tint.a being the group alpha.
     void drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint);
     void reportOnce(const std::string& line);
+    void forgetUnusedLabels();
 
     std::unique_ptr<RenderTarget> target_;
     std::vector<Renderer*> renderers_;
     OverlayPass overlay_;
     std::unique_ptr<GlyphAtlas> glyphAtlas_;
+    std::unique_ptr<RenderFrameScratch> scratch_;  // render_frame_scratch.h
     std::set<std::string> reported_;
     int64_t framesRendered_ = 0;
 };

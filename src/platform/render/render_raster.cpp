@@ -1,0 +1,263 @@
+#include "platform/render/render_raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/render_texture.h"
+
+namespace engine {
+namespace {
+static_assert(std::endian::native == std::endian::little, "pixels are packed R first in memory");
+
+// Coordinates farther out than this are a mistake upstream; such triangles are skipped rather
+// than overflowing the integer pixel range.
+constexpr float kMaxCoordinate = 1 << 20;
+
+inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+// x / 255 rounded, for x in 0 .. 255 * 255.
+inline uint32_t div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+// ceil for the pixel range (|v| < kMaxCoordinate): cheaper than the library call without SSE4.1.
+inline int ceilToInt(float v) {
+    const int t = int(v);
+    return float(t) < v ? t + 1 : t;
+}
+inline uint32_t toByte(float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
+
+// Straight-alpha "over": the colour by its alpha plus what is there by the rest.
+inline uint32_t blend(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if (a >= 255) return pack(r, g, b, 255);
+    const uint32_t keep = 255 - a;
+    const uint32_t dr = dst & 0xff, dg = (dst >> 8) & 0xff, db = (dst >> 16) & 0xff, da = dst >> 24;
+    return pack(div255(r * a + dr * keep), div255(g * a + dg * keep), div255(b * a + db * keep), a + div255(da * keep));
+}
+
+inline uint32_t texel(const uint8_t* pixels, int width, int x, int y) {
+    uint32_t t;
+    std::memcpy(&t, pixels + (size_t(y) * size_t(width) + size_t(x)) * 4, 4);
+    return t;
+}
+
+// Both byte pairs of two texels at once: a + (b - a) × w / 256, w in 0..256.
+inline uint32_t lerpTexel(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t rb = (((a & 0x00ff00ff) * (256 - w) + (b & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
+    const uint32_t ag = ((((a >> 8) & 0x00ff00ff) * (256 - w) + ((b >> 8) & 0x00ff00ff) * w)) & 0xff00ff00;
+    return rb | ag;
+}
+
+struct Sampler {
+    const uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    bool smooth = true;
+
+    // (u, v) in 16.16 texel units: texel (i, j) covers [i, i + 1) × [j, j + 1); for smooth
+    // sampling the caller has added half a texel, so that the whole part is the texel right of
+    // (below) the sample point and the fraction its weight.
+    uint32_t atFixed(int32_t u, int32_t v) const {
+        const int ix = std::max(u, 0) >> 16, iy = std::max(v, 0) >> 16;
+        if (!smooth) return texel(pixels, width, std::min(ix, width - 1), std::min(iy, height - 1));
+        const uint32_t wx = uint32_t(std::max(u, 0) >> 8) & 0xff, wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
+        const int x0 = std::clamp(ix - 1, 0, width - 1), x1 = std::min(ix, width - 1);
+        const int y0 = std::clamp(iy - 1, 0, height - 1), y1 = std::min(iy, height - 1);
+        const uint32_t top = lerpTexel(texel(pixels, width, x0, y0), texel(pixels, width, x1, y0), wx);
+        const uint32_t bottom = lerpTexel(texel(pixels, width, x0, y1), texel(pixels, width, x1, y1), wx);
+        return lerpTexel(top, bottom, wy);
+    }
+    // The smooth blend down one texel column at 16.16 texel row v (see atFixed).
+    uint32_t column(int ix, int32_t v) const {
+        const int iy = std::max(v, 0) >> 16;
+        const uint32_t wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
+        const int x = std::clamp(ix, 0, width - 1);
+        const int y0 = std::clamp(iy - 1, 0, height - 1), y1 = std::min(iy, height - 1);
+        return lerpTexel(texel(pixels, width, x, y0), texel(pixels, width, x, y1), wy);
+    }
+};
+
+// A value across the triangle: its value at the first pixel of a row and its step per pixel.
+struct Plane {
+    float atOrigin = 0, dx = 0, dy = 0;  // value at (0, 0) and its gradient
+    float at(float x, float y) const { return atOrigin + dx * x + dy * y; }
+};
+}  // namespace
+
+void SoftwareRasterizer::resize(int widthPixels, int heightPixels) {
+    width_ = std::max(0, widthPixels);
+    height_ = std::max(0, heightPixels);
+    pixels_.resize(size_t(width_) * size_t(height_));
+    setClip(nullptr);
+}
+
+void SoftwareRasterizer::clear(Color color) {
+    const uint32_t c = pack(toByte(color.r * 255), toByte(color.g * 255), toByte(color.b * 255), toByte(color.a * 255));
+    std::fill(pixels_.begin(), pixels_.end(), c);
+}
+
+void SoftwareRasterizer::setClip(const PixelClip* clip) {
+    clipX0_ = 0, clipY0_ = 0, clipX1_ = width_, clipY1_ = height_;
+    if (!clip) return;
+    clipX0_ = std::clamp(clip->x, 0, width_);
+    clipY0_ = std::clamp(clip->y, 0, height_);
+    clipX1_ = std::clamp(clip->x + clip->width, clipX0_, width_);
+    clipY1_ = std::clamp(clip->y + clip->height, clipY0_, height_);
+}
+
+void SoftwareRasterizer::drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
+                                       std::span<const int> indices) {
+    if (texture && (texture->width <= 0 || texture->height <= 0 ||
+                    texture->rgbaPixels.size() < size_t(texture->width) * size_t(texture->height) * 4))
+        return;
+    ++drawCalls;
+    const float tw = texture ? float(texture->width) : 0, th = texture ? float(texture->height) : 0;
+    auto corner = [&](int index) {
+        const CanvasVertex& v = vertices[size_t(index)];
+        return Corner{v.position.x,
+                      v.position.y,
+                      std::clamp(v.color.r, 0.0f, 1.0f) * 255,
+                      std::clamp(v.color.g, 0.0f, 1.0f) * 255,
+                      std::clamp(v.color.b, 0.0f, 1.0f) * 255,
+                      std::clamp(v.color.a, 0.0f, 1.0f) * 255,
+                      std::clamp(v.uv.x, 0.0f, 1.0f) * tw,
+                      std::clamp(v.uv.y, 0.0f, 1.0f) * th};
+    };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        ++trianglesDrawn;
+        triangle(corner(indices[i]), corner(indices[i + 1]), corner(indices[i + 2]), texture);
+    }
+}
+
+void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner& c, const TextureData* texture) {
+    const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    if (!(std::fabs(area) > 1e-6f)) return;  // no area (or not a number)
+    for (const Corner* p : {&a, &b, &c})
+        if (!(std::fabs(p->x) < kMaxCoordinate && std::fabs(p->y) < kMaxCoordinate)) return;
+
+    // Rows from the top corner down; the long edge runs top to bottom, the short ones meet at mid.
+    const Corner* v[3] = {&a, &b, &c};
+    auto above = [](const Corner* p, const Corner* q) { return p->y < q->y || (p->y == q->y && p->x < q->x); };
+    if (above(v[1], v[0])) std::swap(v[0], v[1]);
+    if (above(v[2], v[1])) std::swap(v[1], v[2]);
+    if (above(v[1], v[0])) std::swap(v[0], v[1]);
+    const Corner &top = *v[0], &mid = *v[1], &bottom = *v[2];
+    const int rowFirst = std::max(clipY0_, (ceilToInt(top.y - 0.5f)));
+    const int rowEnd = std::min(clipY1_, (ceilToInt(bottom.y - 0.5f)));
+    if (rowFirst >= rowEnd) return;
+    const float side = (mid.x - top.x) * (bottom.y - top.y) - (bottom.x - top.x) * (mid.y - top.y);
+    if (side == 0) return;
+    const bool midOnLeft = side < 0;
+    // Every edge is walked from its upper end with the same arithmetic in every triangle that
+    // shares it, so neighbours meet exactly: no pixel lit twice, none left out.
+    const float slopeLong = (bottom.x - top.x) / (bottom.y - top.y);
+    const float slopeUpper = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0;
+    const float slopeLower = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0;
+
+    auto plane = [&](float Corner::*field) {
+        const float fa = a.*field, fb = b.*field, fc = c.*field;
+        Plane p;
+        p.dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) / area;
+        p.dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) / area;
+        p.atOrigin = fa - p.dx * a.x - p.dy * a.y;
+        return p;
+    };
+    const uint32_t r8 = toByte(a.r), g8 = toByte(a.g), b8 = toByte(a.b), a8 = toByte(a.a);
+    const bool flatColor = r8 == toByte(b.r) && r8 == toByte(c.r) && g8 == toByte(b.g) && g8 == toByte(c.g) &&
+                           b8 == toByte(b.b) && b8 == toByte(c.b) && a8 == toByte(b.a) && a8 == toByte(c.a);
+    if (flatColor && a8 == 0) return;
+    Plane pr, pg, pb, pa, pu, pv;
+    if (!flatColor) pr = plane(&Corner::r), pg = plane(&Corner::g), pb = plane(&Corner::b), pa = plane(&Corner::a);
+    Sampler sampler;
+    if (texture) {
+        pu = plane(&Corner::u);
+        pv = plane(&Corner::v);
+        sampler = {texture->rgbaPixels.data(), texture->width, texture->height, texture->smooth};
+    }
+    const bool plainTexel = flatColor && r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
+
+    // Interpolation in 16.16 fixed point along a row: whole numbers out with a shift, no
+    // conversion per pixel.
+    auto fixed = [](float v) {
+        const float f = v * 65536.0f;
+        return int32_t(f >= 0 ? f + 0.5f : f - 0.5f);
+    };
+    auto channel = [](int32_t v) { return uint32_t(std::clamp(v >> 16, 0, 255)); };
+    for (int row = rowFirst; row < rowEnd; ++row) {
+        const float cy = float(row) + 0.5f;
+        const float xLong = top.x + slopeLong * (cy - top.y);
+        const float xShort = cy < mid.y ? top.x + slopeUpper * (cy - top.y) : mid.x + slopeLower * (cy - mid.y);
+        const float xLeft = midOnLeft ? xShort : xLong, xRight = midOnLeft ? xLong : xShort;
+        const int first = std::max(clipX0_, ceilToInt(xLeft - 0.5f));
+        const int end = std::min(clipX1_, ceilToInt(xRight - 0.5f));
+        if (first >= end) continue;
+        uint32_t* out = &pixels_[size_t(row) * size_t(width_)];
+        const float cx = float(first) + 0.5f;
+        int32_t r = 0, g = 0, bl = 0, al = 0, dr = 0, dg = 0, db = 0, da = 0;
+        if (!flatColor) {
+            // Half a step of rounding comes with the start value.
+            r = fixed(pr.at(cx, cy) + 0.5f), g = fixed(pg.at(cx, cy) + 0.5f);
+            bl = fixed(pb.at(cx, cy) + 0.5f), al = fixed(pa.at(cx, cy) + 0.5f);
+            dr = fixed(pr.dx), dg = fixed(pg.dx), db = fixed(pb.dx), da = fixed(pa.dx);
+        }
+        if (!texture) {
+            if (flatColor) {
+                if (a8 == 255) {
+                    std::fill(out + first, out + end, pack(r8, g8, b8, 255));
+                } else {
+                    for (int x = first; x < end; ++x) out[x] = blend(out[x], r8, g8, b8, a8);
+                }
+                continue;
+            }
+            for (int x = first; x < end; ++x) {
+                out[x] = blend(out[x], channel(r), channel(g), channel(bl), channel(al));
+                r += dr, g += dg, bl += db, al += da;
+            }
+            continue;
+        }
+        // Texel coordinates with the half-texel shift of bilinear sampling already in.
+        const float shift = sampler.smooth ? 0.5f : 0.0f;
+        int32_t u = fixed(std::max(pu.at(cx, cy) + shift, 0.0f)), v = fixed(std::max(pv.at(cx, cy) + shift, 0.0f));
+        const int32_t du = fixed(pu.dx), dv = fixed(pv.dx);
+        // Along a row of an upright image v stays put: the two rows of texels blended down once
+        // per texel column serve every pixel between them (a magnified background pays one blend
+        // a pixel instead of three).
+        const bool rowStill = sampler.smooth && dv == 0;
+        int column = INT32_MIN;
+        uint32_t left = 0, right = 0;
+        for (int x = first; x < end; ++x) {
+            uint32_t t;
+            if (rowStill) {
+                const int ix = std::max(u, 0) >> 16;
+                if (ix != column) {
+                    if (ix == column + 1) {
+                        left = right;
+                        right = sampler.column(ix, v);
+                    } else {
+                        left = sampler.column(ix - 1, v);
+                        right = sampler.column(ix, v);
+                    }
+                    column = ix;
+                }
+                t = lerpTexel(left, right, uint32_t(std::max(u, 0) >> 8) & 0xff);
+            } else {
+                t = sampler.atFixed(u, v);
+            }
+            u += du, v += dv;
+            uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
+            if (!plainTexel) {
+                uint32_t mr = r8, mg = g8, mb = b8, ma = a8;
+                if (!flatColor) {
+                    mr = channel(r), mg = channel(g), mb = channel(bl), ma = channel(al);
+                    r += dr, g += dg, bl += db, al += da;
+                }
+                tr = div255(tr * mr), tg = div255(tg * mg), tb = div255(tb * mb), ta = div255(ta * ma);
+            }
+            if (ta == 0) continue;
+            out[x] = blend(out[x], tr, tg, tb, ta);
+        }
+    }
+}
+
+}  // namespace engine
