@@ -6,7 +6,14 @@
 #include <cmath>
 #include <memory>
 
+#include "allocation_count.h"
+#include "autoplay/autoplay.h"
+#include "content/game_scene.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/core/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_target.h"
+#include "platform/store/preferences.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_particles.h"
@@ -147,8 +154,16 @@ void BM_RenderBusyStage(benchmark::State& state) {
     const int width = int(state.range(0)), height = width * 16 / 9;
     render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
     render.renderFrame();  // uploads and glyphs once, as in a running game
-    for (auto _ : state) render.renderFrame();
+    const RenderTarget::DrawCounts before = render.target()->drawCounts();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        render.renderFrame();
+        ++frames;
+    }
+    const RenderTarget::DrawCounts after = render.target()->drawCounts();
     state.counters["shapes+particles"] = 300 + 200;
+    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / double(std::max<int64_t>(frames, 1));
+    state.counters["triangles"] = double(after.triangles - before.triangles) / double(std::max<int64_t>(frames, 1));
 }
 BENCHMARK(BM_RenderBusyStage)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -158,5 +173,42 @@ void BM_StepBusyStageHeadless(benchmark::State& state) {
     for (auto _ : state) stage.engine.step();
 }
 BENCHMARK(BM_StepBusyStageHeadless)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The game's own frame drawn by the software target: a stage (13: night, 2: the summer sun's
+// rays) after the bot has played it for a few seconds (knives stuck in the turning ring, the face's skeleton, the scenery, the HUD).
+// Counts draw calls, triangles and heap allocations per drawn frame.
+void BM_RenderGameFrame(benchmark::State& state) {
+    auto e = std::make_unique<Engine>(1.0 / 60.0);
+    Random::shared().reseed(1);
+    content::registerGameScene();
+    e->loadScene(content::kGameSceneName);
+    if (GamePlayManager* controller = GamePlayManager::instance.get()) {
+        controller->isDebug = true;
+        controller->cLevel = int(state.range(1));
+    }
+    installAutoplay(*e);
+    for (int i = 0; i < 240; ++i) e->step();
+    RenderSystem& render = e->system<RenderSystem>();
+    const int width = int(state.range(0)), height = width * 16 / 9;
+    render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
+    for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts
+    const RenderTarget::DrawCounts before = render.target()->drawCounts();
+    const uint64_t allocationsBefore = bench::allocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        render.renderFrame();
+        ++frames;
+    }
+    const double n = double(std::max<int64_t>(frames, 1));
+    const RenderTarget::DrawCounts after = render.target()->drawCounts();
+    state.counters["allocs_per_frame"] = double(bench::allocationCount() - allocationsBefore) / n;
+    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / n;
+    state.counters["triangles"] = double(after.triangles - before.triangles) / n;
+    state.counters["pixels_filled"] = double(after.pixelsFilled - before.pixelsFilled) / n;
+    render.detachTarget();
+    e.reset();
+    Preferences::install(nullptr);
+}
+BENCHMARK(BM_RenderGameFrame)->Args({540, 13})->Args({1080, 13})->Args({540, 1})->Args({540, 2})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

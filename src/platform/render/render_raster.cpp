@@ -1,5 +1,10 @@
 #include "platform/render/render_raster.h"
 
+// The pixel loops are plain integer arithmetic over arrays; GCC vectorizes them only when asked.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("tree-vectorize")
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -29,13 +34,31 @@ inline int ceilToInt(float v) {
 }
 inline uint32_t toByte(float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
-// Straight-alpha "over": the colour by its alpha plus what is there by the rest.
+// div255 of both 16-bit lanes of x at once (each lane at most 255 * 255).
+inline uint32_t div255Lanes(uint32_t x) {
+    x += 0x00800080;
+    return ((x + ((x >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
+}
+
+// Straight-alpha "over": the colour by its alpha plus what is there by the rest, two channels
+// per multiply. The source's alpha lane is 255, so the result's alpha is a + da × (1 − a).
 inline uint32_t blend(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     if (a >= 255) return pack(r, g, b, 255);
     const uint32_t keep = 255 - a;
-    const uint32_t dr = dst & 0xff, dg = (dst >> 8) & 0xff, db = (dst >> 16) & 0xff, da = dst >> 24;
-    return pack(div255(r * a + dr * keep), div255(g * a + dg * keep), div255(b * a + db * keep), a + div255(da * keep));
+    const uint32_t rb = (r | (b << 16)) * a + (dst & 0x00ff00ff) * keep;
+    const uint32_t ag = (g | (255u << 16)) * a + ((dst >> 8) & 0x00ff00ff) * keep;
+    return div255Lanes(rb) | (div255Lanes(ag) << 8);
 }
+
+// One colour over many pixels: its share is worked out once.
+struct FlatBlend {
+    uint32_t rb, ag, keep;
+    FlatBlend(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+        : rb((r | (b << 16)) * a), ag((g | (255u << 16)) * a), keep(255 - a) {}
+    uint32_t over(uint32_t dst) const {
+        return div255Lanes(rb + (dst & 0x00ff00ff) * keep) | (div255Lanes(ag + ((dst >> 8) & 0x00ff00ff) * keep) << 8);
+    }
+};
 
 inline uint32_t texel(const uint8_t* pixels, int width, int x, int y) {
     uint32_t t;
@@ -125,9 +148,134 @@ void SoftwareRasterizer::drawTriangles(const TextureData* texture, std::span<con
                       std::clamp(v.uv.y, 0.0f, 1.0f) * th};
     };
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        // An image quad (corners 0 1 2, 0 2 3, upright, one colour) may come from the cache.
+        if (texture && i + 5 < indices.size() && indices[i + 3] == indices[i] && indices[i + 4] == indices[i + 2]) {
+            const CanvasVertex &tl = vertices[size_t(indices[i])], &tr = vertices[size_t(indices[i + 1])],
+                               &br = vertices[size_t(indices[i + 2])], &bl = vertices[size_t(indices[i + 5])];
+            const bool upright = tl.position.y == tr.position.y && tr.position.x == br.position.x &&
+                                 br.position.y == bl.position.y && bl.position.x == tl.position.x &&
+                                 tl.uv.y == tr.uv.y && tr.uv.x == br.uv.x && br.uv.y == bl.uv.y && bl.uv.x == tl.uv.x &&
+                                 tl.color == tr.color && tl.color == br.color && tl.color == bl.color;
+            if (upright && uprightImage(*texture, corner(indices[i]), corner(indices[i + 2]), tl.color)) {
+                trianglesDrawn += 2;
+                i += 3;
+                continue;
+            }
+        }
         ++trianglesDrawn;
         triangle(corner(indices[i]), corner(indices[i + 1]), corner(indices[i + 2]), texture);
     }
+}
+
+bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& a, const Corner& c, Color tint) {
+    // Only images big enough for the cache to pay (backgrounds, panels) take this way.
+    constexpr float kMinCachedPixels = 64 * 64;
+    constexpr size_t kMaxCachedImages = 6;
+    const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    if ((x1 - x0) * (y1 - y0) < kMinCachedPixels || !(x1 - x0 < kMaxCoordinate && y1 - y0 < kMaxCoordinate)) return false;
+    const bool flipX = a.x > c.x, flipY = a.y > c.y;
+    // Texel coordinates at the left / top and right / bottom edges.
+    const float uL = flipX ? c.u : a.u, uR = flipX ? a.u : c.u, vT = flipY ? c.v : a.v, vB = flipY ? a.v : c.v;
+    const bool smooth = texture.smooth;
+    const float shift = smooth ? 0.5f : 0.0f;
+    auto fixed = [](float v) { return int32_t(std::max(v, 0.0f) * 65536.0f + 0.5f); };
+    ++imagesDrawn_;
+    ResampledImage* entry = nullptr;
+    for (ResampledImage& r : resampled_)
+        if (r.textureId == texture.id && r.textureVersion == texture.version && r.x0 == x0 && r.x1 == x1 &&
+            r.u0 == uL && r.u1 == uR) {
+            entry = &r;
+            break;
+        }
+    if (!entry) {
+        if (resampled_.size() < kMaxCachedImages) {
+            entry = &resampled_.emplace_back();
+        } else {
+            entry = &*std::min_element(resampled_.begin(), resampled_.end(),
+                                       [](const ResampledImage& p, const ResampledImage& q) { return p.lastUsed < q.lastUsed; });
+        }
+        std::vector<uint32_t> rows = std::move(entry->rows), shown = std::move(entry->shown);
+        *entry = ResampledImage{};
+        entry->textureId = texture.id, entry->textureVersion = texture.version;
+        entry->x0 = x0, entry->x1 = x1, entry->u0 = uL, entry->u1 = uR, entry->opaque = true;
+        entry->rows = std::move(rows);
+        entry->shown = std::move(shown);
+        // Pixel centres inside the rectangle, within the image, as the triangles would light them.
+        const int left = std::clamp(ceilToInt(x0 - 0.5f), 0, width_), right = std::clamp(ceilToInt(x1 - 0.5f), 0, width_);
+        entry->left = left, entry->width = right - left;
+        entry->rows.resize(size_t(entry->width) * size_t(texture.height));
+        const float dudx = (uR - uL) / (x1 - x0);
+        const int32_t du = int32_t(dudx * 65536.0f);
+        const int32_t u0 = fixed(uL + (float(left) + 0.5f - x0) * dudx + shift);
+        for (int ty = 0; ty < texture.height; ++ty) {
+            uint32_t* out = &entry->rows[size_t(ty) * size_t(entry->width)];
+            int32_t u = u0;
+            for (int x = 0; x < entry->width; ++x, u += du) {
+                const int ix = u >> 16;
+                uint32_t t;
+                if (smooth) {
+                    const int xa = std::clamp(ix - 1, 0, texture.width - 1), xb = std::min(ix, texture.width - 1);
+                    t = lerpTexel(texel(texture.rgbaPixels.data(), texture.width, xa, ty),
+                                  texel(texture.rgbaPixels.data(), texture.width, xb, ty), uint32_t(u >> 8) & 0xff);
+                } else {
+                    t = texel(texture.rgbaPixels.data(), texture.width, std::min(ix, texture.width - 1), ty);
+                }
+                out[x] = t;
+                if ((t >> 24) != 255) entry->opaque = false;
+            }
+        }
+    }
+    entry->lastUsed = imagesDrawn_;
+
+    const uint32_t tr = toByte(tint.r * 255), tg = toByte(tint.g * 255), tb = toByte(tint.b * 255),
+                   ta = toByte(tint.a * 255);
+    if (ta == 0) return true;
+    const bool plain = tr == 255 && tg == 255 && tb == 255 && ta == 255;
+    const int top = std::max(ceilToInt(y0 - 0.5f), clipY0_), bottom = std::min(ceilToInt(y1 - 0.5f), clipY1_);
+    const int cx0 = std::max(entry->left, clipX0_), cx1 = std::min(entry->left + entry->width, clipX1_);
+    const int n = cx1 - cx0;
+    if (n <= 0) return true;
+    // The rows on screen, blended down from the resampled texel rows unless the image has not
+    // moved up or down since it was last shown.
+    const int fullTop = std::clamp(ceilToInt(y0 - 0.5f), 0, height_), fullBottom = std::clamp(ceilToInt(y1 - 0.5f), 0, height_);
+    if (!(entry->hasShown && entry->shownY0 == y0 && entry->shownY1 == y1 && entry->shownV0 == vT && entry->shownV1 == vB)) {
+        entry->shown.resize(size_t(entry->width) * size_t(std::max(0, fullBottom - fullTop)));
+        const float dvdy = (vB - vT) / (y1 - y0);
+        for (int row = fullTop; row < fullBottom; ++row) {
+            // The two texel rows around this screen row's sample point and the weight between them.
+            const int32_t v = fixed(vT + (float(row) + 0.5f - y0) * dvdy + shift);
+            const int iv = v >> 16;
+            const int ya = smooth ? std::clamp(iv - 1, 0, texture.height - 1) : std::min(iv, texture.height - 1);
+            const int yb = smooth ? std::min(iv, texture.height - 1) : ya;
+            const uint32_t wy = smooth ? uint32_t(v >> 8) & 0xff : 0;
+            const uint32_t* upper = &entry->rows[size_t(ya) * size_t(entry->width)];
+            const uint32_t* lower = &entry->rows[size_t(yb) * size_t(entry->width)];
+            uint32_t* out = &entry->shown[size_t(row - fullTop) * size_t(entry->width)];
+            if (wy == 0 || ya == yb)
+                std::memcpy(out, upper, size_t(entry->width) * 4);
+            else
+                for (int x = 0; x < entry->width; ++x) out[x] = lerpTexel(upper[x], lower[x], wy);
+        }
+        entry->hasShown = true;
+        entry->shownY0 = y0, entry->shownY1 = y1, entry->shownV0 = vT, entry->shownV1 = vB;
+        entry->shownTop = fullTop, entry->shownBottom = fullBottom;
+    }
+    for (int row = top; row < bottom; ++row) {
+        const uint32_t* in = &entry->shown[size_t(row - entry->shownTop) * size_t(entry->width) + size_t(cx0 - entry->left)];
+        uint32_t* out = &pixels_[size_t(row) * size_t(width_) + size_t(cx0)];
+        pixelsFilled += n;
+        if (plain && entry->opaque) {
+            std::memcpy(out, in, size_t(n) * 4);
+            continue;
+        }
+        for (int x = 0; x < n; ++x) {
+            const uint32_t t = in[x];
+            uint32_t r = t & 0xff, g = (t >> 8) & 0xff, b = (t >> 16) & 0xff, al = t >> 24;
+            if (!plain) r = div255(r * tr), g = div255(g * tg), b = div255(b * tb), al = div255(al * ta);
+            if (al) out[x] = blend(out[x], r, g, b, al);
+        }
+    }
+    return true;
 }
 
 void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner& c, const TextureData* texture) {
@@ -167,6 +315,7 @@ void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner
     const bool flatColor = r8 == toByte(b.r) && r8 == toByte(c.r) && g8 == toByte(b.g) && g8 == toByte(c.g) &&
                            b8 == toByte(b.b) && b8 == toByte(c.b) && a8 == toByte(b.a) && a8 == toByte(c.a);
     if (flatColor && a8 == 0) return;
+    const bool opaque = toByte(a.a) == 255 && toByte(b.a) == 255 && toByte(c.a) == 255;
     Plane pr, pg, pb, pa, pu, pv;
     if (!flatColor) pr = plane(&Corner::r), pg = plane(&Corner::g), pb = plane(&Corner::b), pa = plane(&Corner::a);
     Sampler sampler;
@@ -192,6 +341,7 @@ void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner
         const int first = std::max(clipX0_, ceilToInt(xLeft - 0.5f));
         const int end = std::min(clipX1_, ceilToInt(xRight - 0.5f));
         if (first >= end) continue;
+        pixelsFilled += end - first;
         uint32_t* out = &pixels_[size_t(row) * size_t(width_)];
         const float cx = float(first) + 0.5f;
         int32_t r = 0, g = 0, bl = 0, al = 0, dr = 0, dg = 0, db = 0, da = 0;
@@ -206,13 +356,42 @@ void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner
                 if (a8 == 255) {
                     std::fill(out + first, out + end, pack(r8, g8, b8, 255));
                 } else {
-                    for (int x = first; x < end; ++x) out[x] = blend(out[x], r8, g8, b8, a8);
+                    const FlatBlend paint(r8, g8, b8, a8);
+                    for (int x = first; x < end; ++x) out[x] = paint.over(out[x]);
                 }
                 continue;
             }
-            for (int x = first; x < end; ++x) {
-                out[x] = blend(out[x], channel(r), channel(g), channel(bl), channel(al));
-                r += dr, g += dg, bl += db, al += da;
+            // Values step linearly, so when both ends of the row are in range every pixel is.
+            const int32_t last = end - first - 1;
+            auto inRange = [&](int32_t v, int32_t d) {
+                const int32_t e = v + d * last;
+                return v >= 0 && v < (256 << 16) && e >= 0 && e < (256 << 16);
+            };
+            const bool exact = inRange(r, dr) && inRange(g, dg) && inRange(bl, db) && inRange(al, da);
+            if (opaque) {  // a gradient fill: nothing underneath shows
+                if (exact) {
+                    for (int x = first; x < end; ++x) {
+                        out[x] = pack(uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), 255);
+                        r += dr, g += dg, bl += db;
+                    }
+                } else {
+                    for (int x = first; x < end; ++x) {
+                        out[x] = pack(channel(r), channel(g), channel(bl), 255);
+                        r += dr, g += dg, bl += db;
+                    }
+                }
+                continue;
+            }
+            if (exact) {
+                for (int x = first; x < end; ++x) {
+                    out[x] = blend(out[x], uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), uint32_t(al >> 16));
+                    r += dr, g += dg, bl += db, al += da;
+                }
+            } else {
+                for (int x = first; x < end; ++x) {
+                    out[x] = blend(out[x], channel(r), channel(g), channel(bl), channel(al));
+                    r += dr, g += dg, bl += db, al += da;
+                }
             }
             continue;
         }

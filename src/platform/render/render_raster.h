@@ -35,6 +35,8 @@ public:
     /// Batches and triangles drawn since the rasterizer was made.
     int64_t drawCalls = 0;
     int64_t trianglesDrawn = 0;
+    /// Pixels written or blended (a frame's fill cost; overdraw counts every time).
+    int64_t pixelsFilled = 0;
 
 private:
     struct Corner {
@@ -42,8 +44,31 @@ private:
         float r, g, b, a;  // 0..255
         float u, v;        // texel units, centres at whole numbers
     };
-    struct Span;
     void triangle(const Corner& a, const Corner& b, const Corner& c, const TextureData* texture);
+    /// An upright textured rectangle (two triangles), drawn from a cache of its resampled
+    /// pixels when it was drawn the same way before. False when the triangles are not one.
+    bool uprightImage(const TextureData& texture, const Corner& topLeft, const Corner& bottomRight, Color tint);
+
+    /// An upright image's texel rows resampled across its width on screen: what does not change
+    /// when the image only moves up or down (a scrolling background), so that a frame blends
+    /// just two of these rows per screen row.
+    struct ResampledImage {
+        uint64_t textureId = 0;
+        uint32_t textureVersion = 0;
+        float x0 = 0, x1 = 0, u0 = 0, u1 = 0;
+        int left = 0, width = 0;  // screen columns covered, within the image
+        bool opaque = false;
+        int64_t lastUsed = 0;
+        std::vector<uint32_t> rows;  // texture height × width
+        // The image as last put on screen (rows top to bottom of the clip-free rectangle), and
+        // the vertical mapping it was made with: drawn again unmoved, it is a copy.
+        std::vector<uint32_t> shown;
+        int shownTop = 0, shownBottom = 0;
+        float shownY0 = 0, shownY1 = 0, shownV0 = 0, shownV1 = 0;
+        bool hasShown = false;
+    };
+    std::vector<ResampledImage> resampled_;
+    int64_t imagesDrawn_ = 0;
 
     int width_ = 0, height_ = 0;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // [x0, x1) × [y0, y1)

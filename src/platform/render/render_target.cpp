@@ -78,6 +78,9 @@ std::unique_ptr<RenderTarget> RenderTarget::createWindowTarget(void* sdlWindow, 
         backend->renderer = renderer;
     }
     if (!backend->renderer) {
+        // The frame is finished in memory: the window's own surface takes it as it is, with no
+        // GL between (SDL would otherwise put one behind the surface).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!SDL_GetWindowSurface(window)) {
             DebugLog::error(std::string("Render target couldn't be created: ") + SDL_GetError());
             return nullptr;
@@ -130,7 +133,7 @@ int RenderTarget::Backend::height() const {
 }
 
 RenderTarget::DrawCounts RenderTarget::Backend::drawCounts() const {
-    if (raster) return {raster->drawCalls, raster->trianglesDrawn};
+    if (raster) return {raster->drawCalls, raster->trianglesDrawn, raster->pixelsFilled};
     return {drawCalls_, trianglesDrawn_};
 }
 

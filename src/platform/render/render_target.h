@@ -36,6 +36,8 @@ public:
     struct DrawCounts {
         int64_t drawCalls = 0;
         int64_t triangles = 0;
+        /// Pixels written or blended by our own rasterizer (0 for the GPU).
+        int64_t pixelsFilled = 0;
     };
     DrawCounts drawCounts() const;
 
