@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "game_session.h"
@@ -89,6 +90,16 @@ bool displayEnvironmentMissing() {
 #endif
 }
 
+// With RINGBLADE_REPORT_FIRST_FRAME set, the moment the first frame has been presented goes to
+// stderr on the monotonic clock, so that a benchmark that noted the clock before starting the
+// program measures start-up to the first picture.
+void reportFirstFrame() {
+    if (!std::getenv("RINGBLADE_REPORT_FIRST_FRAME")) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "ringblade: first frame presented at %lld ns\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+}
+
 }  // namespace
 
 int runInWindow(const CliOptions& options) {
@@ -143,6 +154,7 @@ int runInWindow(const CliOptions& options) {
             recorder.reset();
         }
     }
+    bool firstFrameReported = false;
     bool releasePending = false;
     engine::Vec2 releaseAt{};
 
@@ -174,6 +186,10 @@ int runInWindow(const CliOptions& options) {
             recorder->capture(engine);
         }
         session.frame();
+        if (!firstFrameReported) {
+            firstFrameReported = true;
+            reportFirstFrame();
+        }
         // --run-for ends a windowed run too (start-up and frame-cost measurements use it).
         if (options.runForSeconds && engine.time() >= *options.runForSeconds - 1e-9) break;
         // The sounds are made on a worker once the first frame is up; loops stay silent until then.

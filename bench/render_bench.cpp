@@ -3,7 +3,15 @@
 // stage UI, about three hundred shapes in all.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <memory>
 
 #include "allocation_count.h"
@@ -210,5 +218,61 @@ void BM_RenderGameFrame(benchmark::State& state) {
     Preferences::install(nullptr);
 }
 BENCHMARK(BM_RenderGameFrame)->Args({540, 13})->Args({1080, 13})->Args({540, 1})->Args({540, 2})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The program in a window from exec to its first presented frame (the program reports the
+// moment on the monotonic clock, see RINGBLADE_REPORT_FIRST_FRAME), and its CPU time for a run
+// that ends right after it. Needs a display (DISPLAY); skipped without one.
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    const std::string dataDir = "/tmp/ringblade-bench-window-" + std::to_string(getpid());
+    std::vector<double> startMs, cpuMs;
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) break;
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        timespec started{};
+        clock_gettime(CLOCK_MONOTONIC, &started);
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(out[1], 2);
+            close(out[0]);
+            if (!freopen("/dev/null", "w", stdout)) _exit(126);
+            setenv("RINGBLADE_REPORT_FIRST_FRAME", "1", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 0);
+            execl(RINGBLADE_PROGRAM, RINGBLADE_PROGRAM, "--scene", "GameScene", "--run-for", "0.016", "--data-dir",
+                  dataDir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        getrusage(RUSAGE_CHILDREN, &after);
+        const size_t at = text.find("first frame presented at ");
+        if (at == std::string::npos) {
+            state.SkipWithError("the program did not report its first frame");
+            break;
+        }
+        const long long presented = std::atoll(text.c_str() + at + 25);
+        const long long start = (long long)started.tv_sec * 1000000000LL + started.tv_nsec;
+        startMs.push_back(double(presented - start) / 1e6);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        cpuMs.push_back((seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+                         seconds(before.ru_stime)) * 1000);
+    }
+    std::sort(startMs.begin(), startMs.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
+    if (!startMs.empty()) state.counters["first_frame_ms_median"] = startMs[startMs.size() / 2];
+    if (!cpuMs.empty()) state.counters["whole_run_cpu_ms_median"] = cpuMs[cpuMs.size() / 2];
+    std::system(("rm -rf " + dataDir).c_str());
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace
