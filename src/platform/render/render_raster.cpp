@@ -116,6 +116,7 @@ void SoftwareRasterizer::resize(int widthPixels, int heightPixels) {
 }
 
 void SoftwareRasterizer::clear(Color color) {
+    ++frame_;
     const uint32_t c = pack(toByte(color.r * 255), toByte(color.g * 255), toByte(color.b * 255), toByte(color.a * 255));
     std::fill(pixels_.begin(), pixels_.end(), c);
 }
@@ -170,7 +171,7 @@ void SoftwareRasterizer::drawTriangles(const TextureData* texture, std::span<con
 bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& a, const Corner& c, Color tint) {
     // Only images big enough for the cache to pay (backgrounds, panels) take this way.
     constexpr float kMinCachedPixels = 64 * 64;
-    constexpr size_t kMaxCachedImages = 6;
+    constexpr size_t kMaxCachedImages = 10;
     const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
     if ((x1 - x0) * (y1 - y0) < kMinCachedPixels || !(x1 - x0 < kMaxCoordinate && y1 - y0 < kMaxCoordinate)) return false;
     const bool flipX = a.x > c.x, flipY = a.y > c.y;
@@ -180,13 +181,22 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
     const float shift = smooth ? 0.5f : 0.0f;
     auto fixed = [](float v) { return int32_t(std::max(v, 0.0f) * 65536.0f + 0.5f); };
     ++imagesDrawn_;
+    // The same image shown the same way is a copy; one that only moved up or down since the last
+    // frame (a scrolling background) keeps its rows; several upright pieces of one image (the
+    // cells of a repeating one) each keep their own.
     ResampledImage* entry = nullptr;
-    for (ResampledImage& r : resampled_)
-        if (r.textureId == texture.id && r.textureVersion == texture.version && r.x0 == x0 && r.x1 == x1 &&
-            r.u0 == uL && r.u1 == uR) {
+    ResampledImage* moved = nullptr;
+    for (ResampledImage& r : resampled_) {
+        if (r.textureId != texture.id || r.textureVersion != texture.version || r.x0 != x0 || r.x1 != x1 ||
+            r.u0 != uL || r.u1 != uR)
+            continue;
+        if (r.shownY0 == y0 && r.shownY1 == y1 && r.shownV0 == vT && r.shownV1 == vB) {
             entry = &r;
             break;
         }
+        if (r.lastFrame != frame_) moved = &r;
+    }
+    if (!entry) entry = moved;
     if (!entry) {
         if (resampled_.size() < kMaxCachedImages) {
             entry = &resampled_.emplace_back();
@@ -226,6 +236,7 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
         }
     }
     entry->lastUsed = imagesDrawn_;
+    entry->lastFrame = frame_;
 
     const uint32_t tr = toByte(tint.r * 255), tg = toByte(tint.g * 255), tb = toByte(tint.b * 255),
                    ta = toByte(tint.a * 255);

@@ -26,6 +26,7 @@ public:
 
     void drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
                        std::span<const int> indices) override;
+    /// Also starts a new frame for the image cache.
     void clear(Color color) override;
     void setClip(const PixelClip* clip) override;
 
@@ -58,7 +59,7 @@ private:
         float x0 = 0, x1 = 0, u0 = 0, u1 = 0;
         int left = 0, width = 0;  // screen columns covered, within the image
         bool opaque = false;
-        int64_t lastUsed = 0;
+        int64_t lastUsed = 0, lastFrame = -1;
         std::vector<uint32_t> rows;  // texture height × width
         // The image as last put on screen (rows top to bottom of the clip-free rectangle), and
         // the vertical mapping it was made with: drawn again unmoved, it is a copy.
@@ -69,6 +70,7 @@ private:
     };
     std::vector<ResampledImage> resampled_;
     int64_t imagesDrawn_ = 0;
+    int64_t frame_ = 0;  // counts clears: a frame each
 
     int width_ = 0, height_ = 0;
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // [x0, x1) × [y0, y1)
