@@ -314,11 +314,12 @@ void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner
     const float slopeUpper = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0;
     const float slopeLower = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0;
 
+    const float inverseArea = 1 / area;
     auto plane = [&](float Corner::*field) {
         const float fa = a.*field, fb = b.*field, fc = c.*field;
         Plane p;
-        p.dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) / area;
-        p.dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) / area;
+        p.dx = ((fb - fa) * (c.y - a.y) - (fc - fa) * (b.y - a.y)) * inverseArea;
+        p.dy = ((fc - fa) * (b.x - a.x) - (fb - fa) * (c.x - a.x)) * inverseArea;
         p.atOrigin = fa - p.dx * a.x - p.dy * a.y;
         return p;
     };
