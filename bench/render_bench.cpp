@@ -198,8 +198,10 @@ void BM_RenderGameFrame(benchmark::State& state) {
     for (int i = 0; i < 240; ++i) e->step();
     RenderSystem& render = e->system<RenderSystem>();
     const int width = int(state.range(0)), height = width * 16 / 9;
+    // The third argument draws as for a GPU: static shape lists as baked images.
+    render.bakeStaticShapes = state.range(2) != 0;
     render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
-    for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts
+    for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts, baked images
     const RenderTarget::DrawCounts before = render.target()->drawCounts();
     const uint64_t allocationsBefore = bench::allocationCount();
     int64_t frames = 0;
@@ -217,7 +219,12 @@ void BM_RenderGameFrame(benchmark::State& state) {
     e.reset();
     Preferences::install(nullptr);
 }
-BENCHMARK(BM_RenderGameFrame)->Args({540, 13})->Args({1080, 13})->Args({540, 1})->Args({540, 2})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderGameFrame)
+    ->Args({540, 13, 0})
+    ->Args({1080, 13, 0})
+    ->Args({540, 1, 0})
+    ->Args({540, 2, 0})
+    ->Args({540, 13, 1})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The program in a window from exec to its first presented frame (the program reports the
 // moment on the monotonic clock, see RINGBLADE_REPORT_FIRST_FRAME), and its CPU time for a run

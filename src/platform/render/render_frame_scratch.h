@@ -8,6 +8,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/render_canvas.h"
+#include "platform/render/render_shape_bake.h"
 #include "platform/ui/ui_widgets.h"
 
 namespace engine {
@@ -60,6 +61,9 @@ struct RenderFrameScratch {
     std::vector<CanvasVertex> vertices;
     std::vector<int> indices;
     std::vector<Vec2> outline;
+    /// Static shape lists as images, for targets drawn by the GPU.
+    ShapeBakery bakery;
+    bool bakeShapes = false;
     int64_t frame = 0;
 };
 

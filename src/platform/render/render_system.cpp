@@ -41,6 +41,8 @@ bool RenderSystem::renderFrame() {
     return true;
 }
 
+int64_t RenderSystem::shapeImagesBaked() const { return scratch_ ? scratch_->bakery.bakes() : 0; }
+
 Rect RenderSystem::viewport() const {
     return target_ ? letterboxViewport({float(target_->width()), float(target_->height())})
                    : Rect{0, 0, kCanvasWidth, kCanvasHeight};
@@ -96,6 +98,10 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
     ++scratch_->frame;
     ShapeCanvas& canvas = scratch_->canvas;
     canvas.restart(sink);
+    // A GPU pays per triangle; our own rasterizer fills the shapes as cheaply as their images,
+    // and more sharply.
+    scratch_->bakeShapes = bakeStaticShapes || (target_ && &sink == static_cast<GeometrySink*>(&target_->backend()) &&
+                                                !target_->drawsWithOwnRasterizer());
     canvas.setAntialiasing(antialiasing);
     drawWorld(canvas, vp);
     if (overlay_) {
@@ -116,6 +122,7 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
     if (bottom < h) canvas.roundedRect({w * 0.5f, (bottom + h) * 0.5f}, {w, h - bottom}, 0, bars);
     canvas.flush();
     forgetUnusedLabels();
+    scratch_->bakery.endFrame();
 }
 
 namespace {
@@ -176,7 +183,8 @@ void RenderSystem::drawWorld(ShapeCanvas& canvas, Rect vp) {
         if (item.renderer) {
             canvas.setTransform(toTarget * worldMatrix(item.renderer->transform()));
             canvas.pushTint(item.renderer->color);
-            item.renderer->draw(canvas);
+            const auto* shapes = scratch_->bakeShapes ? dynamic_cast<const ShapeRenderer*>(item.renderer) : nullptr;
+            if (!shapes || !scratch_->bakery.draw(*shapes, canvas, canvas.antialiasing())) item.renderer->draw(canvas);
             canvas.popTint();
         } else if (item.text) {
             canvas.setTransform(toTarget * worldMatrix(item.text->transform()));

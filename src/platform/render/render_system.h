@@ -97,6 +97,11 @@ public:
     Color barColor = Color::hex(0x050507ff);
     /// Smooth edges on vector shapes (a one-pixel fringe).
     bool antialiasing = true;
+    /// Shape lists that do not change are drawn as images baked at their size on screen. On by
+    /// itself for a target drawn by the GPU; this turns it on for every sink (tests).
+    bool bakeStaticShapes = false;
+    /// Shape-list images baked so far.
+    int64_t shapeImagesBaked() const;
 
     /// An image from RGBA bytes (width * height * 4, R first, top row first). Needs no target.
     static Texture createTexture(int width, int height, std::vector<uint8_t> rgbaPixels);
