@@ -10,7 +10,34 @@
 #include "game_session.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/audio/audio.h"
+#include "platform/core/engine.h"
 #include "run_summary.h"
+#include "targets/target.h"
+#include "targets/target_maker.h"
+
+namespace {
+
+/// The maker hands out each group's rings and patterns from a shuffle bag, the table's order
+/// first: a game started at stage N would meet the first entries of every group again, which no
+/// player who got there by playing does. So the stages before N are drawn (and thrown away)
+/// first, as a run from stage 1 draws them.
+void drawTheStagesBefore(int firstStage) {
+    TargetMaker* maker = TargetMaker::instance.get();
+    if (!maker || firstStage <= 1) return;
+    engine::GameObject& scratch = engine::createObject("ClearRateWarmUp");
+    for (int stage = 1; stage < firstStage; ++stage) {
+        GameManager::SetStage(stage);
+        if (stage % 5 == 0) {
+            maker->CreateBossTarget(scratch);
+            if (stage > 5) maker->GetSecondTargetExternalWallTimePattern();
+        } else {
+            maker->CreateNormalTarget(scratch);
+        }
+    }
+    engine::destroyImmediate(&scratch);
+}
+
+}  // namespace
 
 TrialResult runTrial(const Trial& trial) {
     // A data folder of its own, so that runs side by side share no store.
@@ -40,6 +67,7 @@ TrialResult runTrial(const Trial& trial) {
         } else {
             engine::Engine& engine = session.engine();
             engine.system<engine::AudioMixer>().mixSamples = false;
+            drawTheStagesBefore(trial.firstStage);
             enableAutoplay(engine, options, trial.seed);
             const long frames = long(trial.maxGameSeconds / options.stepSeconds);
             int bossBattles = 0;
