@@ -21,8 +21,9 @@ class GameObject;
 
 namespace content {
 
-/// Length of one second battle, seconds.
-inline constexpr float kMaxSecondBattleSeconds = 10.0f;
+/// Length of one second battle, seconds: long enough that most bosses fall in one or two (every
+/// return to the knives throws at a ring that already holds the knives of the last battle).
+inline constexpr float kMaxSecondBattleSeconds = 15.0f;
 /// The last share of every wall cycle in which a blow is an inner hit, percent.
 inline constexpr int kSecondTargetPerfectTimePercent = 30;
 /// The first boss's touch hint.
