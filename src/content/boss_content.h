@@ -21,16 +21,17 @@ class GameObject;
 
 namespace content {
 
-/// Length of one second battle, seconds.
-inline constexpr float kMaxSecondBattleSeconds = 10.0f;
+/// Length of one second battle, seconds: long enough that most bosses fall in one or two (every
+/// return to the knives throws at a ring that already holds the knives of the last battle).
+inline constexpr float kMaxSecondBattleSeconds = 15.0f;
 /// The last share of every wall cycle in which a blow is an inner hit, percent.
 inline constexpr int kSecondTargetPerfectTimePercent = 30;
 /// The first boss's touch hint.
 inline constexpr const char* kSecondTargetTouchText = "TAP NOW!";
 /// Where the second target and the blows' hit effect sit when the scene has no reach point: on
-/// a boss face settled at (0, 2.5). (The boss face object sits lower in its target, but its look
+/// a boss face settled at (0, 1.98), as the game scene's targets settle. (The boss face object sits lower in its target, but its look
 /// is lifted back onto the target's centre.)
-inline constexpr engine::Vec3 kBossFaceCentre{0, 2.5f, 0};
+inline constexpr engine::Vec3 kBossFaceCentre{0, 1.98f, 0};
 
 /// The swing events that land a blow, one per swing of the longsword art, with the angle of the
 /// hit effect's slash for each.

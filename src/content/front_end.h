@@ -35,7 +35,7 @@ void buildGeneralFunction();
 /// Where the persistent coin counter sits below the top right corner, canvas units: each scene
 /// places it clear of its own top row.
 inline constexpr float kCoinCounterTopInset = 34;
-inline constexpr float kGameCoinCounterTopInset = 250;
+inline constexpr float kGameCoinCounterTopInset = 102;
 void placeCoinCounter(float topInset);
 /// The sound manager (kept across loads; a later one removes itself) and the scene's music player.
 void buildSceneAudio();

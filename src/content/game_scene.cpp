@@ -146,7 +146,7 @@ void buildGameScene(engine::Scene& /*scene*/) {
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildGeneralFunction();
-    placeCoinCounter(kGameCoinCounterTopInset);  // below the stage row and the boss's name
+    placeCoinCounter(kGameCoinCounterTopInset);  // below the stage row and the boss's name, beside the icons
     buildAdvertController();
     buildSceneController();
     buildTargetMaker(std::move(setting));

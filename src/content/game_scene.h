@@ -25,9 +25,21 @@ inline constexpr const char* kGameSceneName = "GameScene";
 
 /// Half the visible height of the main camera, world units (16 units are visible, 9 across).
 inline constexpr float kGameCameraOrthographicSize = 8.0f;
-/// Where targets are created (above the top of the screen) and where they settle.
+/// How far down from the top of the screen the HUD's rows reach (the stage label, its icons,
+/// the HP bar and the coin counter beside the icons), canvas units of the 1080 x 1920 canvas.
+inline constexpr float kHudDepthCanvasUnits = 250;
+inline constexpr float kCanvasUnitsPerWorldUnit = 1920.0f / (2 * kGameCameraOrthographicSize);
+/// How far from a ring's centre the knives in it reach, world units: a knife stuck in a marble
+/// (which stands out of the rim) reaches farthest, a thrown one in a segment about 3.7, a built-in
+/// one 3.6. And the room kept between them and the HUD.
+inline constexpr float kRingReachWithKnives = 3.92f;
+inline constexpr float kRoomBelowHud = 0.02f;
+/// Where targets are created (above the top of the screen) and where they settle: low enough
+/// that the knives on a ring turned to the top stay clear of the HUD.
 inline constexpr engine::Vec3 kCircleSpawnPoint{0, 11, 0};
-inline constexpr engine::Vec3 kCircleReachPoint{0, 2.5f, 0};
+inline constexpr engine::Vec3 kCircleReachPoint{
+    0, kGameCameraOrthographicSize - kHudDepthCanvasUnits / kCanvasUnitsPerWorldUnit - kRingReachWithKnives - kRoomBelowHud,
+    0};
 /// Where the readied knife waits, and the hand holds it.
 inline constexpr engine::Vec3 kKnifeSpawnPoint{0, -5.5f, 0};
 

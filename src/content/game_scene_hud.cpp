@@ -30,13 +30,13 @@ constexpr float kHpCapWidth = 22;
 constexpr float kHpHeight = 54;
 
 void buildStageLabel(GamePlayManager& controller, engine::GameObject& hud) {
-    engine::GameObject& object = uiNode("StageLabel", hud, kTop, {0, -70}, {900, 100}, {0.5f, 1});
+    engine::GameObject& object = uiNode("StageLabel", hud, kTop, {0, -12}, {900, 84}, {0.5f, 1});
     // The run's first stage; the controller writes the label from the stage from then on.
     controller.lblStage = &addText(object, "STAGE  1", 72);
 }
 
 void buildStageIcons(GamePlayManager& controller, engine::GameObject& hud) {
-    engine::GameObject& row = uiNode("StageIcons", hud, kTop, {0, -200}, {kStageIconSpacing * kStagesPerBlock, 80});
+    engine::GameObject& row = uiNode("StageIcons", hud, kTop, {0, -150}, {kStageIconSpacing * kStagesPerBlock, 80});
     controller.stageIcons.clear();
     for (int i = 0; i < kStagesPerBlock; ++i) {
         const bool boss = i == kStagesPerBlock - 1;
@@ -60,7 +60,7 @@ void buildStageIcons(GamePlayManager& controller, engine::GameObject& hud) {
 /// The bar grows from its centre; the caps sit at its two ends, the segments follow the left cap.
 void buildHpBar(GamePlayManager& controller, engine::GameObject& hud) {
     const float width = 2 * kHpCapWidth + kHpUnit * 3 - 2;
-    engine::GameObject& object = uiNode("HPBar", hud, kTop, {0, -300}, {width, kHpHeight});
+    engine::GameObject& object = uiNode("HPBar", hud, kTop, {0, -220}, {width, kHpHeight});
     auto& bar = object.addComponent<DynamicHPBar>();
     bar.ThisRectTm = object.getComponent<engine::RectTransform>();
 

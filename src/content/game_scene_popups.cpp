@@ -133,11 +133,13 @@ void buildContinuePopup(GamePlayManager& controller, engine::GameObject& canvas)
 
 void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     engine::GameObject& view = dimmedLayer("ResultView", canvas);
-    panel(view, {920, 1400});
-    label("Title", view, 560, "GAME OVER", 96, {1, 0.35f, 0.4f, 1});
-    label("StageCaption", view, 400, "STAGE", 64);
-    controller.gameOverStageLbl = &label("StageLabel", view, 250, "1", 170, kGoldText);
-    controller.BestStageText = &label("BestStageText", view, 90, "BEST RECORD : 0", 56);
+    // The panel's top stays below the coin counter, which is shown over every game screen.
+    constexpr float kPanelTop = 590;
+    panel(view, {920, 2 * kPanelTop});
+    label("Title", view, 495, "GAME OVER", 96, {1, 0.35f, 0.4f, 1});
+    label("StageCaption", view, 360, "STAGE", 64);
+    controller.gameOverStageLbl = &label("StageLabel", view, 225, "1", 170, kGoldText);
+    controller.BestStageText = &label("BestStageText", view, 80, "BEST RECORD : 0", 56);
     uiButton("RestartButton", view, kCentre, {0, -110}, {620, 170}, "RESTART", art::ButtonRole::Primary,
              call(controller, &GamePlayManager::RestartGame));
     struct SmallButton {
@@ -164,7 +166,7 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     controller.ButtonSelectRates = {70, 31};
     controller.FreeCoinButtonRoot->setActive(false);
     auto& fit = panelOf(view).addComponent<PanelFit>();
-    fit.top = 1400.0f / 2;
+    fit.top = kPanelTop;
     fit.contentBottom = -330 - 130.0f / 2;
     fit.parts.push_back({controller.FreeCoinButtonRoot, -530 - 150.0f / 2});
     controller.gameOverView = &view;

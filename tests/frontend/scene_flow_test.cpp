@@ -157,6 +157,35 @@ TEST_F(SceneFlow, TheResultRowsButtonsShareOneTextSize) {
     }
 }
 
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class GamePanels : public FrontEndFixture, public testing::WithParamInterface<const char*> {};
+
+// The coin counter stays up over the game's panels; their tallest form keeps below it.
+TEST_P(GamePanels, StayClearOfTheCoinCounter) {
+    load(content::kGameSceneName);
+    step();
+    GamePlayManager* game = GamePlayManager::instance.get();
+    ASSERT_NE(game, nullptr);
+    Helper::ActiveGameObject(game->gameOverView, true);
+    Helper::ActiveGameObject(game->FreeCoinButtonRoot, true);
+    Helper::ActiveGameObject(game->adsShowView, true);
+    Helper::ActiveGameObject(game->NoThanksButton, true);
+    step(2);
+    const std::string panel = std::string("Canvas/") + GetParam() + "/Panel";
+    auto* panelRect = component<engine::RectTransform>(panel);
+    auto* counterRect = component<engine::RectTransform>("GeneralFunction/CoinCounter");
+    ASSERT_NE(panelRect, nullptr) << panel;
+    ASSERT_NE(counterRect, nullptr);
+    ASSERT_TRUE(isShown("GeneralFunction/CoinCounter"));
+    const engine::Rect p = panelRect->canvasRect(), c = counterRect->canvasRect();
+    EXPECT_FALSE(overlaps(p, c)) << panel << " reaches up to " << p.y + p.height << ", the counter's bottom is at " << c.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, GamePanels, testing::Values("ResultView", "ContinuePopup"));
+
 class BackKey : public FrontEndFixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(BackKey, OpensTheQuitPopupAndClosesItAgain) {

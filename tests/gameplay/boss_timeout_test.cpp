@@ -1,5 +1,6 @@
 // The second battle's countdown, its time-out and the way back to the knives, in the real game
 // scene.
+#include "content/boss_content.h"
 #include "gameplay/boss_fixture.h"
 
 namespace boss_test {
@@ -7,11 +8,16 @@ namespace {
 
 class BossTimeoutTest : public BossFixture {};
 
+TEST_F(BossTimeoutTest, TheGameSceneGivesTheSecondBattleItsLength) {
+    startAtStage(10);
+    EXPECT_FLOAT_EQ(controller().MaxSecondBattleTime, content::kMaxSecondBattleSeconds);
+}
+
 // With a battle of 10 s the labels for 5, 4, 3, 2 and 1 seconds left appear one a second, in
 // that order; the battle ends in the first frame past 10 s and takes them all away.
 TEST_F(BossTimeoutTest, CountdownLabelsAppearInTheLastFiveSeconds) {
     startAtStage(10);
-    ASSERT_FLOAT_EQ(controller().MaxSecondBattleTime, 10.0f);
+    controller().MaxSecondBattleTime = 10.0f;
     const int64_t start = knockOffAllMarbles();
     const auto& labels = controller().SecondFightRemainSeconds;
     ASSERT_EQ(labels.size(), 5u);
@@ -33,6 +39,7 @@ TEST_F(BossTimeoutTest, CountdownLabelsAppearInTheLastFiveSeconds) {
 // and the next second battle shows 3 of 7 again and goes on with the next wall interval.
 TEST_F(BossTimeoutTest, TimeOutRestoresTheRingLocksThrowsAndResumesWhereItStopped) {
     startAtStage(10);
+    controller().MaxSecondBattleTime = 10.0f;
     face().MaxHp = 7;
     face().curHp = 3;
     const int64_t start = knockOffAllMarbles();

@@ -15,6 +15,7 @@
 #include "targets/dynamic_hp_bar.h"
 #include "targets/target.h"
 #include "targets/target_mask.h"
+#include "content/game_scene.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(StageLoopTest, TapsDuringTheArrivalThrowNothing) {
     EXPECT_FALSE(controller().TargetMoving);
     EXPECT_TRUE(controller().KnifeThrowable());
     const engine::Vec3 at = controller().CurrentMask->Owner->gameObject().transform().position();
-    EXPECT_NEAR(at.y, 2.5f, 1e-4f);
+    EXPECT_NEAR(at.y, content::kCircleReachPoint.y, 1e-4f);
 
     tap();
     EXPECT_TRUE(knife->isFire);

@@ -1,15 +1,19 @@
-// Measures the difficulty curve: plays many seeded runs of every stage block with the perfect
-// bot and the human-like player at two skills, and writes the clear rate of every stage as a
-// table (Markdown and CSV) and a plot (PNG).
+// Measures the difficulty curve: plays many seeded runs from every stage with the perfect bot
+// and the human-like player at two skills, and writes the clear rate of every stage as a table
+// (Markdown and CSV) and a plot (PNG), and the jumps of each curve.
 //
-//     build/ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--out DIR] [--from-csv FILE]
+//     build/ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--humans-only] [--out DIR]
+//                                [--assets-dir DIR] [--from-csv FILE]
 //
-// Each run starts a fresh game at the first stage of a block (--start-stage) and plays on until
-// the block's boss is beaten, a knife strikes a knife, or --max-seconds of game time pass. Every
-// run is a child process of its own, so the game's statics start clean and J of them run at once.
+// N runs start a fresh game at every stage (--start-stage) and play on until the stage's block
+// boss is beaten, a knife strikes a knife, or --max-seconds of game time pass; so every stage is
+// come to at least N times, the later stages of a block more often. Every run is a child process
+// of its own, so the game's statics start clean and J of them run at once.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,17 +31,23 @@
 namespace {
 
 struct Options {
-    int runs = 40;
+    int runs = 100;
     int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
     int blocks = 20;
     double maxSeconds = 240;
+    bool humansOnly = false;  // leave the perfect bot out (quicker while tuning)
     std::string out = "clear-rate";
+    std::string assetsDir;
     std::string fromCsv;  // write the table and the plot again from an earlier run's CSV
 };
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--humans-only") {
+            o.humansOnly = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string v = argv[++i];
         if (flag == "--runs") o.runs = std::atoi(v.c_str());
@@ -46,9 +56,10 @@ bool parse(int argc, char** argv, Options& o) {
         else if (flag == "--max-seconds") o.maxSeconds = std::atof(v.c_str());
         else if (flag == "--out") o.out = v;
         else if (flag == "--from-csv") o.fromCsv = v;
+        else if (flag == "--assets-dir") o.assetsDir = v;
         else return false;
     }
-    return o.runs > 0 && o.jobs > 0 && o.blocks > 0 && o.blocks <= 200 && o.maxSeconds > 0;
+    return o.runs > 0 && o.runs < 100000 && o.jobs > 0 && o.blocks > 0 && o.blocks <= 200 && o.maxSeconds > 0;
 }
 
 struct Running {
@@ -86,9 +97,16 @@ std::vector<TrialResult> runAll(const std::vector<Trial>& trials, int jobs) {
         const pid_t finished = wait(&status);
         for (size_t i = 0; i < running.size(); ++i) {
             if (running[i].pid != finished) continue;
-            TrialResult r{trials[running[i].trial].firstStage, true};
+            TrialResult r{true, trials[running[i].trial].firstStage, true};
             if (read(running[i].pipe, &r, sizeof r) != ssize_t(sizeof r))
                 std::fprintf(stderr, "clear-rate: run %zu gave no result (status %d)\n", running[i].trial, status);
+            if (!r.started) {
+                // Every run would fail alike; a curve of them would read as an impossible game.
+                for (const Running& other : running)
+                    if (other.pid != finished) kill(other.pid, SIGKILL);
+                std::fprintf(stderr, "clear-rate: stopped, the game could not start\n");
+                std::exit(2);
+            }
             close(running[i].pipe);
             results[running[i].trial] = r;
             running.erase(running.begin() + long(i));
@@ -128,6 +146,40 @@ bool readCurves(const std::string& path, std::vector<Curve>& curves) {
     return stage == curves[0].size();
 }
 
+/// How many second battles the beaten bosses took.
+struct BossBattles {
+    int beaten = 0;
+    int withinTwo = 0;
+    int most = 0;
+    void add(int count) {
+        ++beaten;
+        if (count <= 2) ++withinTwo;
+        most = std::max(most, count);
+    }
+    std::string describe() const {
+        if (beaten == 0) return "no boss beaten (or read from a CSV)";
+        char text[96];
+        std::snprintf(text, sizeof text, "%d bosses beaten, %.0f%% within two battles, at most %d", beaten,
+                      100.0 * withinTwo / beaten, most);
+        return text;
+    }
+};
+
+int blockBossOf(int stage) { return (stage + 4) / 5 * 5; }
+
+/// How often a run from stage 1 gets through the first steps of the game (stages 1-4): the
+/// product of their clear rates.
+std::string firstStepsClearRate(const Curve& curve) {
+    double rate = 1;
+    for (size_t i = 0; i < 4 && i < curve.size(); ++i) {
+        if (curve[i].attempts == 0) return "-";
+        rate *= curve[i].clearRate();
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", 100 * rate);
+    return text;
+}
+
 std::string percent(const StageCount& c) {
     if (c.attempts == 0) return "-";
     char text[32];
@@ -140,7 +192,7 @@ std::string percent(const StageCount& c) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--max-seconds S] [--out DIR] [--from-csv FILE]\n");
+        std::fprintf(stderr, "usage: ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--max-seconds S] [--humans-only] [--assets-dir DIR] [--out DIR] [--from-csv FILE]\n");
         return 2;
     }
     const std::vector<Player> players = {
@@ -152,6 +204,7 @@ int main(int argc, char** argv) {
     const int stages = 5 * o.blocks;
 
     std::vector<Curve> curves(players.size(), Curve(size_t(stages)));
+    std::vector<BossBattles> battles(players.size());
     if (!o.fromCsv.empty()) {
         if (!readCurves(o.fromCsv, curves)) {
             std::fprintf(stderr, "clear-rate: cannot read '%s' (a clear_rate.csv of %d stages)\n", o.fromCsv.c_str(), stages);
@@ -159,14 +212,19 @@ int main(int argc, char** argv) {
         }
     } else {
         std::vector<Trial> trials;
-        for (const Player& player : players)
-            for (int block = 0; block < o.blocks; ++block)
-                for (int run = 0; run < o.runs; ++run)
-                    trials.push_back({player, 5 * block + 1, 5 * block + 5, 1000ull * block + run + 1, o.maxSeconds});
+        std::vector<size_t> playerOf;
+        for (size_t p = 0; p < players.size(); ++p) {
+            if (o.humansOnly && !players[p].human) continue;
+            for (int stage = 1; stage <= stages; ++stage)
+                for (int run = 0; run < o.runs; ++run) {
+                    trials.push_back({players[p], stage, blockBossOf(stage), 100000ull * stage + run + 1, o.maxSeconds, o.assetsDir});
+                    playerOf.push_back(p);
+                }
+        }
         const std::vector<TrialResult> results = runAll(trials, o.jobs);
         for (size_t i = 0; i < trials.size(); ++i) {
-            const size_t p = i / (size_t(o.blocks) * size_t(o.runs));
-            addRun(curves[p], trials[i].firstStage, trials[i].lastStage, results[i].reachedStage, results[i].failed);
+            addRun(curves[playerOf[i]], trials[i].firstStage, trials[i].lastStage, results[i].reachedStage, results[i].failed);
+            if (results[i].bossBattles > 0) battles[playerOf[i]].add(results[i].bossBattles);
         }
     }
 
@@ -176,8 +234,9 @@ int main(int argc, char** argv) {
     for (const Player& p : players) csv << "," << p.name << " clears," << p.name << " attempts";
     csv << "\n";
     std::ofstream md(o.out + "/clear_rate.md");
-    md << "# Clear rate per stage\n\n" << o.runs << " seeded runs of every block of five stages per player; a run"
-       << " starts at the block's first stage and plays until the boss falls or a knife strikes a knife.\n"
+    md << "# Clear rate per stage\n\n" << o.runs << " seeded runs start at every stage per player; a run plays on"
+       << " until its block's boss falls or a knife strikes a knife, so a stage is come to by the runs that"
+       << " started on it and by those that got past the stages before it in its block (the count in brackets).\n"
        << "Clear rate = runs that got past the stage / runs that came to it.\n\n| stage |";
     for (const Player& p : players) md << " " << p.name << " |";
     md << "\n|---|";
@@ -201,16 +260,21 @@ int main(int argc, char** argv) {
     for (size_t p = 0; p < players.size(); ++p) {
         const std::vector<Jump> found = findJumps(curves[p]);
         jumps += int(found.size());
+        std::printf("clear-rate: %s: %zu jumps", players[p].name.c_str(), found.size());
+        for (const Jump& j : found) std::printf(" %d", j.stage);
+        std::printf("; stages 1-4 cleared %s; %s\n", firstStepsClearRate(curves[p]).c_str(), battles[p].describe().c_str());
         md << "- " << players[p].name << ": " << (found.empty() ? "no jump" : std::to_string(found.size()) + " jumps:");
         for (const Jump& j : found)
             md << " stage " << j.stage << " (" << int(100 * j.failure + 0.5) << "% fail vs " << int(100 * j.neighbourMean + 0.5)
                << "%)";
+        md << "; stages 1-4 cleared in " << firstStepsClearRate(curves[p]) << " of the runs from stage 1";
+        if (battles[p].beaten > 0) md << "; " << battles[p].describe();
         md << "\n";
     }
     std::vector<PlotLine> lines;
     for (size_t p = 0; p < players.size(); ++p) lines.push_back({players[p].name, colours[p], &curves[p]});
     const bool plotted = writeClearRatePlot(o.out + "/clear_rate.png", "Clear rate per stage, " + std::to_string(o.runs) +
-                                                                            " seeded runs per block and player",
+                                                                            " seeded runs from every stage per player",
                                             lines);
     std::printf("clear-rate: %s/clear_rate.md, clear_rate.csv%s; %d jumps\n", o.out.c_str(),
                 plotted ? ", clear_rate.png" : " (the plot could not be written)", jumps);

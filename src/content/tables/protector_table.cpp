@@ -55,6 +55,12 @@ bool readMarbleSlots(TableReader& reader, const nlohmann::json& value, const std
             return reader.fail(itemPath(path, i), value[i], "a marble cannot sit beside a built-in knife");
         if (!seen.insert(slot).second) return reader.fail(itemPath(path, i), value[i], "two marbles on one slot");
     }
+    // The knives left in a marble that is off stand beside its neighbour just as a built-in one
+    // would: two marbles side by side can lock the last one away for good.
+    const int n = ring.slotCount();
+    for (size_t i = 0; i < ring.marbleSlots.size(); ++i)
+        if (seen.count((ring.marbleSlots[i] + 1) % n))
+            return reader.fail(itemPath(path, i), value[i], "two marbles cannot sit side by side");
     return true;
 }
 
