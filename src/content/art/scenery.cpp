@@ -46,7 +46,7 @@ const Season& season(int index) {
 
 engine::Texture makeBackground(const Season& s) {
     const Color base = Color::hex(s.bgHex), spot = Color::hex(s.bgSpotHex);
-    return kit::bakeTexture(kBgWidth, kBgHeight, [&](ShapeCanvas& c) {
+    return kit::bakeTexture(kBgWidth, kBgHeight, [base, spot](ShapeCanvas& c) {
         const float w = float(kBgWidth), h = float(kBgHeight);
         // Darker at the top and bottom edges, brighter through the middle, and equal at both
         // ends so that the image repeats without a seam.
