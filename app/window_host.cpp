@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "game_session.h"
 #include "sdl_pixels.h"
 #include "content/sound_bank.h"
 #include "input_recorder.h"
+#include "run_summary.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "services/game_master.h"
@@ -32,7 +34,7 @@ struct SdlVideo {
 
 void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+    drawablePixels(window, w, h);
     if (w <= 0 || h <= 0) return;
     engine.input().setScreenSize({float(w), float(h)});
     engine::AppServices::setScreenSize(w, h, engine::AppServices::screenDpi());
@@ -88,6 +90,16 @@ bool displayEnvironmentMissing() {
 #endif
 }
 
+// With RINGBLADE_REPORT_FIRST_FRAME set, the moment the first frame has been presented goes to
+// stderr on the monotonic clock, so that a benchmark that noted the clock before starting the
+// program measures start-up to the first picture.
+void reportFirstFrame() {
+    if (!std::getenv("RINGBLADE_REPORT_FIRST_FRAME")) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "ringblade: first frame presented at %lld ns\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+}
+
 }  // namespace
 
 int runInWindow(const CliOptions& options) {
@@ -129,6 +141,8 @@ int runInWindow(const CliOptions& options) {
     updateScreenSize(window, engine);
     // Without a sound device the game plays on silently; the mixer has logged why.
     engine.system<engine::AudioMixer>().openDevice();
+    // The bot plays in the window too, so that a window's cost can be measured over real play.
+    if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
     std::unique_ptr<InputRecorder> recorder;
     if (!options.recordPath.empty()) {
@@ -140,6 +154,7 @@ int runInWindow(const CliOptions& options) {
             recorder.reset();
         }
     }
+    bool firstFrameReported = false;
     bool releasePending = false;
     engine::Vec2 releaseAt{};
 
@@ -171,6 +186,10 @@ int runInWindow(const CliOptions& options) {
             recorder->capture(engine);
         }
         session.frame();
+        if (!firstFrameReported) {
+            firstFrameReported = true;
+            reportFirstFrame();
+        }
         // --run-for ends a windowed run too (start-up and frame-cost measurements use it).
         if (options.runForSeconds && engine.time() >= *options.runForSeconds - 1e-9) break;
         // The sounds are made on a worker once the first frame is up; loops stay silent until then.

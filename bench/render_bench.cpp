@@ -3,10 +3,25 @@
 // stage UI, about three hundred shapes in all.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <memory>
 
+#include "allocation_count.h"
+#include "autoplay/autoplay.h"
+#include "content/game_scene.h"
+#include "gameplay/game_play_manager.h"
+#include "platform/core/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_target.h"
+#include "platform/store/preferences.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_particles.h"
@@ -147,8 +162,16 @@ void BM_RenderBusyStage(benchmark::State& state) {
     const int width = int(state.range(0)), height = width * 16 / 9;
     render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
     render.renderFrame();  // uploads and glyphs once, as in a running game
-    for (auto _ : state) render.renderFrame();
+    const RenderTarget::DrawCounts before = render.target()->drawCounts();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        render.renderFrame();
+        ++frames;
+    }
+    const RenderTarget::DrawCounts after = render.target()->drawCounts();
     state.counters["shapes+particles"] = 300 + 200;
+    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / double(std::max<int64_t>(frames, 1));
+    state.counters["triangles"] = double(after.triangles - before.triangles) / double(std::max<int64_t>(frames, 1));
 }
 BENCHMARK(BM_RenderBusyStage)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -158,5 +181,105 @@ void BM_StepBusyStageHeadless(benchmark::State& state) {
     for (auto _ : state) stage.engine.step();
 }
 BENCHMARK(BM_StepBusyStageHeadless)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The game's own frame drawn by the software target: a stage (13: night, 2: the summer sun's
+// rays) after the bot has played it for a few seconds (knives stuck in the turning ring, the face's skeleton, the scenery, the HUD).
+// Counts draw calls, triangles and heap allocations per drawn frame.
+void BM_RenderGameFrame(benchmark::State& state) {
+    auto e = std::make_unique<Engine>(1.0 / 60.0);
+    Random::shared().reseed(1);
+    content::registerGameScene();
+    e->loadScene(content::kGameSceneName);
+    if (GamePlayManager* controller = GamePlayManager::instance.get()) {
+        controller->isDebug = true;
+        controller->cLevel = int(state.range(1));
+    }
+    installAutoplay(*e);
+    for (int i = 0; i < 240; ++i) e->step();
+    RenderSystem& render = e->system<RenderSystem>();
+    const int width = int(state.range(0)), height = width * 16 / 9;
+    // The third argument draws as for a GPU: static shape lists as baked images.
+    render.bakeStaticShapes = state.range(2) != 0;
+    render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
+    for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts, baked images
+    const RenderTarget::DrawCounts before = render.target()->drawCounts();
+    const uint64_t allocationsBefore = bench::allocationCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        render.renderFrame();
+        ++frames;
+    }
+    const double n = double(std::max<int64_t>(frames, 1));
+    const RenderTarget::DrawCounts after = render.target()->drawCounts();
+    state.counters["allocs_per_frame"] = double(bench::allocationCount() - allocationsBefore) / n;
+    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / n;
+    state.counters["triangles"] = double(after.triangles - before.triangles) / n;
+    state.counters["pixels_filled"] = double(after.pixelsFilled - before.pixelsFilled) / n;
+    render.detachTarget();
+    e.reset();
+    Preferences::install(nullptr);
+}
+BENCHMARK(BM_RenderGameFrame)
+    ->Args({540, 13, 0})
+    ->Args({1080, 13, 0})
+    ->Args({540, 1, 0})
+    ->Args({540, 2, 0})
+    ->Args({540, 13, 1})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The program in a window from exec to its first presented frame (the program reports the
+// moment on the monotonic clock, see RINGBLADE_REPORT_FIRST_FRAME), and its CPU time for a run
+// that ends right after it. Needs a display (DISPLAY); skipped without one.
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    const std::string dataDir = "/tmp/ringblade-bench-window-" + std::to_string(getpid());
+    std::vector<double> startMs, cpuMs;
+    for (auto _ : state) {
+        int out[2];
+        if (pipe(out) != 0) break;
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        timespec started{};
+        clock_gettime(CLOCK_MONOTONIC, &started);
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(out[1], 2);
+            close(out[0]);
+            if (!freopen("/dev/null", "w", stdout)) _exit(126);
+            setenv("RINGBLADE_REPORT_FIRST_FRAME", "1", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 0);
+            execl(RINGBLADE_PROGRAM, RINGBLADE_PROGRAM, "--scene", "GameScene", "--run-for", "0.016", "--data-dir",
+                  dataDir.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        getrusage(RUSAGE_CHILDREN, &after);
+        const size_t at = text.find("first frame presented at ");
+        if (at == std::string::npos) {
+            state.SkipWithError("the program did not report its first frame");
+            break;
+        }
+        const long long presented = std::atoll(text.c_str() + at + 25);
+        const long long start = (long long)started.tv_sec * 1000000000LL + started.tv_nsec;
+        startMs.push_back(double(presented - start) / 1e6);
+        auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        cpuMs.push_back((seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
+                         seconds(before.ru_stime)) * 1000);
+    }
+    std::sort(startMs.begin(), startMs.end());
+    std::sort(cpuMs.begin(), cpuMs.end());
+    if (!startMs.empty()) state.counters["first_frame_ms_median"] = startMs[startMs.size() / 2];
+    if (!cpuMs.empty()) state.counters["whole_run_cpu_ms_median"] = cpuMs[cpuMs.size() / 2];
+    std::system(("rm -rf " + dataDir).c_str());
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 }  // namespace

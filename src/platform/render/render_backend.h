@@ -3,19 +3,24 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/render/render_canvas.h"
+#include "platform/render/render_raster.h"
 #include "platform/render/render_target.h"
 
 namespace engine {
 
 struct RenderTarget::Backend final : GeometrySink {
+    /// Window targets drawn by the GPU: SDL's renderer (nullptr otherwise).
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // software targets only; owned
-    SDL_Window* window = nullptr;    // window targets only; not owned
+    SDL_Window* window = nullptr;  // window targets only; not owned
+    /// Our own rasterizer: the whole drawing of a software target, and of a window whose only
+    /// GL is a software one (its finished frame is copied to the window once).
+    std::unique_ptr<SoftwareRasterizer> raster;
 
     ~Backend() override;
 
@@ -26,11 +31,14 @@ struct RenderTarget::Backend final : GeometrySink {
                        std::span<const int> indices) override;
     void clear(Color color) override;
     void setClip(const PixelClip* clip) override;
+    /// Readies a frame: the raster follows the window's size, the clip covers everything.
+    void beginFrame();
     /// Frees uploads not used for a while; call once a frame.
     void endFrame();
-    /// Draw calls and triangles handed to SDL so far (for the benchmarks).
-    int64_t drawCalls = 0;
-    int64_t trianglesDrawn = 0;
+    /// Shows the finished frame in the window (nothing for a software target).
+    void present();
+    /// Draw calls and triangles handed over so far (for the benchmarks).
+    RenderTarget::DrawCounts drawCounts() const;
     /// The current drawing as RGBA bytes, top row first; empty on failure (SDL_GetError says why).
     std::vector<uint8_t> readPixels(int& width, int& height);
 
@@ -39,18 +47,13 @@ private:
         SDL_Texture* texture = nullptr;
         uint32_t version = 0;
         int64_t lastUsedFrame = 0;
-        bool opaque = false;  // every pixel has full alpha
     };
     const Upload* upload(const TextureData& data);
-    /// Draws triangles [first, last) of the converted batch, blending or not.
-    void drawRun(SDL_Texture* texture, std::span<const int> indices, size_t first, size_t last, bool blend,
-                 bool wholeBatch);
 
     std::unordered_map<uint64_t, Upload> uploads_;
     std::vector<SDL_Vertex> sdlVertices_;
-    std::vector<uint8_t> snapVertex_;
-    std::vector<SDL_Vertex> runVertices_;
-    std::vector<int> runIndices_, runRemap_;
+    SDL_Surface* frameSurface_ = nullptr;  // wraps the raster's pixels for the copy to the window
+    int64_t drawCalls_ = 0, trianglesDrawn_ = 0;
     int64_t frame_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/render/render_canvas.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -73,7 +75,19 @@ Shape Shape::line(Vec2 start, Vec2 end, float width, Paint paint, LineCap cap) {
 
 // ---- state ----
 
-ShapeCanvas::ShapeCanvas(GeometrySink& sink) : sink_(sink) {}
+ShapeCanvas::ShapeCanvas(GeometrySink& sink) : sink_(&sink) {}
+
+void ShapeCanvas::restart(GeometrySink& sink) {
+    flush();
+    sink_ = &sink;
+    transforms_.resize(1);
+    transforms_[0] = Affine2::identity();
+    tints_.resize(1);
+    tints_[0] = Color::white();
+    antialias_ = true;
+    clip_.reset();
+    batchTexture_ = nullptr;
+}
 
 ShapeCanvas::~ShapeCanvas() { flush(); }
 
@@ -88,7 +102,7 @@ void ShapeCanvas::setClip(std::optional<PixelClip> clip) {
     if (clip == clip_) return;
     flush();
     clip_ = clip;
-    sink_.setClip(clip_ ? &*clip_ : nullptr);
+    sink_->setClip(clip_ ? &*clip_ : nullptr);
 }
 
 void ShapeCanvas::pushTint(Color tint) { tints_.push_back(tints_.back() * tint); }
@@ -117,7 +131,7 @@ void ShapeCanvas::addTriangle(int i0, int i1, int i2) {
 }
 
 void ShapeCanvas::flush() {
-    if (!indices_.empty()) sink_.drawTriangles(batchTexture_, vertices_, indices_);
+    if (!indices_.empty()) sink_->drawTriangles(batchTexture_, vertices_, indices_);
     vertices_.clear();
     indices_.clear();
 }
@@ -185,7 +199,8 @@ void ShapeCanvas::draw(const Shape& shape) {
                     arc(shape.centre, shape.radius + o.width * 0.5f, o.width, 0, 360, Paint::solid(o.color));
                     if (inner > 0) arc(shape.centre, inner + o.width * 0.5f, o.width, 0, 360, Paint::solid(o.color));
                 } else {
-                    std::vector<Vec2> path;
+                    std::vector<Vec2>& path = scratchPath_;
+                    path.clear();
                     const int seg = circleSegments(shape.radius, pixelsPerUnit(), shape.endDegrees - shape.startDegrees);
                     appendArcPoints(path, shape.centre, shape.radius, shape.startDegrees, shape.endDegrees, seg);
                     if (inner > 0)
@@ -199,7 +214,8 @@ void ShapeCanvas::draw(const Shape& shape) {
         case Shape::Kind::RoundedRect: {
             roundedRect(shape.centre, shape.size, shape.cornerRadius, shape.fill);
             if (o.width > 0) {
-                std::vector<Vec2> path;
+                std::vector<Vec2>& path = scratchPath_;
+                path.clear();
                 roundedRectPath(path, shape.centre, shape.size, shape.cornerRadius, pixelsPerUnit());
                 stroke(path, true, o.width, o.color);
             }
@@ -304,8 +320,14 @@ void ShapeCanvas::arc(Vec2 centre, float outerRadius, float thickness, float sta
     }
     if (!antialias_) return;
     // Copy the boundary first: the fringes may hand the batch over and clear it.
-    std::vector<Vec2> outerPx, innerPx;
-    std::vector<Color> outerColors, innerColors;
+    std::vector<Vec2>& outerPx = scratchArcOuter_;
+    std::vector<Vec2>& innerPx = scratchArcInner_;
+    std::vector<Color>& outerColors = scratchArcOuterColors_;
+    std::vector<Color>& innerColors = scratchArcInnerColors_;
+    outerPx.clear();
+    innerPx.clear();
+    outerColors.clear();
+    innerColors.clear();
     for (int i = 0; i < n; ++i) {
         const CanvasVertex& o = vertices_[size_t(base + 2 * i)];
         const CanvasVertex& in = vertices_[size_t(base + 2 * i + 1)];
@@ -332,18 +354,23 @@ void ShapeCanvas::image(const Texture& texture, Vec2 topLeft, Vec2 topRight, Vec
     const Affine2& m = transform();
     const Color c = applyTint(tint);
     // Split points along each axis where the texture coordinate crosses a whole number.
-    auto splits = [](float from, float to, std::vector<float>& out) {
-        out.assign({0.0f});
+    struct Splits {
+        std::array<float, kMaxRepeatCellsPerAxis + 2> at{};
+        size_t count = 0;
+    };
+    auto splits = [](float from, float to, Splits& out) {
+        out.count = 0;
+        out.at[out.count++] = 0.0f;
         const float lo = std::min(from, to), hi = std::max(from, to);
         if (hi - lo > 0) {
             int cells = 0;
             for (float k = std::floor(lo) + 1; k < hi && cells < kMaxRepeatCellsPerAxis; k += 1, ++cells)
-                out.push_back((k - from) / (to - from));
+                out.at[out.count++] = (k - from) / (to - from);
         }
-        out.push_back(1.0f);
-        std::sort(out.begin(), out.end());
+        out.at[out.count++] = 1.0f;
+        std::sort(out.at.begin(), out.at.begin() + long(out.count));
     };
-    std::vector<float> sSplits, tSplits;
+    Splits sSplits, tSplits;
     splits(uv.u0, uv.u1, sSplits);
     splits(uv.v0, uv.v1, tSplits);
     auto at = [&](float s, float t) {  // bilinear position inside the quad
@@ -351,12 +378,12 @@ void ShapeCanvas::image(const Texture& texture, Vec2 topLeft, Vec2 topRight, Vec
         const Vec2 bottom = bottomLeft + (bottomRight - bottomLeft) * s;
         return m.apply(top + (bottom - top) * t);
     };
-    for (size_t i = 0; i + 1 < sSplits.size(); ++i) {
-        const float s0 = sSplits[i], s1 = sSplits[i + 1];
+    for (size_t i = 0; i + 1 < sSplits.count; ++i) {
+        const float s0 = sSplits.at[i], s1 = sSplits.at[i + 1];
         const float uA = lerp(uv.u0, uv.u1, s0), uB = lerp(uv.u0, uv.u1, s1);
         const float uBase = std::floor((uA + uB) * 0.5f);
-        for (size_t j = 0; j + 1 < tSplits.size(); ++j) {
-            const float t0 = tSplits[j], t1 = tSplits[j + 1];
+        for (size_t j = 0; j + 1 < tSplits.count; ++j) {
+            const float t0 = tSplits.at[j], t1 = tSplits.at[j + 1];
             const float vA = lerp(uv.v0, uv.v1, t0), vB = lerp(uv.v0, uv.v1, t1);
             const float vBase = std::floor((vA + vB) * 0.5f);
             const int base = beginVertices(texture.data(), 4);

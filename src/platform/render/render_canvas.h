@@ -53,6 +53,10 @@ struct UvRect {
 class ShapeCanvas {
 public:
     explicit ShapeCanvas(GeometrySink& sink);
+    /// Starts over on sink as a freshly made canvas would (identity transform, no tint, no
+    /// clip, anti-aliasing on), keeping the buffers grown so far: a canvas kept from frame to
+    /// frame allocates nothing once warm.
+    void restart(GeometrySink& sink);
     ShapeCanvas(const ShapeCanvas&) = delete;
     ShapeCanvas& operator=(const ShapeCanvas&) = delete;
     ~ShapeCanvas();
@@ -124,7 +128,7 @@ private:
     Color applyTint(Color c) const { return c * tints_.back(); }
     float pixelsPerUnit() const { return transforms_.back().uniformScale(); }
 
-    GeometrySink& sink_;
+    GeometrySink* sink_;
     std::vector<Affine2> transforms_{Affine2::identity()};
     std::vector<Color> tints_{Color::white()};
     bool antialias_ = true;
@@ -134,8 +138,10 @@ private:
     std::vector<int> indices_;
     int triangleCount_ = 0;
     // Scratch buffers reused between shapes so a busy frame does not allocate per shape.
-    std::vector<Vec2> scratchLocal_, scratchKeptLocal_, scratchPx_;
-    std::vector<Color> scratchColors_;
+    std::vector<Vec2> scratchLocal_, scratchKeptLocal_, scratchPx_, scratchPath_, scratchNormals_;
+    std::vector<Vec2> scratchArcOuter_, scratchArcInner_;
+    std::vector<Color> scratchColors_, scratchArcOuterColors_, scratchArcInnerColors_;
+    std::vector<int> scratchTriangles_, scratchRing_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_components.h"
+#include "platform/render/render_frame_scratch.h"
 #include "platform/render/render_glyph_atlas.h"
 #include "platform/render/render_skeleton.h"
 #include "platform/render/render_world_text.h"
@@ -27,19 +28,20 @@ std::unique_ptr<RenderTarget> RenderSystem::detachTarget() { return std::move(ta
 void RenderSystem::tick(double) {
     if (!target_) return;
     renderFrame();
-    RenderTarget::Backend& backend = target_->backend();
-    if (backend.window) SDL_RenderPresent(backend.renderer);
+    target_->backend().present();
 }
 
 bool RenderSystem::renderFrame() {
     if (!target_) return false;
     RenderTarget::Backend& backend = target_->backend();
-    SDL_RenderSetClipRect(backend.renderer, nullptr);
+    backend.beginFrame();
     drawScene(backend, target_->width(), target_->height());
     backend.endFrame();
     ++framesRendered_;
     return true;
 }
+
+int64_t RenderSystem::shapeImagesBaked() const { return scratch_ ? scratch_->bakery.bakes() : 0; }
 
 Rect RenderSystem::viewport() const {
     return target_ ? letterboxViewport({float(target_->width()), float(target_->height())})
@@ -108,7 +110,14 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
     const Rect vp = letterboxViewport({float(targetWidth), float(targetHeight)});
     const Camera* camera = Camera::main();
     sink.clear(camera ? Color::hex(camera->backgroundColor) : Color::black());
-    ShapeCanvas canvas(sink);
+    if (!scratch_) scratch_ = std::make_unique<RenderFrameScratch>(sink);
+    ++scratch_->frame;
+    ShapeCanvas& canvas = scratch_->canvas;
+    canvas.restart(sink);
+    // A GPU pays per triangle; our own rasterizer fills the shapes as cheaply as their images,
+    // and more sharply.
+    scratch_->bakeShapes = bakeStaticShapes || (target_ && &sink == static_cast<GeometrySink*>(&target_->backend()) &&
+                                                !target_->drawsWithOwnRasterizer());
     canvas.setAntialiasing(antialiasing);
     drawWorld(canvas, vp);
     if (overlay_) {
@@ -128,19 +137,11 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
     if (top > 0) canvas.roundedRect({w * 0.5f, top * 0.5f}, {w, top}, 0, bars);
     if (bottom < h) canvas.roundedRect({w * 0.5f, (bottom + h) * 0.5f}, {w, h - bottom}, 0, bars);
     canvas.flush();
+    forgetUnusedLabels();
+    scratch_->bakery.endFrame();
 }
 
 namespace {
-// One thing to draw in the world: a renderer, a skeleton that has no renderer of its own, or a
-// text label with no canvas above it.
-struct WorldItem {
-    int layer = 0, order = 0;
-    float z = 0;
-    uint64_t serial = 0;
-    Renderer* renderer = nullptr;
-    const SkeletonAnimation* skeleton = nullptr;
-    const Text* text = nullptr;
-};
 
 // Same rule as Renderer::drawsBefore; bare skeletons and world labels come after the renderers
 // they tie with, in hierarchy order.
@@ -183,8 +184,8 @@ void RenderSystem::drawWorld(ShapeCanvas& canvas, Rect vp) {
     const Camera* camera = Camera::main();
     if (!camera || camera->orthographicSize <= 0) return;
     const Affine2 toTarget = worldToTarget(*camera, vp);
-    std::vector<WorldItem> items;
-    items.reserve(renderers_.size());
+    std::vector<WorldItem>& items = scratch_->worldItems;
+    items.clear();
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled()) continue;
         items.push_back({r->sortingLayer, r->orderInLayer, r->transform().position().z, r->creationSerial(), r, nullptr, nullptr});
@@ -198,7 +199,8 @@ void RenderSystem::drawWorld(ShapeCanvas& canvas, Rect vp) {
         if (item.renderer) {
             canvas.setTransform(toTarget * worldMatrix(item.renderer->transform()));
             canvas.pushTint(item.renderer->color);
-            item.renderer->draw(canvas);
+            const auto* shapes = scratch_->bakeShapes ? dynamic_cast<const ShapeRenderer*>(item.renderer) : nullptr;
+            if (!shapes || !scratch_->bakery.draw(*shapes, canvas, canvas.antialiasing())) item.renderer->draw(canvas);
             canvas.popTint();
         } else if (item.text) {
             canvas.setTransform(toTarget * worldMatrix(item.text->transform()));

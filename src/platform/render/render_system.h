@@ -21,6 +21,7 @@ class GlyphAtlas;
 class Image;
 class Renderer;
 class Text;
+struct RenderFrameScratch;
 
 /// A copy of a drawn frame: RGBA bytes, top row first.
 struct FramePixels {
@@ -96,6 +97,11 @@ public:
     Color barColor = Color::hex(0x050507ff);
     /// Smooth edges on vector shapes (a one-pixel fringe).
     bool antialiasing = true;
+    /// Shape lists that do not change are drawn as images baked at their size on screen. On by
+    /// itself for a target drawn by the GPU; this turns it on for every sink (tests).
+    bool bakeStaticShapes = false;
+    /// Shape-list images baked so far.
+    int64_t shapeImagesBaked() const;
 
     /// An image from RGBA bytes (width * height * 4, R first, top row first). Needs no target.
     static Texture createTexture(int width, int height, std::vector<uint8_t> rgbaPixels);
@@ -146,11 +152,13 @@ private:
     // world; tint multiplies its colours, tint.a being the group alpha.
     void drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint);
     void reportOnce(const std::string& line);
+    void forgetUnusedLabels();
 
     std::unique_ptr<RenderTarget> target_;
     std::vector<Renderer*> renderers_;
     OverlayPass overlay_;
     std::unique_ptr<GlyphAtlas> glyphAtlas_;
+    std::unique_ptr<RenderFrameScratch> scratch_;  // render_frame_scratch.h
     std::set<std::string> reported_;
     int64_t framesRendered_ = 0;
 };

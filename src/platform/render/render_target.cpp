@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -17,11 +20,44 @@ Uint8 toByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255
 RenderTarget::RenderTarget(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 RenderTarget::~RenderTarget() = default;
 
-RenderTarget::DrawCounts RenderTarget::drawCounts() const { return {backend_->drawCalls, backend_->trianglesDrawn}; }
+RenderTarget::DrawCounts RenderTarget::drawCounts() const { return backend_->drawCounts(); }
 
 int RenderTarget::width() const { return backend_->width(); }
 int RenderTarget::height() const { return backend_->height(); }
-bool RenderTarget::isSoftware() const { return backend_->surface != nullptr; }
+bool RenderTarget::isSoftware() const { return backend_->window == nullptr; }
+bool RenderTarget::drawsWithOwnRasterizer() const { return backend_->raster != nullptr; }
+
+namespace {
+// A GL that is itself a software rasterizer (Mesa's llvmpipe under a virtual display, a
+// browser's fallback) spends far more on thousands of small blended triangles than our own
+// rasterizer does on the whole frame.
+bool glIsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string glName(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+        if (glName.find(soft) != std::string::npos) return true;
+    return false;
+#endif
+}
+
+// RINGBLADE_RENDERER=gpu or =raster picks the window's way of drawing; anything else lets the
+// target choose.
+std::string rendererChoice() {
+    const char* v = std::getenv("RINGBLADE_RENDERER");
+    return v ? std::string(v) : std::string();
+}
+}  // namespace
 
 std::unique_ptr<RenderTarget> RenderTarget::createWindowTarget(void* sdlWindow, bool vsync) {
     auto* window = static_cast<SDL_Window*>(sdlWindow);
@@ -29,35 +65,42 @@ std::unique_ptr<RenderTarget> RenderTarget::createWindowTarget(void* sdlWindow, 
         DebugLog::error("Render target couldn't be created: no window");
         return nullptr;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        DebugLog::error(std::string("Render target couldn't be created: ") + SDL_GetError());
-        return nullptr;
-    }
     auto backend = std::make_unique<Backend>();
-    backend->renderer = renderer;
     backend->window = window;
+    const std::string choice = rendererChoice();
+    if (choice != "raster") {
+        const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+        if (renderer && choice != "gpu" && glIsSoftware(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        backend->renderer = renderer;
+    }
+    if (!backend->renderer) {
+        // The frame is finished in memory: the window's own surface takes it as it is, with no
+        // GL between (SDL would otherwise put one behind the surface).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window)) {
+            DebugLog::error(std::string("Render target couldn't be created: ") + SDL_GetError());
+            return nullptr;
+        }
+        backend->raster = std::make_unique<SoftwareRasterizer>();
+    }
+    backend->beginFrame();
     return std::unique_ptr<RenderTarget>(new RenderTarget(std::move(backend)));
 }
 
 std::unique_ptr<RenderTarget> RenderTarget::createSoftwareTarget(int widthPixels, int heightPixels) {
-    if (widthPixels <= 0 || heightPixels <= 0) {
+    constexpr int kMaxSide = 16384;
+    if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > kMaxSide || heightPixels > kMaxSide) {
         DebugLog::error("Software render target couldn't be created: size " + std::to_string(widthPixels) + " x " +
-                        std::to_string(heightPixels) + " is not positive");
-        return nullptr;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer) {
-        DebugLog::error(std::string("Software render target couldn't be created: ") + SDL_GetError());
-        if (surface) SDL_FreeSurface(surface);
+                        std::to_string(heightPixels) + " is not positive or too large");
         return nullptr;
     }
     auto backend = std::make_unique<Backend>();
-    backend->renderer = renderer;
-    backend->surface = surface;
+    backend->raster = std::make_unique<SoftwareRasterizer>();
+    backend->raster->resize(widthPixels, heightPixels);
     return std::unique_ptr<RenderTarget>(new RenderTarget(std::move(backend)));
 }
 
@@ -65,20 +108,33 @@ std::unique_ptr<RenderTarget> RenderTarget::createSoftwareTarget(int widthPixels
 
 RenderTarget::Backend::~Backend() {
     for (auto& [id, up] : uploads_) SDL_DestroyTexture(up.texture);
+    if (frameSurface_) SDL_FreeSurface(frameSurface_);
     if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
 }
 
 int RenderTarget::Backend::width() const {
+    if (raster && !window) return raster->width();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(window, &w, &h);
     return w;
 }
 
 int RenderTarget::Backend::height() const {
+    if (raster && !window) return raster->height();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(window, &w, &h);
     return h;
+}
+
+RenderTarget::DrawCounts RenderTarget::Backend::drawCounts() const {
+    if (raster) return {raster->drawCalls, raster->trianglesDrawn, raster->pixelsFilled};
+    return {drawCalls_, trianglesDrawn_};
 }
 
 const RenderTarget::Backend::Upload* RenderTarget::Backend::upload(const TextureData& data) {
@@ -99,117 +155,79 @@ const RenderTarget::Backend::Upload* RenderTarget::Backend::upload(const Texture
     const std::vector<uint8_t>& pixels = data.pixels();
     SDL_UpdateTexture(up.texture, nullptr, pixels.data(), data.width * 4);
     up.version = data.version;
-    up.opaque = true;
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        if (pixels[i] != 255) {
-            up.opaque = false;
-            break;
-        }
     return &up;
 }
 
 void RenderTarget::Backend::drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
                                           std::span<const int> indices) {
+    if (raster) return raster->drawTriangles(texture, vertices, indices);
     SDL_Texture* sdlTexture = nullptr;
-    bool textureOpaque = true;
     if (texture) {
         if (texture->width <= 0 || texture->height <= 0) return;
         const Upload* up = upload(*texture);
         if (!up) return;
         sdlTexture = up->texture;
-        textureOpaque = up->opaque;
-    }
-    // SDL's software renderer draws two triangles that form an axis-aligned rectangle as a
-    // rectangle whose origin and size it truncates to whole pixels separately, which opens
-    // one-pixel gaps between neighbours (the seams of a repeating background). Rounding the
-    // corners of such triangles to whole pixels first makes that exact; other triangles keep
-    // their sub-pixel positions.
-    snapVertex_.assign(vertices.size(), 0);
-    if (surface) {
-        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-            const Vec2 a = vertices[size_t(indices[i])].position, b = vertices[size_t(indices[i + 1])].position,
-                       c = vertices[size_t(indices[i + 2])].position;
-            auto axisEdge = [](Vec2 p, Vec2 q) { return p.x == q.x || p.y == q.y; };
-            if (int(axisEdge(a, b)) + int(axisEdge(b, c)) + int(axisEdge(c, a)) >= 2)
-                for (size_t k = 0; k < 3; ++k) snapVertex_[size_t(indices[i + k])] = 1;
-        }
     }
     sdlVertices_.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const CanvasVertex& v = vertices[i];
-        const Vec2 p = snapVertex_[i] ? Vec2{std::round(v.position.x), std::round(v.position.y)} : v.position;
-        sdlVertices_[i] = {{p.x, p.y},
+        sdlVertices_[i] = {{v.position.x, v.position.y},
                            {toByte(v.color.r), toByte(v.color.g), toByte(v.color.b), toByte(v.color.a)},
                            // SDL refuses a whole batch over one coordinate a rounding error outside 0..1.
                            {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)}};
     }
-    if (!surface) {  // a GPU blends for free
-        drawRun(sdlTexture, indices, 0, indices.size() / 3, true, true);
-        return;
-    }
-    // The software renderer is several times faster without blending, so opaque runs of
-    // triangles (most fills) go without it and only the translucent ones (fringes, fades) blend.
-    auto opaque = [&](size_t tri) {
-        if (!textureOpaque) return false;
-        for (size_t k = 0; k < 3; ++k)
-            if (sdlVertices_[size_t(indices[tri * 3 + k])].color.a != 255) return false;
-        return true;
-    };
-    const size_t triangles = indices.size() / 3;
-    size_t first = 0;
-    while (first < triangles) {
-        const bool runOpaque = opaque(first);
-        size_t last = first + 1;
-        while (last < triangles && opaque(last) == runOpaque) ++last;
-        drawRun(sdlTexture, indices, first, last, !runOpaque, first == 0 && last == triangles);
-        first = last;
-    }
-}
-
-void RenderTarget::Backend::drawRun(SDL_Texture* texture, std::span<const int> indices, size_t first, size_t last,
-                                    bool blend, bool wholeBatch) {
-    const SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
-    if (texture)
-        SDL_SetTextureBlendMode(texture, mode);
-    else
-        SDL_SetRenderDrawBlendMode(renderer, mode);
-    ++drawCalls;
-    trianglesDrawn += int64_t(last - first);
-    if (wholeBatch) {
-        SDL_RenderGeometry(renderer, texture, sdlVertices_.data(), int(sdlVertices_.size()), indices.data(),
-                           int(indices.size()));
-        return;
-    }
-    // SDL looks at every vertex it is given, so a run gets only its own.
-    runVertices_.clear();
-    runIndices_.clear();
-    if (runRemap_.size() < sdlVertices_.size()) runRemap_.resize(sdlVertices_.size(), -1);
-    for (size_t i = first * 3; i < last * 3; ++i) {
-        int& slot = runRemap_[size_t(indices[i])];
-        if (slot < 0) {
-            slot = int(runVertices_.size());
-            runVertices_.push_back(sdlVertices_[size_t(indices[i])]);
-        }
-        runIndices_.push_back(slot);
-    }
-    for (size_t i = first * 3; i < last * 3; ++i) runRemap_[size_t(indices[i])] = -1;  // ready for the next run
-    SDL_RenderGeometry(renderer, texture, runVertices_.data(), int(runVertices_.size()), runIndices_.data(),
-                       int(runIndices_.size()));
+    ++drawCalls_;
+    trianglesDrawn_ += int64_t(indices.size() / 3);
+    SDL_RenderGeometry(renderer, sdlTexture, sdlVertices_.data(), int(sdlVertices_.size()), indices.data(),
+                       int(indices.size()));
 }
 
 void RenderTarget::Backend::clear(Color color) {
+    if (raster) return raster->clear(color);
     SDL_SetRenderDrawColor(renderer, toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void RenderTarget::Backend::setClip(const PixelClip* clip) {
+    if (raster) return raster->setClip(clip);
     if (!clip) {
         SDL_RenderSetClipRect(renderer, nullptr);
         return;
     }
     const SDL_Rect rect{clip->x, clip->y, clip->width, clip->height};
     SDL_RenderSetClipRect(renderer, &rect);
+}
+
+void RenderTarget::Backend::beginFrame() {
+    if (raster && window) {
+        const int w = width(), h = height();
+        if (w != raster->width() || h != raster->height()) {
+            raster->resize(w, h);
+            if (frameSurface_) SDL_FreeSurface(frameSurface_);
+            frameSurface_ = nullptr;
+        }
+    }
+    setClip(nullptr);
+}
+
+void RenderTarget::Backend::present() {
+    if (!window) return;
+    if (renderer) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    SDL_Surface* screen = SDL_GetWindowSurface(window);  // made again by SDL after a resize
+    if (!screen || raster->width() <= 0 || raster->height() <= 0) return;
+    if (!frameSurface_) {
+        frameSurface_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(raster->rgba()), raster->width(),
+                                                           raster->height(), 32, raster->width() * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+        if (!frameSurface_) return;
+        SDL_SetSurfaceBlendMode(frameSurface_, SDL_BLENDMODE_NONE);  // a copy, not a blend
+    }
+    SDL_BlitSurface(frameSurface_, nullptr, screen, nullptr);
+    SDL_UpdateWindowSurface(window);
 }
 
 void RenderTarget::Backend::endFrame() {
@@ -225,6 +243,12 @@ void RenderTarget::Backend::endFrame() {
 }
 
 std::vector<uint8_t> RenderTarget::Backend::readPixels(int& w, int& h) {
+    if (raster) {
+        w = raster->width();
+        h = raster->height();
+        const uint8_t* p = raster->rgba();
+        return std::vector<uint8_t>(p, p + size_t(w) * size_t(h) * 4);
+    }
     w = width();
     h = height();
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);

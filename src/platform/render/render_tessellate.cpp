@@ -55,8 +55,8 @@ bool strictlyInside(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float orientation) {
 
 // Ear clipping (O(n^2) to O(n^3), fine for the small outlines of game art). Emits triangles
 // as index triples into p; falls back to a fan if the outline is not simple.
-void earClip(std::span<const Vec2> p, std::vector<int>& triangles) {
-    std::vector<int> ring(p.size());
+void earClip(std::span<const Vec2> p, std::vector<int>& triangles, std::vector<int>& ring) {
+    ring.resize(p.size());
     for (size_t i = 0; i < ring.size(); ++i) ring[i] = int(i);
     const float orientation = signedArea(p) >= 0 ? 1.0f : -1.0f;
     while (ring.size() > 3) {
@@ -196,11 +196,12 @@ void ShapeCanvas::fillPixels(std::span<const Vec2> px, std::span<const Color> co
         for (int i = 1; i + 1 < n; ++i) addTriangle(base, base + i, base + i + 1);
         return;
     }
-    std::vector<int> tris;
+    std::vector<int>& tris = scratchTriangles_;
+    tris.clear();
     if (knownConvex)
         convexStrip(px, tris);
     else
-        earClip(px, tris);
+        earClip(px, tris, scratchRing_);
     for (size_t i = 0; i + 2 < tris.size(); i += 3) addTriangle(base + tris[i], base + tris[i + 1], base + tris[i + 2]);
 }
 
@@ -208,7 +209,7 @@ void ShapeCanvas::fringePixels(std::span<const Vec2> px, std::span<const Color> 
                                float direction) {
     const size_t n = px.size();
     if (n < 2) return;
-    std::vector<Vec2> normals;
+    std::vector<Vec2>& normals = scratchNormals_;
     vertexNormals(px, closed, normals);
     // vertexNormals points right of the direction of travel, which is outwards for a
     // positive (shoelace) area.
@@ -247,7 +248,7 @@ void ShapeCanvas::strokePixels(std::span<const Vec2> px, bool closed, float widt
     }
     const float hw = widthPx * 0.5f;
     const size_t n = px.size();
-    std::vector<Vec2> normals;
+    std::vector<Vec2>& normals = scratchNormals_;
     vertexNormals(px, closed, normals);
     const Color faded = color.withAlpha(0);
     const int perPoint = antialias_ ? 4 : 2;

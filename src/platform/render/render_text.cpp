@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/render/render_frame_scratch.h"
 #include "platform/render/render_glyph_atlas.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_widgets.h"
@@ -72,6 +73,32 @@ const GlyphAtlas::Entry* GlyphAtlas::place(const GlyphBitmap& glyph, ShapeCanvas
     return &entries_.emplace(glyph.key, entry).first->second;
 }
 
+namespace {
+// The label's layout, made again only when what it is made from has changed.
+void refreshPlacement(const Text& text, CachedLabel& label) {
+    const RectTransform* rt = text.rectTransform();
+    const Rect box = rt ? rt->localRect() : Rect{};
+    const float wrapWidth = text.wrap ? std::max(0.0f, box.width) : 0.0f;
+    if (label.emPixels >= 0 && label.text == text.text && label.fontSize == text.fontSize &&
+        label.wrapWidth == wrapWidth && label.lineSpacing == text.lineSpacing && label.alignment == text.alignment &&
+        label.bold == text.bold && label.hasRect == (rt != nullptr) && label.box.x == box.x && label.box.y == box.y &&
+        label.box.width == box.width && label.box.height == box.height)
+        return;
+    label.text = text.text;
+    label.fontSize = text.fontSize;
+    label.wrapWidth = wrapWidth;
+    label.lineSpacing = text.lineSpacing;
+    label.alignment = text.alignment;
+    label.bold = text.bold;
+    label.hasRect = rt != nullptr;
+    label.box = box;
+    label.placement = text.placeInRect();
+    if (!rt) centreOnOrigin(label.placement);
+    label.emPixels = 0;  // the quads are stale
+    label.atlasGeneration = -1;
+}
+}  // namespace
+
 void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint) {
     if (text.text.empty() || text.fontSize <= 0 || pixelsPerLocalUnit <= 0) return;
     // A glyph taller than the atlas cannot be packed; rasterizing it would only waste memory.
@@ -82,19 +109,17 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
         return;
     }
     if (!glyphAtlas_) glyphAtlas_ = std::make_unique<GlyphAtlas>();
-    Text::Placement placement = text.placeInRect();
-    if (!text.rectTransform()) centreOnOrigin(placement);
+    CachedLabel& label = scratch_->labels[&text];
+    label.lastUsedFrame = scratch_->frame;
+    refreshPlacement(text, label);
+    const Text::Placement& placement = label.placement;
     const Font& font = text.font();
     const float groupAlpha = tint.a;
     const Color rgbTint = tint.withAlpha(1);
 
-    // One quad per visible glyph, in local units, with its atlas place.
-    struct Quad {
-        Vec2 topLeft, bottomRight;
-        UvRect uv;
-        int charIndex;
-    };
-    std::vector<Quad> quads;
+    // One quad per visible glyph, in local units, with its atlas place; kept while the label,
+    // its size on screen and the atlas stay as they are.
+    std::vector<GlyphQuad>& quads = label.quads;
     auto collect = [&] {
         quads.clear();
         for (const Text::PlacedLine& line : placement.lines)
@@ -114,18 +139,22 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
                 quads.push_back({topLeft, bottomRight, entry->uv, g.charIndex});
             }
     };
-    const int generation = glyphAtlas_->generation();
-    collect();
-    // The atlas started again half-way, so the places taken before that are stale.
-    if (glyphAtlas_->generation() != generation) collect();
+    if (label.emPixels != emPixels || label.atlasGeneration != glyphAtlas_->generation()) {
+        const int generation = glyphAtlas_->generation();
+        collect();
+        // The atlas started again half-way, so the places taken before that are stale.
+        if (glyphAtlas_->generation() != generation) collect();
+        label.emPixels = emPixels;
+        label.atlasGeneration = glyphAtlas_->generation();
+    }
     if (quads.empty()) return;
 
-    std::vector<CanvasVertex> vertices;
-    std::vector<int> indices;
+    std::vector<CanvasVertex>& vertices = scratch_->vertices;
+    std::vector<int>& indices = scratch_->indices;
     auto layer = [&](Vec2 offset, auto colorOf) {
         vertices.clear();
         indices.clear();
-        for (const Quad& q : quads) {
+        for (const GlyphQuad& q : quads) {
             const Color c = colorOf(q.charIndex);
             if (c.a <= 0) continue;
             const int base = int(vertices.size());
@@ -134,7 +163,7 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
             vertices.push_back({{br.x, tl.y}, c, {q.uv.u1, q.uv.v0}});
             vertices.push_back({br, c, {q.uv.u1, q.uv.v1}});
             vertices.push_back({{tl.x, br.y}, c, {q.uv.u0, q.uv.v1}});
-            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            for (int k : {base, base + 1, base + 2, base, base + 2, base + 3}) indices.push_back(k);
         }
         canvas.mesh(glyphAtlas_->texture().data(), vertices, indices);
     };
@@ -159,6 +188,14 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
         c.a *= groupAlpha;
         return c;
     });
+}
+
+void RenderSystem::forgetUnusedLabels() {
+    // Labels not drawn for a while (destroyed, hidden) give their memory back.
+    constexpr int64_t kIdleFrames = 120;
+    if (!scratch_ || scratch_->frame % kIdleFrames != 0) return;
+    std::erase_if(scratch_->labels,
+                  [&](const auto& entry) { return scratch_->frame - entry.second.lastUsedFrame > kIdleFrames; });
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "platform/core/context.h"
 #include "platform/core/log.h"
+#include "platform/render/render_frame_scratch.h"
 #include "platform/render/render_skeleton.h"
 #include "platform/render/render_system.h"
 #include "platform/animation/skeleton_animation.h"
@@ -102,9 +103,16 @@ void RenderSystem::reportOnce(const std::string& line) {
 }
 
 void RenderSystem::drawUi(ShapeCanvas& canvas, Rect vp) {
-    const Affine2 canvasToPixels = canvasToTarget(vp);
-    for (Canvas* root : Canvas::sortedCanvases())
-        forEachUiObjectInDrawOrder(*root, [&](GameObject& object) { drawUiObject(object, canvas, canvasToPixels); });
+    struct Pass {
+        RenderSystem* system;
+        ShapeCanvas* canvas;
+        Affine2 canvasToPixels;
+    } pass{this, &canvas, canvasToTarget(vp)};
+    Canvas::sortedCanvases(scratch_->canvases);
+    // One pointer in the capture keeps the std::function within its inline storage.
+    const Pass* p = &pass;
+    for (Canvas* root : scratch_->canvases)
+        forEachUiObjectInDrawOrder(*root, [p](GameObject& object) { p->system->drawUiObject(object, *p->canvas, p->canvasToPixels); });
     canvas.setClip(std::nullopt);
 }
 
@@ -202,15 +210,17 @@ void RenderSystem::drawImage(const Image& image, ShapeCanvas& canvas, Color colo
         case ImageFill::Radial360: {
             if (amount <= 0) return;
             const Rect whole = r;
-            std::vector<Vec2> pie;
+            std::vector<Vec2>& pie = scratch_->outline;
             radialFillOutline(whole, amount, pie);
             if (!texture) {
                 if (amount >= 1) break;  // the whole rect, below
                 canvas.fillPolygon(pie, Paint::solid(color));
                 return;
             }
-            std::vector<CanvasVertex> vertices;
-            std::vector<int> indices;
+            std::vector<CanvasVertex>& vertices = scratch_->vertices;
+            std::vector<int>& indices = scratch_->indices;
+            vertices.clear();
+            indices.clear();
             for (const Vec2& p : pie)
                 vertices.push_back({p, color, {(p.x - whole.x) / whole.width, 1 - (p.y - whole.y) / whole.height}});
             for (int i = 1; i + 1 < int(pie.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});

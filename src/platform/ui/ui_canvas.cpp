@@ -87,21 +87,23 @@ void Canvas::onDisabled() {
 }
 
 std::vector<Canvas*> Canvas::sortedCanvases() {
-    std::vector<CanvasEntry> roots;
+    std::vector<Canvas*> out;
+    sortedCanvases(out);
+    return out;
+}
+
+void Canvas::sortedCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    // The list is kept in enabling order, so a stable sort by sortingOrder gives the tie rule.
     for (const CanvasEntry& e : enabledCanvases()) {
         const GameObject& object = e.canvas->gameObject();
         if (object.isDestroyed() || !object.activeInHierarchy()) continue;
         if (object.parent() && canvasOf(*object.parent())) continue;  // nested: drawn with its outer canvas
-        roots.push_back(e);
+        out.push_back(e.canvas);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const CanvasEntry& a, const CanvasEntry& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
-        return a.enableSerial < b.enableSerial;
-    });
-    std::vector<Canvas*> out;
-    out.reserve(roots.size());
-    for (const CanvasEntry& e : roots) out.push_back(e.canvas);
-    return out;
+    // Insertion sort: stable, in place (nothing allocated per frame), and there are only a few.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j) std::swap(out[j - 1], out[j]);
 }
 
 Canvas* Canvas::canvasOf(const GameObject& object) {

@@ -52,6 +52,8 @@ public:
 
     /// Enabled root canvases, bottom first (the order to draw in; hit-testing walks it backwards).
     static std::vector<Canvas*> sortedCanvases();
+    /// The same into out (cleared first), reusing its storage.
+    static void sortedCanvases(std::vector<Canvas*>& out);
     /// The canvas whose hierarchy holds this object (nearest Canvas up the chain), or nullptr.
     static Canvas* canvasOf(const GameObject& object);
 };

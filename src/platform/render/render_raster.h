@@ -1,0 +1,80 @@
+#pragma once
+// Our own triangle rasterizer: the canvas's triangles drawn straight into an RGBA image in
+// memory. It draws the software target (headless screenshots) and the frames of a window whose
+// GL is itself a software rasterizer, where one finished image per frame costs far less than
+// thousands of blended triangles pushed through a general-purpose pipeline.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/render/render_canvas.h"
+
+namespace engine {
+
+/// Draws indexed triangles into an RGBA8 image (R first in memory, top row first) with the
+/// rules of the GPU path: pixel centres are sampled, an edge shared by two triangles lights each
+/// pixel once (top-left rule), colours and texture coordinates are interpolated across the
+/// triangle, textures are sampled at texel centres (bilinear when smooth, clamped at the
+/// border) and multiplied by the vertex colour, and everything is blended with straight alpha
+/// (source × alpha + destination × (1 − alpha)). Nothing is allocated per triangle.
+class SoftwareRasterizer final : public GeometrySink {
+public:
+    /// Sets the image size in pixels (contents undefined until the next clear).
+    void resize(int widthPixels, int heightPixels);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices,
+                       std::span<const int> indices) override;
+    /// Also starts a new frame for the image cache.
+    void clear(Color color) override;
+    void setClip(const PixelClip* clip) override;
+
+    /// The image: width * height * 4 bytes, R first, top row first.
+    const uint8_t* rgba() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
+
+    /// Batches and triangles drawn since the rasterizer was made.
+    int64_t drawCalls = 0;
+    int64_t trianglesDrawn = 0;
+    /// Pixels written or blended (a frame's fill cost; overdraw counts every time).
+    int64_t pixelsFilled = 0;
+
+private:
+    struct Corner {
+        float x, y;
+        float r, g, b, a;  // 0..255
+        float u, v;        // texel units, centres at whole numbers
+    };
+    void triangle(const Corner& a, const Corner& b, const Corner& c, const TextureData* texture);
+    /// An upright textured rectangle (two triangles), drawn from a cache of its resampled
+    /// pixels when it was drawn the same way before. False when the triangles are not one.
+    bool uprightImage(const TextureData& texture, const Corner& topLeft, const Corner& bottomRight, Color tint);
+
+    /// An upright image's texel rows resampled across its width on screen: what does not change
+    /// when the image only moves up or down (a scrolling background), so that a frame blends
+    /// just two of these rows per screen row.
+    struct ResampledImage {
+        uint64_t textureId = 0;
+        uint32_t textureVersion = 0;
+        float x0 = 0, x1 = 0, u0 = 0, u1 = 0;
+        int left = 0, width = 0;  // screen columns covered, within the image
+        bool opaque = false;
+        int64_t lastUsed = 0, lastFrame = -1;
+        std::vector<uint32_t> rows;  // texture height × width
+        // The image as last put on screen (rows top to bottom of the clip-free rectangle), and
+        // the vertical mapping it was made with: drawn again unmoved, it is a copy.
+        std::vector<uint32_t> shown;
+        int shownTop = 0, shownBottom = 0;
+        float shownY0 = 0, shownY1 = 0, shownV0 = 0, shownV1 = 0;
+        bool hasShown = false;
+    };
+    std::vector<ResampledImage> resampled_;
+    int64_t imagesDrawn_ = 0;
+    int64_t frame_ = 0;  // counts clears: a frame each
+
+    int width_ = 0, height_ = 0;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // [x0, x1) × [y0, y1)
+    std::vector<uint32_t> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+// Our own rasterizer: which pixels a triangle lights, how colours and images are sampled, and
+// that the cached way of drawing big upright images gives what the triangles would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/render/render_canvas.h"
+#include "platform/render/render_raster.h"
+#include "platform/render/render_system.h"
+
+using namespace engine;
+
+namespace {
+
+uint32_t pixelAt(const SoftwareRasterizer& r, int x, int y) {
+    uint32_t p;
+    std::memcpy(&p, r.rgba() + (size_t(y) * size_t(r.width()) + size_t(x)) * 4, 4);
+    return p;
+}
+int channel(uint32_t p, int k) { return int((p >> (8 * k)) & 0xff); }
+
+CanvasVertex corner(float x, float y, Color c = Color::white(), Vec2 uv = {}) { return {{x, y}, c, uv}; }
+
+// A fan of triangles around a point inside a convex outline: every inner edge is shared.
+struct Fan {
+    std::vector<CanvasVertex> vertices;
+    std::vector<int> indices;
+};
+Fan fan(Vec2 centre, float radius, int pieces, Color color) {
+    Fan f;
+    f.vertices.push_back(corner(centre.x, centre.y, color));
+    for (int i = 0; i < pieces; ++i) {
+        const float a = 2 * kPi * float(i) / float(pieces) + 0.37f;
+        f.vertices.push_back(corner(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), color));
+    }
+    for (int i = 0; i < pieces; ++i) f.indices.insert(f.indices.end(), {0, 1 + i, 1 + (i + 1) % pieces});
+    return f;
+}
+
+}  // namespace
+
+// Half-transparent white over black: a pixel lit once reads 128, twice 191, never 0 inside.
+TEST(SoftwareRaster, SharedEdgesLightEveryPixelExactlyOnce) {
+    struct Case {
+        const char* name;
+        Vec2 centre;
+        float radius;
+        int pieces;
+    };
+    const Case cases[] = {
+        {"two halves of a square-ish outline", {20.0f, 20.0f}, 15.0f, 4},
+        {"seven pieces, edges through pixel centres", {20.5f, 20.5f}, 16.0f, 7},
+        {"many thin pieces", {19.3f, 21.7f}, 17.0f, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftwareRasterizer r;
+        r.resize(40, 42);
+        r.clear(Color::black());
+        const Fan f = fan(c.centre, c.radius, c.pieces, Color{1, 1, 1, 0.5f});
+        r.drawTriangles(nullptr, f.vertices, f.indices);
+        int lit = 0;
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x) {
+                const int v = channel(pixelAt(r, x, y), 0);
+                ASSERT_TRUE(v == 0 || v == 128) << "pixel " << x << "," << y << " reads " << v;
+                lit += v == 128;
+                // Pixels well inside the outline are all lit.
+                const float dx = float(x) + 0.5f - c.centre.x, dy = float(y) + 0.5f - c.centre.y;
+                if (std::sqrt(dx * dx + dy * dy) < c.radius * std::cos(kPi / float(c.pieces)) - 1) {
+                    ASSERT_EQ(v, 128) << "hole at " << x << "," << y;
+                }
+            }
+        EXPECT_GT(lit, 0);
+    }
+}
+
+TEST(SoftwareRaster, ClipAndTargetEdgesBoundWhatIsDrawn) {
+    SoftwareRasterizer r;
+    r.resize(20, 20);
+    r.clear(Color::black());
+    const PixelClip clip{5, 6, 4, 3};
+    r.setClip(&clip);
+    // A triangle far larger than the target, partly off every side.
+    const CanvasVertex big[3] = {corner(-100, -100, Color::hex(0xff0000ff)), corner(300, -50, Color::hex(0xff0000ff)),
+                                 corner(-50, 300, Color::hex(0xff0000ff))};
+    const int idx[3] = {0, 1, 2};
+    r.drawTriangles(nullptr, big, idx);
+    int red = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool inClip = x >= 5 && x < 9 && y >= 6 && y < 9;
+            EXPECT_EQ(channel(pixelAt(r, x, y), 0), inClip ? 255 : 0) << x << "," << y;
+            red += inClip;
+        }
+    EXPECT_EQ(red, 12);
+}
+
+TEST(SoftwareRaster, ColoursAreInterpolatedAtPixelCentres) {
+    SoftwareRasterizer r;
+    r.resize(10, 2);
+    r.clear(Color::black());
+    // Red rises from 0 at x = 0 to 1 at x = 10 across a rectangle covering the target.
+    const CanvasVertex v[4] = {corner(0, 0, Color{0, 0, 0, 1}), corner(10, 0, Color{1, 0, 0, 1}),
+                               corner(10, 2, Color{1, 0, 0, 1}), corner(0, 2, Color{0, 0, 0, 1})};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    r.drawTriangles(nullptr, v, idx);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 2; ++y)
+            EXPECT_NEAR(channel(pixelAt(r, x, y), 0), (float(x) + 0.5f) / 10 * 255, 1.0) << x << "," << y;
+}
+
+TEST(SoftwareRaster, ImagesAreSampledAtTexelCentresSmoothOrCrisp) {
+    // A red and a blue texel stretched over four pixels.
+    Texture texture = RenderSystem::createTexture(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+    struct Case {
+        bool smooth;
+        int expectedRed[4];
+    };
+    const Case cases[] = {{true, {255, 191, 64, 0}}, {false, {255, 255, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.smooth ? "smooth" : "crisp");
+        texture.setSmooth(c.smooth);
+        SoftwareRasterizer r;
+        r.resize(4, 1);
+        r.clear(Color::black());
+        const CanvasVertex v[4] = {corner(0, 0, Color::white(), {0, 0}), corner(4, 0, Color::white(), {1, 0}),
+                                   corner(4, 1, Color::white(), {1, 1}), corner(0, 1, Color::white(), {0, 1})};
+        // Corners listed so that the two triangles are not one quad: the general path.
+        const int idx[6] = {0, 1, 2, 2, 3, 0};
+        r.drawTriangles(texture.data(), v, idx);
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_NEAR(channel(pixelAt(r, x, 0), 0), c.expectedRed[x], 1) << x;
+            EXPECT_NEAR(channel(pixelAt(r, x, 0), 2), 255 - c.expectedRed[x], 1) << x;
+        }
+    }
+}
+
+// Big upright images come from a cache of their resampled rows; what shows must be what the
+// triangles draw, after a move up or down and after the image's pixels change.
+TEST(SoftwareRaster, CachedUprightImagesMatchTheTriangles) {
+    std::vector<uint8_t> px(size_t(32) * 24 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const size_t p = i / 4;
+        px[i] = uint8_t(p * 7), px[i + 1] = uint8_t(p * 13), px[i + 2] = uint8_t(255 - p), px[i + 3] = 255;
+    }
+    Texture texture = RenderSystem::createTexture(32, 24, px);
+    auto draw = [&](float top, Color tint, bool asQuad) {
+        SoftwareRasterizer r;
+        r.resize(120, 110);
+        r.clear(Color::hex(0x203040ff));
+        const CanvasVertex v[4] = {corner(10.3f, top, tint, {0, 0}), corner(110.6f, top, tint, {1, 0}),
+                                   corner(110.6f, top + 90.4f, tint, {1, 1}), corner(10.3f, top + 90.4f, tint, {0, 1})};
+        const int quad[6] = {0, 1, 2, 0, 2, 3}, general[6] = {0, 1, 2, 2, 3, 0};
+        r.drawTriangles(texture.data(), v, asQuad ? quad : general);
+        // The same rasterizer draws it again (from its cache) over a fresh background.
+        r.clear(Color::hex(0x203040ff));
+        r.drawTriangles(texture.data(), v, asQuad ? quad : general);
+        return std::vector<uint8_t>(r.rgba(), r.rgba() + 120 * 110 * 4);
+    };
+    auto expectClose = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        EXPECT_LE(worst, 2);
+    };
+    for (float top : {5.0f, 5.5f, 7.25f}) {
+        SCOPED_TRACE(top);
+        expectClose(draw(top, Color::white(), true), draw(top, Color::white(), false));
+        expectClose(draw(top, Color{1, 0.5f, 0.25f, 0.6f}, true), draw(top, Color{1, 0.5f, 0.25f, 0.6f}, false));
+    }
+    // New pixels show at once.
+    SoftwareRasterizer r;
+    r.resize(120, 110);
+    const CanvasVertex v[4] = {corner(0, 0, Color::white(), {0, 0}), corner(120, 0, Color::white(), {1, 0}),
+                               corner(120, 110, Color::white(), {1, 1}), corner(0, 110, Color::white(), {0, 1})};
+    const int quad[6] = {0, 1, 2, 0, 2, 3};
+    r.drawTriangles(texture.data(), v, quad);
+    std::fill(px.begin(), px.end(), uint8_t(255));
+    texture.updatePixels(px);
+    r.drawTriangles(texture.data(), v, quad);
+    EXPECT_EQ(pixelAt(r, 60, 55), 0xffffffffu);
+}
