@@ -1,6 +1,7 @@
 #include "content/art/art_kit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -126,8 +127,8 @@ void rays(ShapeCanvas& c, Vec2 centre, float radius, int count, float rotationDe
     const float half = 180.0f / float(count) * 0.5f;
     for (int i = 0; i < count; ++i) {
         const float a = rotationDeg + 360.0f * float(i) / float(count);
-        c.fillPolygon(std::vector<Vec2>{centre, centre + polar(radius, a - half), centre + polar(radius, a + half)},
-                      Paint::solid(color));
+        const std::array<Vec2, 3> ray{centre, centre + polar(radius, a - half), centre + polar(radius, a + half)};
+        c.fillPolygon(ray, Paint::solid(color));
     }
 }
 
