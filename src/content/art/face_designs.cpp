@@ -1,6 +1,9 @@
 // The normal faces: Pumpkin, Tiki, Slime, Kitsune, Skull, Frog.
 #include <array>
+#include <cassert>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 
 #include "content/art/faces_internal.h"
 
@@ -15,25 +18,50 @@ using kit::Placed;
 
 namespace {
 
+// A few points kept on the stack: the faces are drawn every frame and allocate nothing.
+class Points {
+public:
+    static constexpr size_t kCapacity = 24;
+    void push_back(Vec2 p) {
+        assert(size_ < kCapacity && "a carving has at most kCapacity points");
+        points_[size_++] = p;
+    }
+    operator std::span<const Vec2>() const { return {points_.data(), size_}; }
+    Vec2* begin() { return points_.data(); }
+    Vec2* end() { return points_.data() + size_; }
+
+private:
+    std::array<Vec2, kCapacity> points_{};
+    size_t size_ = 0;
+};
+
+Points pointsOf(std::initializer_list<Vec2> pts) {
+    Points out;
+    for (Vec2 p : pts) out.push_back(p);
+    return out;
+}
+
 // Points scaled towards their centroid (the glowing inside of a carving).
-std::vector<Vec2> shrunk(const std::vector<Vec2>& pts, float factor, Vec2 shift = {}) {
+Points shrunk(std::span<const Vec2> pts, float factor, Vec2 shift = {}) {
     Vec2 mid{};
     for (Vec2 p : pts) mid = mid + p;
     mid = mid * (1.0f / float(pts.size()));
-    std::vector<Vec2> out;
+    Points out;
     for (Vec2 p : pts) out.push_back(mid + (p - mid) * factor + shift);
     return out;
 }
 
 // A carved hole: dark rim, candle glow inside.
-void carving(ShapeCanvas& c, const std::vector<Vec2>& pts) {
+void carving(ShapeCanvas& c, std::span<const Vec2> pts) {
     kit::inkPolygon(c, pts, Paint::solid(Color::hex(0x3a1206ff)), kInk);
     c.fillPolygon(shrunk(pts, 0.62f, {0, -0.03f}), Paint::solid(Color::hex(0xffd84aff)));
 }
+void carving(ShapeCanvas& c, std::initializer_list<Vec2> pts) { carving(c, pointsOf(pts)); }
 
-std::vector<Vec2> squashedY(std::vector<Vec2> pts, float baseY, float s) {
-    for (Vec2& p : pts) p.y = baseY + (p.y - baseY) * s;
-    return pts;
+Points squashedY(std::initializer_list<Vec2> pts, float baseY, float s) {
+    Points out = pointsOf(pts);
+    for (Vec2& p : out) p.y = baseY + (p.y - baseY) * s;
+    return out;
 }
 
 // ---- Pumpkin ----
@@ -167,7 +195,7 @@ void kitsune(ShapeCanvas& c, const FaceState& st) {
             continue;
         }
         Placed at(c, Affine2::translation(eye) * Affine2::rotationDegrees(18 * s) * Affine2::scale({1, open}));
-        const std::vector<Vec2> almond{{-0.34f, 0}, {-0.12f, 0.15f}, {0.2f, 0.14f}, {0.36f, 0}, {0.16f, -0.1f}, {-0.14f, -0.1f}};
+        const auto almond = std::to_array<Vec2>({{-0.34f, 0}, {-0.12f, 0.15f}, {0.2f, 0.14f}, {0.36f, 0}, {0.16f, -0.1f}, {-0.14f, -0.1f}});
         kit::inkPolygon(c, almond, Paint::solid(red), kInk);
         c.fillPolygon(shrunk(almond, 0.6f), Paint::solid(palette::kInk));
         c.circle({-0.05f, 0.04f}, 0.04f, Paint::solid(palette::kWhite));
