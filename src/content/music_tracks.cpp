@@ -16,9 +16,9 @@ using namespace synth;
 struct Groove {
     double bpm;
     int bars;
-    double beat() const { return 60.0 / bpm; }
-    double bar() const { return 4 * beat(); }
-    double seconds() const { return bars * bar(); }
+    constexpr double beat() const { return 60.0 / bpm; }
+    constexpr double bar() const { return 4 * beat(); }
+    constexpr double seconds() const { return bars * bar(); }
     /// Time of a position given in bars and beats from the start (beats may be fractional).
     double at(int barIndex, double beatInBar) const { return barIndex * bar() + beatInBar * beat(); }
 };
@@ -239,11 +239,16 @@ std::vector<float> finishTrack(Canvas& c, double roomWet, double roomSeconds) {
 
 // ---- the tracks ----
 
-std::vector<float> mainMusic() {
+// Each loop is a whole number of bars at its tempo.
+constexpr Groove kMainGroove{88, 4};
+constexpr Groove kNormalGroove{128, 8};
+constexpr Groove kBossGroove{140, 8};
+
+std::vector<float> mainMusic(double seconds) {
     // Home screen: calm and bright. C major, I–vi–IV–V, a chorused pad, a plucked arpeggio, a
     // bell melody over a soft kick and shaker.
-    const Groove g{88, 4};
-    Canvas c(g.seconds(), true);
+    constexpr Groove g = kMainGroove;
+    Canvas c(seconds, true);
     NoteCache notes(c);
     const Chord chords[] = {{60, 4, 7}, {57, 3, 7}, {53, 4, 7}, {55, 4, 7}};
     const int arp[] = {0, 1, 2, 3, 2, 1, 0, 2};  // tone index; 3 = root an octave up
@@ -267,11 +272,11 @@ std::vector<float> mainMusic() {
     return finishTrack(c, 0.3, 1.3);
 }
 
-std::vector<float> normalBattle() {
+std::vector<float> normalBattle(double seconds) {
     // Normal stages: driving and upbeat. A minor, i–VI–III–VII, four-on-the-floor, an eighth-note
     // bass with octave jumps, offbeat stabs, a square lead, then a plucked sixteenth arpeggio.
-    const Groove g{128, 8};
-    Canvas c(g.seconds(), true);
+    constexpr Groove g = kNormalGroove;
+    Canvas c(seconds, true);
     NoteCache notes(c);
     const Chord chords[] = {{57, 3, 7}, {53, 4, 7}, {60, 4, 7}, {55, 4, 7}};
     const int bassOctave[] = {0, 0, 12, 0, 0, 0, 12, 0};
@@ -302,12 +307,12 @@ std::vector<float> normalBattle() {
     return finishTrack(c, 0.15, 0.9);
 }
 
-std::vector<float> bossBattle() {
+std::vector<float> bossBattle(double seconds) {
     // Boss stages: dark and fast. D minor, i–VI–iv–V with the major dominant, a distorted
     // sixteenth ostinato, syncopated kicks, string stabs on every beat, a brass swell in the
     // second half and a tom fill into the loop's return.
-    const Groove g{140, 8};
-    Canvas c(g.seconds(), true);
+    constexpr Groove g = kBossGroove;
+    Canvas c(seconds, true);
     NoteCache notes(c);
     const Chord chords[] = {{62, 3, 7}, {58, 4, 7}, {55, 3, 7}, {57, 4, 7}};
     const int ostinato[] = {0, 0, 12, 0, 0, 12, 0, 0, 0, 0, 12, 0, 0, 12, 1, 3};
@@ -344,9 +349,9 @@ std::vector<float> bossBattle() {
 }
 
 const NamedRecipe kTracks[] = {
-    {"MainMusic", mainMusic},
-    {"NormalBattle", normalBattle},
-    {"BossBattle", bossBattle},
+    {"MainMusic", mainMusic, kMainGroove.seconds()},
+    {"NormalBattle", normalBattle, kNormalGroove.seconds()},
+    {"BossBattle", bossBattle, kBossGroove.seconds()},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "audio/music.h"
 #include "audio/sound_manager.h"
+#include "content/front_end.h"
 #include "content/sound_recipes.h"
 #include "content/sound_synth.h"
 #include "platform/core/log.h"
@@ -56,7 +57,7 @@ std::vector<AudioClipPtr> runRecipes(const std::vector<NamedRecipe>& recipes, un
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < recipes.size(); i = next++)
-            clips[i] = engine::makeAudioClip(recipes[i].name, recipes[i].make());
+            clips[i] = engine::makeAudioClip(recipes[i].name, recipes[i].run());
     };
     unsigned threads = workerThreads ? workerThreads : std::max(1u, std::thread::hardware_concurrency());
     threads = std::min<unsigned>(threads, unsigned(recipes.size()));
@@ -111,7 +112,8 @@ SoundBank lazySoundBank() {
     recipes.insert(recipes.end(), sound_recipes::effects().begin(), sound_recipes::effects().end());
     recipes.insert(recipes.end(), sound_recipes::comboSteps().begin(), sound_recipes::comboSteps().end());
     std::vector<AudioClipPtr> clips;
-    for (const NamedRecipe& recipe : recipes) clips.push_back(engine::makeLazyAudioClip(recipe.name, recipe.make));
+    for (const NamedRecipe& recipe : recipes)
+        clips.push_back(engine::makeLazyAudioClip(recipe.name, synth::samplesFor(recipe.seconds), [recipe] { return recipe.run(); }));
     return arrangeBank(clips, musicCount);
 }
 
@@ -140,9 +142,12 @@ struct BankPreparer {
 }  // namespace
 
 void prepareSoundBankInBackground() {
-    const SoundBank& bank = sharedSoundBank();
-    // Each clip is made once: the mixer asking for one meanwhile makes it or waits for it.
-    static BankPreparer preparer(bank.allClips());
+    // The splash's jingle first: it is the first sound heard. Each clip is made once: the mixer
+    // asking for one meanwhile makes it or waits for it.
+    std::vector<AudioClipPtr> clips{content::logoJingleClip()};
+    const std::vector<AudioClipPtr> bankClips = sharedSoundBank().allClips();
+    clips.insert(clips.end(), bankClips.begin(), bankClips.end());
+    static BankPreparer preparer(std::move(clips));
 }
 
 void assignSoundBank(SoundManager& manager, const SoundBank& bank) {

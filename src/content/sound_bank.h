@@ -30,11 +30,14 @@ struct SoundBank {
 /// the recipes share nothing). Takes a few tens of milliseconds in an optimised build.
 SoundBank synthesizeSoundBank(unsigned workerThreads = 0);
 
-/// The bank of this program run, shared. Its clips are made from their recipes when first
-/// needed (a headless run that never mixes makes only the one-shots it plays, never the music).
+/// A bank whose clips are made from their recipes when first mixed (their lengths known unmade).
+SoundBank lazySoundBank();
+/// The bank of this program run, shared. Its clips are made from their recipes when first mixed;
+/// their lengths are known unmade, so a headless run that never mixes makes none of them.
 const SoundBank& sharedSoundBank();
-/// Starts one worker thread that makes every clip of the shared bank ahead of need (once per
-/// program; later calls do nothing). The window host calls it after its first frame.
+/// Starts one worker thread that makes the splash jingle and every clip of the shared bank ahead
+/// of need (once per program; later calls do nothing). The window host calls it after its first
+/// frame.
 void prepareSoundBankInBackground();
 
 /// Gives a sound manager every effect clip and the combo steps of the bank.

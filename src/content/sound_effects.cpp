@@ -63,18 +63,18 @@ void addWhoosh(Canvas& c, double at, double seconds, double lowHz, double peakHz
 
 // ---- interface ----
 
-std::vector<float> buttonClick() {
+std::vector<float> buttonClick(double seconds) {
     // A crisp, short pop for a tab or a switch.
-    Canvas c(0.09, false);
+    Canvas c(seconds, false);
     const Mode modes[] = {{1850, 1.0, 0.010}, {2900, 0.45, 0.007}, {5200, 0.15, 0.004}};
     addStrike(c, 0, modes, 1.0);
     addThump(c, 0, 900, 520, 0.012, 0.5);
     return finish(c, kEffectPeak, 0.01);
 }
 
-std::vector<float> countdownTick() {
+std::vector<float> countdownTick(double seconds) {
     // A clock: tick on the second, a lower tock on the half second, repeating.
-    Canvas c(1.0, true);
+    Canvas c(seconds, true);
     const Mode tick[] = {{2450, 1.0, 0.016}, {3950, 0.45, 0.010}, {1280, 0.35, 0.020}};
     const Mode tock[] = {{1720, 1.0, 0.018}, {2870, 0.40, 0.012}, {960, 0.35, 0.024}};
     addStrike(c, 0.0, tick, 1.0);
@@ -84,9 +84,9 @@ std::vector<float> countdownTick() {
     return finishLoop(c, kLoopPeak);
 }
 
-std::vector<float> heartbeat() {
+std::vector<float> heartbeat(double seconds) {
     // Lub-dub at 66 beats a minute: two dull low thumps, the second softer.
-    Canvas c(60.0 / 66.0, true);
+    Canvas c(seconds, true);
     addThump(c, 0.0, 82, 44, 0.075, 1.0);
     addThump(c, 0.26, 70, 40, 0.065, 0.72);
     Noise body;
@@ -104,18 +104,18 @@ std::vector<float> heartbeat() {
 
 // ---- coins and rewards ----
 
-std::vector<float> smallCoin() {
+std::vector<float> smallCoin(double seconds) {
     // The classic coin: two quick chimes a fourth apart.
-    Canvas c(0.7, false);
+    Canvas c(seconds, false);
     addBell(c, 0.0, noteHz(83), 0.7, 0.12);  // B5
     addBell(c, 0.075, noteHz(88), 1.0, 0.30);  // E6
     addContact(c, 0.0, 6000, 0.08, 21);
     return finish(c, kEffectPeak, 0.05);
 }
 
-std::vector<float> bigCoin() {
+std::vector<float> bigCoin(double seconds) {
     // A cascade: the coin chime, a rising arpeggio and a shimmer of small bells.
-    Canvas c(1.5, false);
+    Canvas c(seconds, false);
     const int arpeggio[] = {88, 92, 95, 100, 95, 100, 104};  // E6 G#6 B6 E7 …
     for (size_t i = 0; i < std::size(arpeggio); ++i)
         addBell(c, 0.06 * double(i), noteHz(arpeggio[i]), 0.75, i + 1 == std::size(arpeggio) ? 0.45 : 0.18);
@@ -127,18 +127,18 @@ std::vector<float> bigCoin() {
     return finish(c, kEffectPeak, 0.1);
 }
 
-std::vector<float> coinHit() {
+std::vector<float> coinHit(double seconds) {
     // The flying coin lands on the counter: one bright ting.
-    Canvas c(0.4, false);
+    Canvas c(seconds, false);
     addBell(c, 0, noteHz(100), 1.0, 0.11);  // E7
     addBell(c, 0.01, noteHz(88), 0.35, 0.08);
     addContact(c, 0, 7000, 0.12, 41);
     return finish(c, kEffectPeak, 0.04);
 }
 
-std::vector<float> getWeapon() {
+std::vector<float> getWeapon(double seconds) {
     // A reward: a major arpeggio of plucks over a soft chord, then a sparkle.
-    Canvas c(1.3, false);
+    Canvas c(seconds, false);
     const int notes[] = {72, 76, 79, 84, 88};  // C5 E5 G5 C6 E6
     for (size_t i = 0; i < std::size(notes); ++i)
         addPluck(c, 0.07 * double(i), noteHz(notes[i]), 0.9, 0.6, 0.75, 50 + uint32_t(i));
@@ -164,17 +164,17 @@ std::vector<float> getWeapon() {
 
 // ---- knives ----
 
-std::vector<float> knifeThrow() {
+std::vector<float> knifeThrow(double seconds) {
     // A whoosh: the blade cutting the air, rising and falling.
-    Canvas c(0.3, false);
+    Canvas c(seconds, false);
     addWhoosh(c, 0, 0.28, 500, 3200, 900, 1.0, 61);
     addWhoosh(c, 0.02, 0.22, 1500, 6000, 2500, 0.35, 62);
     return finish(c, kEffectPeak, 0.02);
 }
 
-std::vector<float> knifeProtectorHit() {
+std::vector<float> knifeProtectorHit(double seconds) {
     // A wooden thunk: the blade bites into a wooden plank, with the tiny ring of the steel.
-    Canvas c(0.3, false);
+    Canvas c(seconds, false);
     const Mode wood[] = {{185, 1.0, 0.055}, {410, 0.6, 0.035}, {770, 0.35, 0.022}, {1290, 0.2, 0.013}};
     addStrike(c, 0, wood, 1.0);
     Noise bite;
@@ -190,9 +190,9 @@ std::vector<float> knifeProtectorHit() {
     return finish(c, kEffectPeak, 0.03);
 }
 
-std::vector<float> knifeMaskHit() {
+std::vector<float> knifeMaskHit(double seconds) {
     // A solid smack into the face: a punchy thud with a crunch, heavier than the wood.
-    Canvas c(0.35, false);
+    Canvas c(seconds, false);
     addThump(c, 0, 190, 85, 0.06, 1.0);
     const Mode shell[] = {{265, 0.8, 0.045}, {530, 0.45, 0.03}, {990, 0.3, 0.02}};
     addStrike(c, 0, shell, 1.0);
@@ -209,9 +209,9 @@ std::vector<float> knifeMaskHit() {
     return finish(c, kEffectPeak, 0.03);
 }
 
-std::vector<float> knifeObstacleHit() {
+std::vector<float> knifeObstacleHit(double seconds) {
     // A metallic clang: steel on steel, inharmonic partials ringing and beating, a sharp contact.
-    Canvas c(1.0, false);
+    Canvas c(seconds, false);
     const Mode steel[] = {{620, 1.0, 0.32}, {1483, 0.7, 0.26}, {2371, 0.55, 0.19}, {3562, 0.42, 0.13},
                           {4907, 0.3, 0.09}, {6215, 0.2, 0.06}};
     addStrike(c, 0, steel, 1.0);
@@ -220,9 +220,9 @@ std::vector<float> knifeObstacleHit() {
     return finish(c, kEffectPeak, 0.1);
 }
 
-std::vector<float> knifeMarbleHit() {
+std::vector<float> knifeMarbleHit(double seconds) {
     // A glassy ping, and the marble's light going out as a falling tone.
-    Canvas c(0.5, false);
+    Canvas c(seconds, false);
     const Mode glass[] = {{2093, 1.0, 0.16}, {5431, 0.5, 0.07}, {8766, 0.2, 0.035}};
     addStrike(c, 0, glass, 1.0);
     addContact(c, 0, 5000, 0.3, 101);
@@ -235,9 +235,9 @@ std::vector<float> knifeMarbleHit() {
     return finish(c, kEffectPeak, 0.04);
 }
 
-std::vector<float> destroyMask() {
+std::vector<float> destroyMask(double seconds) {
     // The face breaking: a hard crack, crumbling pieces, a low boom and falling shards.
-    Canvas c(1.1, false);
+    Canvas c(seconds, false);
     Noise crack;
     crack.durationSeconds = 0.06;
     crack.mode = FilterMode::Highpass;
@@ -259,9 +259,9 @@ std::vector<float> destroyMask() {
 
 // ---- boss fight ----
 
-std::vector<float> bossFightStart() {
+std::vector<float> bossFightStart(double seconds) {
     // Ominous: a deep impact and a gong under a dark minor brass chord that swells and fades.
-    Canvas c(2.3, false);
+    Canvas c(seconds, false);
     addThump(c, 0, 95, 33, 0.5, 1.0);
     Noise rumble;
     rumble.durationSeconds = 1.0;
@@ -289,9 +289,9 @@ std::vector<float> bossFightStart() {
     return finish(c, kEffectPeak, 0.2);
 }
 
-std::vector<float> swordHit() {
+std::vector<float> swordHit(double seconds) {
     // A blade swing that connects: short swish, a bright metallic slash, a small thump.
-    Canvas c(0.5, false);
+    Canvas c(seconds, false);
     addWhoosh(c, 0, 0.09, 900, 4200, 2000, 0.6, 131);
     const Mode blade[] = {{1120, 1.0, 0.11}, {2660, 0.6, 0.08}, {4130, 0.4, 0.05}};
     addStrike(c, 0.07, blade, 0.9);
@@ -300,9 +300,9 @@ std::vector<float> swordHit() {
     return finish(c, kEffectPeak, 0.05);
 }
 
-std::vector<float> swordCoreHit() {
+std::vector<float> swordCoreHit(double seconds) {
     // A critical hit on the core: heavier swing, deep punch, a long bright ring and a sparkle.
-    Canvas c(0.8, false);
+    Canvas c(seconds, false);
     addWhoosh(c, 0, 0.1, 700, 3800, 1500, 0.6, 141);
     addThump(c, 0.08, 150, 48, 0.13, 1.0);
     const Mode blade[] = {{705, 1.0, 0.28}, {1765, 0.7, 0.2}, {2912, 0.5, 0.14}, {4420, 0.3, 0.09}};
@@ -312,9 +312,9 @@ std::vector<float> swordCoreHit() {
     return finish(c, kEffectPeak, 0.08);
 }
 
-std::vector<float> uncoverProtector() {
+std::vector<float> uncoverProtector(double seconds) {
     // The ring taken away: a whoosh sweeping up with a rising tone.
-    Canvas c(0.6, false);
+    Canvas c(seconds, false);
     Noise air;
     air.durationSeconds = 0.55;
     air.mode = FilterMode::Bandpass;
@@ -336,9 +336,9 @@ std::vector<float> uncoverProtector() {
     return finish(c, kEffectPeak, 0.04);
 }
 
-std::vector<float> recoverProtector() {
+std::vector<float> recoverProtector(double seconds) {
     // The ring coming back: a sweep falling into place and a firm click as it locks.
-    Canvas c(0.65, false);
+    Canvas c(seconds, false);
     Noise air;
     air.durationSeconds = 0.45;
     air.mode = FilterMode::Bandpass;
@@ -354,9 +354,9 @@ std::vector<float> recoverProtector() {
     return finish(c, kEffectPeak, 0.03);
 }
 
-std::vector<float> bossStageClear() {
+std::vector<float> bossStageClear(double seconds) {
     // Triumph: a brass fanfare climbing to a held major chord, with timpani and a cymbal.
-    Canvas c(2.3, false);
+    Canvas c(seconds, false);
     struct Note {
         double at, seconds;
         int midi;
@@ -398,9 +398,9 @@ std::vector<float> bossStageClear() {
     return finish(c, kEffectPeak, 0.2);
 }
 
-std::vector<float> nextThemaStart() {
+std::vector<float> nextThemaStart(double seconds) {
     // A new scene begins: a shimmering rise that opens into a bell chord.
-    Canvas c(1.5, false);
+    Canvas c(seconds, false);
     Voice rise;
     rise.pitch = Sweep::glide(220, 1760);
     rise.durationSeconds = 0.65;
@@ -423,9 +423,9 @@ std::vector<float> nextThemaStart() {
 
 // ---- the end of a run ----
 
-std::vector<float> preGameOver() {
+std::vector<float> preGameOver(double seconds) {
     // The run fails: a sad brass figure sliding down, the last note drooping.
-    Canvas c(1.5, false);
+    Canvas c(seconds, false);
     struct Note {
         double at, seconds;
         int midi;
@@ -449,9 +449,9 @@ std::vector<float> preGameOver() {
     return finish(c, kEffectPeak, 0.08);
 }
 
-std::vector<float> doorClose() {
+std::vector<float> doorClose(double seconds) {
     // A door slam: a heavy low thud, the wooden door ringing, the latch, a short rattle.
-    Canvas c(0.9, false);
+    Canvas c(seconds, false);
     addThump(c, 0, 88, 48, 0.11, 1.0);
     Noise impact;
     impact.durationSeconds = 0.15;
@@ -473,9 +473,9 @@ std::vector<float> doorClose() {
 // ---- combo steps: a climbing chime, one step higher per combo ----
 
 template <int Step>
-std::vector<float> comboStep() {
+std::vector<float> comboStep(double seconds) {
     constexpr int pentatonic[] = {84, 86, 88, 91, 93};  // C6 D6 E6 G6 A6
-    Canvas c(0.45, false);
+    Canvas c(seconds, false);
     const double hz = noteHz(pentatonic[Step]);
     addBell(c, 0, hz, 1.0, 0.2);
     addBell(c, 0.02, hz * 2, 0.25 + 0.05 * Step, 0.1);
@@ -484,33 +484,33 @@ std::vector<float> comboStep() {
 }
 
 const NamedRecipe kEffects[] = {
-    {"btnSfx", buttonClick},
-    {"timeSfx", countdownTick},
-    {"CoinSmallSfx", smallCoin},
-    {"CoinBigSfx", bigCoin},
-    {"KnifeThrowSfx", knifeThrow},
-    {"KnifeProtectorHitSfx", knifeProtectorHit},
-    {"KnifeObstacleHitSfx", knifeObstacleHit},
-    {"KnifeMaskHitSfx", knifeMaskHit},
-    {"DestroyMaskSfx", destroyMask},
-    {"BossFightStartSfx", bossFightStart},
-    {"KnifeMarbleHitSfx", knifeMarbleHit},
-    {"SwordHitSfx", swordHit},
-    {"SwordCoreHitSfx", swordCoreHit},
-    {"UncoverProtectorSfx", uncoverProtector},
-    {"RecoverProtectorSfx", recoverProtector},
-    {"CoreBeatSound", heartbeat},
-    {"BossStageClearSfx", bossStageClear},
-    {"NextThemaStartSfx", nextThemaStart},
-    {"CoinHitSfx", coinHit},
-    {"PreGameOverSfx", preGameOver},
-    {"DoorCloseSfx", doorClose},
-    {"GetWeaponSfx", getWeapon},
+    {"btnSfx", buttonClick, 0.09},
+    {"timeSfx", countdownTick, 1.0},
+    {"CoinSmallSfx", smallCoin, 0.7},
+    {"CoinBigSfx", bigCoin, 1.5},
+    {"KnifeThrowSfx", knifeThrow, 0.3},
+    {"KnifeProtectorHitSfx", knifeProtectorHit, 0.3},
+    {"KnifeObstacleHitSfx", knifeObstacleHit, 1.0},
+    {"KnifeMaskHitSfx", knifeMaskHit, 0.35},
+    {"DestroyMaskSfx", destroyMask, 1.1},
+    {"BossFightStartSfx", bossFightStart, 2.3},
+    {"KnifeMarbleHitSfx", knifeMarbleHit, 0.5},
+    {"SwordHitSfx", swordHit, 0.5},
+    {"SwordCoreHitSfx", swordCoreHit, 0.8},
+    {"UncoverProtectorSfx", uncoverProtector, 0.6},
+    {"RecoverProtectorSfx", recoverProtector, 0.65},
+    {"CoreBeatSound", heartbeat, 60.0 / 66.0},
+    {"BossStageClearSfx", bossStageClear, 2.3},
+    {"NextThemaStartSfx", nextThemaStart, 1.5},
+    {"CoinHitSfx", coinHit, 0.4},
+    {"PreGameOverSfx", preGameOver, 1.5},
+    {"DoorCloseSfx", doorClose, 0.9},
+    {"GetWeaponSfx", getWeapon, 1.3},
 };
 
 const NamedRecipe kComboSteps[] = {
-    {"ComboSfx1", comboStep<0>}, {"ComboSfx2", comboStep<1>}, {"ComboSfx3", comboStep<2>},
-    {"ComboSfx4", comboStep<3>}, {"ComboSfx5", comboStep<4>},
+    {"ComboSfx1", comboStep<0>, 0.45}, {"ComboSfx2", comboStep<1>, 0.45}, {"ComboSfx3", comboStep<2>, 0.45},
+    {"ComboSfx4", comboStep<3>, 0.45}, {"ComboSfx5", comboStep<4>, 0.45},
 };
 
 }  // namespace

@@ -5,11 +5,14 @@
 
 namespace sound_recipes {
 
-/// Makes one finished clip: normalised, no sample beyond ±1.
-using Recipe = std::vector<float> (*)();
+/// Makes one finished clip of the given length: normalised, no sample beyond ±1.
+using Recipe = std::vector<float> (*)(double seconds);
+/// A clip's name, its recipe and its length: the length is known without running the recipe.
 struct NamedRecipe {
     const char* name;
     Recipe make;
+    double seconds;
+    std::vector<float> run() const { return make(seconds); }
 };
 
 /// The effect clips, named like the sound manager's fields.

@@ -205,3 +205,41 @@ TEST(UiLooks, AFreshEngineGetsItsOwnLooks) {
     EXPECT_NE(coin, panel);
     EXPECT_NE(art::knifeIconLookId(3), panel);
 }
+
+namespace {
+
+// Records, for every textured triangle batch, whether its texture's bytes were there to read.
+struct TexelReadingSink : engine::GeometrySink {
+    int texturedBatches = 0, batchesWithoutPixels = 0;
+    void drawTriangles(const engine::TextureData* texture, std::span<const engine::CanvasVertex>, std::span<const int>) override {
+        if (!texture) return;
+        ++texturedBatches;
+        if (texture->rgbaPixels.size() != size_t(texture->width) * size_t(texture->height) * 4) ++batchesWithoutPixels;
+    }
+};
+
+}  // namespace
+
+// Baked art is painted for the first frame that shows it, not when it is made: a run that never
+// draws never paints it, and whatever draws it finds its pixels there.
+TEST(ArtApi, ABakedImageIsPaintedByTheFirstFrameThatShowsIt) {
+    Scene scene;
+    const engine::Texture background = art::seasonBackgroundTexture(1);
+    ASSERT_TRUE(background.valid());
+    EXPECT_GT(background.width(), 0);
+    EXPECT_GT(background.height(), 0);
+    EXPECT_TRUE(background.data()->pendingBake);
+    EXPECT_TRUE(background.data()->rgbaPixels.empty());
+
+    engine::GameObject& backdrop = engine::createObject("Backdrop");
+    auto& sprite = backdrop.addComponent<engine::SpriteRenderer>();
+    sprite.texture = background;
+    sprite.size = {9, 16};
+    TexelReadingSink sink;
+    scene.engine.system<engine::RenderSystem>().drawScene(sink, 540, 960);
+    EXPECT_GE(sink.texturedBatches, 1);
+    EXPECT_EQ(sink.batchesWithoutPixels, 0);
+    EXPECT_FALSE(background.data()->pendingBake);
+    // The same picture as one painted on demand.
+    EXPECT_EQ(background.data()->rgbaPixels, art::seasonBackgroundTexture(1).data()->pixels());
+}

@@ -371,7 +371,7 @@ TEST(ArtContactSheet, SeasonsInTheGameScene) {
         const engine::Texture bg = art::seasonBackgroundTexture(s);
         ASSERT_TRUE(bg.valid());
         // The image repeats vertically: its top and bottom rows match.
-        const auto& px = bg.data()->rgbaPixels;
+        const auto& px = bg.data()->pixels();
         const size_t row = size_t(bg.width()) * 4, last = size_t(bg.height() - 1) * row;
         int differing = 0;
         for (size_t k = 0; k < row; ++k) differing += std::abs(int(px[k]) - int(px[last + k])) > 24;

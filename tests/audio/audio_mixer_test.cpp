@@ -271,3 +271,58 @@ TEST(AudioMixerWithoutSamples, MixingPicksUpALoopAtItsPositionOnceItIsMade) {
     engine.step();
     EXPECT_FLOAT_EQ(mixer.lastMix()[0], ramp[2 * kSamplesPerFrame % 1000]);
 }
+
+namespace {
+
+/// A clip that promises `promised` samples; its recipe makes `made` of them and counts its runs.
+AudioClipPtr promisedClip(const std::string& name, size_t promised, size_t made, int& runs) {
+    return makeLazyAudioClip(name, promised, [made, &runs] {
+        ++runs;
+        return std::vector<float>(made, 0.5f);
+    });
+}
+
+}  // namespace
+
+// A clip whose recipe states its length is followed to its end unmade: the one-shot and the
+// source end on the frame the length puts them, as if their samples had been mixed.
+TEST(AudioMixerWithoutSamples, AClipOfKnownLengthEndsOnTimeWithoutBeingMade) {
+    Engine engine;
+    AudioMixer& mixer = engine.system<AudioMixer>();
+    mixer.mixSamples = false;
+    int runs = 0;
+    const AudioClipPtr clip = promisedClip("hit", 2 * kSamplesPerFrame + 10, 2 * kSamplesPerFrame + 10, runs);
+    EXPECT_EQ(clip->sampleCount(), 2 * kSamplesPerFrame + 10);
+    AudioSource& source = createObject("Speaker").addComponent<AudioSource>();
+    source.clip = clip;
+    source.play();
+    mixer.playOneShot(clip, 1.0f);
+    engine.step();
+    engine.step();
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_EQ(mixer.activeOneShotCount(), 1u);
+    engine.step();
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_EQ(mixer.activeOneShotCount(), 0u);
+    EXPECT_EQ(mixer.startedCount("hit"), 2);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(clip->ready());
+}
+
+// Positions were followed against the promised length, so the samples keep to it.
+TEST(AudioMixerWithoutSamples, ARecipeThatMissesItsPromisedLengthIsCutOrPaddedToIt) {
+    const struct {
+        size_t made;
+        float last;
+    } cases[] = {{900, 0.0f}, {1000, 0.5f}, {1300, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        int runs = 0;
+        const AudioClipPtr clip = promisedClip("odd", 1000, c.made, runs);
+        ASSERT_EQ(clip->samples().size(), 1000u);
+        EXPECT_EQ(clip->sampleCount(), 1000u);
+        EXPECT_FLOAT_EQ(clip->samples().front(), 0.5f);
+        EXPECT_FLOAT_EQ(clip->samples().back(), c.last);
+        EXPECT_EQ(runs, 1);
+    }
+}

@@ -58,6 +58,20 @@ TEST(SoundBank, HoldsEveryClipUnderItsFieldName) {
     EXPECT_EQ(bank().allClips().size(), 22u + 5u + 3u);
 }
 
+// A run that only counts its sounds relies on each clip's length being known unmade, and on
+// it being the length the recipe really makes.
+TEST(SoundBank, EveryClipKnowsItsLengthBeforeItIsMade) {
+    const SoundBank unmade = lazySoundBank();
+    const SoundBank made = synthesizeSoundBank(1);
+    const std::vector<AudioClipPtr> lazy = unmade.allClips(), eager = made.allClips();
+    ASSERT_EQ(lazy.size(), eager.size());
+    for (size_t i = 0; i < lazy.size(); ++i) {
+        SCOPED_TRACE(lazy[i]->name);
+        EXPECT_EQ(lazy[i]->sampleCount(), eager[i]->samples().size());
+        EXPECT_FALSE(lazy[i]->ready());
+    }
+}
+
 TEST(SoundBank, EveryClipIsNormalisedWithoutClipping) {
     for (const AudioClipPtr& clip : bank().allClips()) {
         SCOPED_TRACE(clip->name);

@@ -133,18 +133,20 @@ Mask dilate(const Mask& m, int radius) {
 
 }  // namespace
 
-engine::Texture bakeTexture(int width, int height, const std::function<void(engine::ShapeCanvas&)>& draw) {
-    RasterSink sink(width, height);
-    {
-        engine::ShapeCanvas canvas(sink);
-        draw(canvas);
-        canvas.flush();
-    }
-    return engine::RenderSystem::createTexture(width, height, sink.straightBytes());
+engine::Texture bakeTexture(int width, int height, std::function<void(engine::ShapeCanvas&)> draw) {
+    return engine::RenderSystem::createBakedTexture(width, height, [width, height, draw = std::move(draw)] {
+        RasterSink sink(width, height);
+        {
+            engine::ShapeCanvas canvas(sink);
+            draw(canvas);
+            canvas.flush();
+        }
+        return sink.straightBytes();
+    });
 }
 
-engine::Texture bakeCentred(int width, int height, Vec2 localSize, const std::function<void(engine::ShapeCanvas&)>& draw) {
-    return bakeTexture(width, height, [&](engine::ShapeCanvas& c) {
+engine::Texture bakeCentred(int width, int height, Vec2 localSize, std::function<void(engine::ShapeCanvas&)> draw) {
+    return bakeTexture(width, height, [width, height, localSize, draw = std::move(draw)](engine::ShapeCanvas& c) {
         const float sx = float(width) / localSize.x, sy = float(height) / localSize.y;
         c.setTransform(engine::Affine2{sx, 0, 0, -sy, float(width) * 0.5f, float(height) * 0.5f});
         draw(c);

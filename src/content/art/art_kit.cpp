@@ -1,6 +1,7 @@
 #include "content/art/art_kit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -118,7 +119,13 @@ void coin(ShapeCanvas& c, Vec2 centre, float r, float spin, float ink) {
     inkCircle(c, {}, r, Paint::linear(light, {0, r}, palette::kGoldDark, {0, -r}), ink / std::max(sx, 0.5f));
     if (sx < 0.3f) return;
     c.arc({}, r * 0.78f, r * 0.12f, 0, 360, Paint::solid(alpha(palette::kGoldDark, 0.9f)));
-    c.fillPolygon(starPoints({0, -r * 0.02f}, 5, r * 0.24f, r * 0.52f), Paint::solid(Color::hex(0xfff2b0ff)));
+    // The star's ten points on the stack: coins are drawn every frame.
+    constexpr int kSpikes = 5;
+    const float inner = r * 0.24f, outer = r * 0.52f, rotationDeg = 90;  // a point upwards
+    std::array<Vec2, 2 * kSpikes> star;
+    for (int i = 0; i < 2 * kSpikes; ++i)
+        star[size_t(i)] = Vec2{0, -r * 0.02f} + polar(i % 2 ? inner : outer, rotationDeg + 180.0f * float(i) / float(kSpikes));
+    c.fillPolygon(star, Paint::solid(Color::hex(0xfff2b0ff)));
     c.arc({}, r * 0.92f, r * 0.14f, 100, 160, Paint::solid(Color{1, 1, 1, 0.75f}));
 }
 
@@ -126,8 +133,8 @@ void rays(ShapeCanvas& c, Vec2 centre, float radius, int count, float rotationDe
     const float half = 180.0f / float(count) * 0.5f;
     for (int i = 0; i < count; ++i) {
         const float a = rotationDeg + 360.0f * float(i) / float(count);
-        c.fillPolygon(std::vector<Vec2>{centre, centre + polar(radius, a - half), centre + polar(radius, a + half)},
-                      Paint::solid(color));
+        const std::array<Vec2, 3> ray{centre, centre + polar(radius, a - half), centre + polar(radius, a + half)};
+        c.fillPolygon(ray, Paint::solid(color));
     }
 }
 

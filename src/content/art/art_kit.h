@@ -151,11 +151,12 @@ const engine::Texture& wordTexture(const std::string& text, const WordStyle& sty
 void drawWord(engine::ShapeCanvas& c, const std::string& text, engine::Vec2 centre, float height,
               const WordStyle& style, float rotationDeg = 0, engine::Color tint = engine::Color::white());
 
-/// Draws into a new width x height texture: the canvas maps pixels, origin top left, y down.
-engine::Texture bakeTexture(int width, int height, const std::function<void(engine::ShapeCanvas&)>& draw);
+/// A new width x height texture that draw paints: the canvas maps pixels, origin top left, y
+/// down. The painting waits for the first frame that shows the texture (a run that never draws
+/// never paints it), so draw is kept and must own whatever it reads.
+engine::Texture bakeTexture(int width, int height, std::function<void(engine::ShapeCanvas&)> draw);
 /// The same with a y-up frame of the given size in local units centred on the texture.
-engine::Texture bakeCentred(int width, int height, engine::Vec2 localSize,
-                            const std::function<void(engine::ShapeCanvas&)>& draw);
+engine::Texture bakeCentred(int width, int height, engine::Vec2 localSize, std::function<void(engine::ShapeCanvas&)> draw);
 
 }  // namespace art::kit
 

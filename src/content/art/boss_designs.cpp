@@ -1,4 +1,5 @@
 // The boss faces: Ogre King, Frost Golem, Shadow Shogun, Lava Dragon.
+#include <array>
 #include <cmath>
 
 #include "content/art/faces_internal.h"
@@ -21,7 +22,7 @@ std::vector<Vec2> flippedX(std::vector<Vec2> pts) {
 
 // Teeth pointing up (fangs from the lower jaw) or down.
 void fang(ShapeCanvas& c, Vec2 base, float width, float height) {
-    kit::inkPolygon(c, std::vector<Vec2>{{base.x - width * 0.5f, base.y}, {base.x + width * 0.5f, base.y}, {base.x, base.y + height}},
+    kit::inkPolygon(c, std::to_array<Vec2>({{base.x - width * 0.5f, base.y}, {base.x + width * 0.5f, base.y}, {base.x, base.y + height}}),
                     Paint::solid(palette::kWhite), kInk * 0.7f);
 }
 
@@ -34,7 +35,7 @@ void ogreKing(ShapeCanvas& c, const FaceState& st) {
         kit::inkPolygon(c, flippedX(horn), vertical(ivory, Color::hex(0xd9b98aff), 2.2f, 1.0f));
         for (int side : {-1, 1}) {
             const float s = float(side);
-            kit::inkPolygon(c, std::vector<Vec2>{{1.3f * s, 0.45f}, {1.85f * s, 0.75f}, {1.4f * s, -0.2f}}, Paint::solid(deep));
+            kit::inkPolygon(c, std::to_array<Vec2>({{1.3f * s, 0.45f}, {1.85f * s, 0.75f}, {1.4f * s, -0.2f}}), Paint::solid(deep));
         }
         kit::inkCircle(c, {0, 0}, 1.5f, vertical(Color::hex(0xff6a4aff), deep, 1.5f, -1.5f));
         // crown
@@ -80,17 +81,17 @@ void frostGolem(ShapeCanvas& c, const FaceState& st) {
                                      {0.7f, -1.45f}, {-0.4f, -1.5f}, {-1.25f, -1.0f}, {-1.55f, -0.1f}, {-1.3f, 0.85f}};
         kit::inkPolygon(c, rock, vertical(ice, deep, 1.4f, -1.5f));
         // facets
-        c.fillPolygon(std::vector<Vec2>{{-0.3f, 1.45f}, {-1.3f, 0.85f}, {-0.9f, 0.6f}}, Paint::solid(Color{1, 1, 1, 0.35f}));
-        c.fillPolygon(std::vector<Vec2>{{1.55f, 0.0f}, {1.35f, -0.9f}, {0.95f, -0.4f}}, Paint::solid(kit::alpha(deep, 0.6f)));
-        c.stroke(std::vector<Vec2>{{0.9f, 1.1f}, {0.75f, 0.75f}, {0.95f, 0.55f}}, false, 0.045f, palette::kInk);
-        c.stroke(std::vector<Vec2>{{-1.3f, -0.55f}, {-0.95f, -0.7f}, {-0.9f, -1.05f}}, false, 0.045f, palette::kInk);
+        c.fillPolygon(std::to_array<Vec2>({{-0.3f, 1.45f}, {-1.3f, 0.85f}, {-0.9f, 0.6f}}), Paint::solid(Color{1, 1, 1, 0.35f}));
+        c.fillPolygon(std::to_array<Vec2>({{1.55f, 0.0f}, {1.35f, -0.9f}, {0.95f, -0.4f}}), Paint::solid(kit::alpha(deep, 0.6f)));
+        c.stroke(std::to_array<Vec2>({{0.9f, 1.1f}, {0.75f, 0.75f}, {0.95f, 0.55f}}), false, 0.045f, palette::kInk);
+        c.stroke(std::to_array<Vec2>({{-1.3f, -0.55f}, {-0.95f, -0.7f}, {-0.9f, -1.05f}}), false, 0.045f, palette::kInk);
     }
     for (int side : {-1, 1}) {
         const Vec2 eye{0.55f * float(side), 0.25f};
         if (!st.wants(eye)) continue;
         const float s = float(side);
-        kit::inkPolygon(c, std::vector<Vec2>{{eye.x - 0.35f * s, eye.y + 0.25f}, {eye.x + 0.4f * s, eye.y + 0.1f},
-                                             {eye.x + 0.3f * s, eye.y - 0.25f}, {eye.x - 0.3f * s, eye.y - 0.22f}},
+        kit::inkPolygon(c, std::to_array<Vec2>({{eye.x - 0.35f * s, eye.y + 0.25f}, {eye.x + 0.4f * s, eye.y + 0.1f},
+                                             {eye.x + 0.3f * s, eye.y - 0.25f}, {eye.x - 0.3f * s, eye.y - 0.22f}}),
                         Paint::solid(Color::hex(0x14244aff)));
         glowEye(c, eye, 0.14f, Color::hex(0x9ff6ffff), st);
     }
@@ -99,7 +100,7 @@ void frostGolem(ShapeCanvas& c, const FaceState& st) {
         const std::vector<Vec2> mouth{{-0.8f, -0.7f}, {-0.4f, -0.6f - open * 0.3f}, {0, -0.72f}, {0.4f, -0.6f - open * 0.3f},
                                       {0.8f, -0.7f}, {0.4f, -0.85f - open}, {0, -0.78f - open}, {-0.4f, -0.85f - open}};
         kit::inkPolygon(c, mouth, Paint::solid(Color::hex(0x14244aff)));
-        c.fillPolygon(std::vector<Vec2>{{-0.3f, -0.75f - open * 0.5f}, {0.3f, -0.75f - open * 0.5f}, {0, -0.7f}},
+        c.fillPolygon(std::to_array<Vec2>({{-0.3f, -0.75f - open * 0.5f}, {0.3f, -0.75f - open * 0.5f}, {0, -0.7f}}),
                       Paint::solid(kit::alpha(palette::kCyan, 0.8f)));
     }
 }
@@ -140,14 +141,14 @@ void shadowShogun(ShapeCanvas& c, const FaceState& st) {
         const float open = std::max(0.15f, 1 - st.blink), s = float(side);
         kit::glow(c, eye, 0.45f, Color{1, 0.2f, 0.2f, 0.5f});
         Placed at(c, Affine2::translation(eye) * Affine2::rotationDegrees(-14 * s) * Affine2::scale({1, open}));
-        c.fillPolygon(std::vector<Vec2>{{-0.28f, 0.02f}, {0.28f, 0.08f}, {0.2f, -0.08f}, {-0.22f, -0.06f}},
+        c.fillPolygon(std::to_array<Vec2>({{-0.28f, 0.02f}, {0.28f, 0.08f}, {0.2f, -0.08f}, {-0.22f, -0.06f}}),
                       Paint::solid(Color::hex(0xff5a4aff)));
         c.line({-0.15f, 0.0f}, {0.15f, 0.03f}, 0.04f, Paint::solid(palette::kWhite));
     }
     if (st.wants({0, -0.8f})) {
         // moustache and breathing slits
-        kit::inkPolygon(c, std::vector<Vec2>{{0, -0.45f}, {0.55f, -0.55f}, {0.85f, -0.4f}, {0.6f, -0.7f}, {0, -0.62f},
-                                             {-0.6f, -0.7f}, {-0.85f, -0.4f}, {-0.55f, -0.55f}},
+        kit::inkPolygon(c, std::to_array<Vec2>({{0, -0.45f}, {0.55f, -0.55f}, {0.85f, -0.4f}, {0.6f, -0.7f}, {0, -0.62f},
+                                             {-0.6f, -0.7f}, {-0.85f, -0.4f}, {-0.55f, -0.55f}}),
                         Paint::solid(Color::hex(0xf4f0e6ff)), kInk * 0.7f);
         for (int i = 0; i < 3; ++i) {
             const float y = -0.88f - 0.15f * float(i) - 0.05f * st.mouth;
@@ -171,8 +172,8 @@ void lavaDragon(ShapeCanvas& c, const FaceState& st) {
         // lava cracks between the scales
         for (int side : {-1, 1}) {
             const float s = float(side);
-            c.stroke(std::vector<Vec2>{{0.25f * s, 1.3f}, {0.35f * s, 0.95f}, {0.2f * s, 0.7f}}, false, 0.07f, lava);
-            c.stroke(std::vector<Vec2>{{1.4f * s, 0.35f}, {1.05f * s, 0.2f}, {1.15f * s, -0.2f}}, false, 0.07f, lava);
+            c.stroke(std::to_array<Vec2>({{0.25f * s, 1.3f}, {0.35f * s, 0.95f}, {0.2f * s, 0.7f}}), false, 0.07f, lava);
+            c.stroke(std::to_array<Vec2>({{1.4f * s, 0.35f}, {1.05f * s, 0.2f}, {1.15f * s, -0.2f}}), false, 0.07f, lava);
             // cheek scales
             for (int i = 0; i < 3; ++i)
                 kit::inkArc(c, {(1.0f - 0.2f * float(i)) * s, -0.45f - 0.22f * float(i)}, 0.22f, 0.22f, 180, 360,
@@ -194,7 +195,7 @@ void lavaDragon(ShapeCanvas& c, const FaceState& st) {
         Placed at(c, Affine2::translation(eye) * Affine2::rotationDegrees(-20 * s) * Affine2::scale({1, open}));
         const std::vector<Vec2> almond{{-0.32f, 0}, {-0.1f, 0.16f}, {0.3f, 0.12f}, {0.36f, 0}, {0.1f, -0.13f}, {-0.2f, -0.1f}};
         kit::inkPolygon(c, almond, Paint::solid(Color::hex(0xffd23aff)), kInk);
-        c.fillPolygon(std::vector<Vec2>{{0, 0.13f}, {0.06f, 0}, {0, -0.12f}, {-0.06f, 0}}, Paint::solid(palette::kInk));
+        c.fillPolygon(std::to_array<Vec2>({{0, 0.13f}, {0.06f, 0}, {0, -0.12f}, {-0.06f, 0}}), Paint::solid(palette::kInk));
     }
     if (st.wants({0, -1.0f})) {
         for (int side : {-1, 1}) inkEllipse(c, {0.25f * float(side), -0.75f}, 0.1f, 0.06f, Paint::solid(deep), kInk * 0.4f);

@@ -1,4 +1,5 @@
 // World effects: each a skeleton playing one animation once, drawn from its time alone.
+#include <array>
 #include <cmath>
 
 #include "content/art/art_kit.h"
@@ -86,7 +87,7 @@ void drawMarbleHit(ShapeCanvas& c, float t) {
         const Vec2 at = kit::polar(0.25f + 0.9f * ring * kit::hashRange(s + 1, 0.7f, 1.0f), dir) + Vec2{0, -0.8f * u * u};
         const float k = 0.09f * (1 - 0.5f * u);
         Placed p(c, Affine2::translation(at) * Affine2::rotationDegrees(dir + 300 * u));
-        kit::inkPolygon(c, std::vector<Vec2>{{0, k * 1.4f}, {k, 0}, {0, -k * 1.4f}, {-k, 0}},
+        kit::inkPolygon(c, std::to_array<Vec2>({{0, k * 1.4f}, {k, 0}, {0, -k * 1.4f}, {-k, 0}}),
                         Paint::solid(i % 2 ? palette::kCyan : palette::kWhite), 0.025f);
     }
 }

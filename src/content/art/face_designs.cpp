@@ -1,5 +1,9 @@
 // The normal faces: Pumpkin, Tiki, Slime, Kitsune, Skull, Frog.
+#include <array>
+#include <cassert>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 
 #include "content/art/faces_internal.h"
 
@@ -14,25 +18,50 @@ using kit::Placed;
 
 namespace {
 
+// A few points kept on the stack: the faces are drawn every frame and allocate nothing.
+class Points {
+public:
+    static constexpr size_t kCapacity = 24;
+    void push_back(Vec2 p) {
+        assert(size_ < kCapacity && "a carving has at most kCapacity points");
+        points_[size_++] = p;
+    }
+    operator std::span<const Vec2>() const { return {points_.data(), size_}; }
+    Vec2* begin() { return points_.data(); }
+    Vec2* end() { return points_.data() + size_; }
+
+private:
+    std::array<Vec2, kCapacity> points_{};
+    size_t size_ = 0;
+};
+
+Points pointsOf(std::initializer_list<Vec2> pts) {
+    Points out;
+    for (Vec2 p : pts) out.push_back(p);
+    return out;
+}
+
 // Points scaled towards their centroid (the glowing inside of a carving).
-std::vector<Vec2> shrunk(const std::vector<Vec2>& pts, float factor, Vec2 shift = {}) {
+Points shrunk(std::span<const Vec2> pts, float factor, Vec2 shift = {}) {
     Vec2 mid{};
     for (Vec2 p : pts) mid = mid + p;
     mid = mid * (1.0f / float(pts.size()));
-    std::vector<Vec2> out;
+    Points out;
     for (Vec2 p : pts) out.push_back(mid + (p - mid) * factor + shift);
     return out;
 }
 
 // A carved hole: dark rim, candle glow inside.
-void carving(ShapeCanvas& c, const std::vector<Vec2>& pts) {
+void carving(ShapeCanvas& c, std::span<const Vec2> pts) {
     kit::inkPolygon(c, pts, Paint::solid(Color::hex(0x3a1206ff)), kInk);
     c.fillPolygon(shrunk(pts, 0.62f, {0, -0.03f}), Paint::solid(Color::hex(0xffd84aff)));
 }
+void carving(ShapeCanvas& c, std::initializer_list<Vec2> pts) { carving(c, pointsOf(pts)); }
 
-std::vector<Vec2> squashedY(std::vector<Vec2> pts, float baseY, float s) {
-    for (Vec2& p : pts) p.y = baseY + (p.y - baseY) * s;
-    return pts;
+Points squashedY(std::initializer_list<Vec2> pts, float baseY, float s) {
+    Points out = pointsOf(pts);
+    for (Vec2& p : out) p.y = baseY + (p.y - baseY) * s;
+    return out;
 }
 
 // ---- Pumpkin ----
@@ -80,7 +109,7 @@ void tiki(ShapeCanvas& c, const FaceState& st) {
         kit::inkRoundedRect(c, {0, 1.05f}, {2.5f, 0.42f}, 0.12f, Paint::solid(teal));
         for (int i = 0; i < 6; ++i) {
             const float x = -1.05f + 0.42f * float(i);
-            kit::inkPolygon(c, std::vector<Vec2>{{x, 0.84f}, {x + 0.21f, 0.56f}, {x + 0.42f, 0.84f}},
+            kit::inkPolygon(c, std::to_array<Vec2>({{x, 0.84f}, {x + 0.21f, 0.56f}, {x + 0.42f, 0.84f}}),
                             Paint::solid(Color::hex(0xffd23aff)), kInk * 0.7f);
         }
         kit::inkRoundedRect(c, {0, -1.32f}, {1.9f, 0.22f}, 0.1f, Paint::solid(teal), kInk * 0.8f);
@@ -94,7 +123,7 @@ void tiki(ShapeCanvas& c, const FaceState& st) {
         brow(c, eye + Vec2{0, 0.5f}, 0.75f, 10.0f * float(side), woodDark);
     }
     if (st.wants({0, -0.2f}))
-        kit::inkPolygon(c, std::vector<Vec2>{{-0.18f, 0.05f}, {0.18f, 0.05f}, {0.3f, -0.42f}, {-0.3f, -0.42f}},
+        kit::inkPolygon(c, std::to_array<Vec2>({{-0.18f, 0.05f}, {0.18f, 0.05f}, {0.3f, -0.42f}, {-0.3f, -0.42f}}),
                         Paint::solid(woodDark));
     if (st.wants({0, -0.85f})) {
         const float h = 0.42f + 0.3f * st.mouth;
@@ -146,13 +175,13 @@ void kitsune(ShapeCanvas& c, const FaceState& st) {
         kit::inkPolygon(c, kit::mirrored(right), vertical(Color::hex(0xfffaf0ff), Color::hex(0xf0d8c0ff)));
         for (int side : {-1, 1}) {
             const float s = float(side);
-            kit::inkPolygon(c, std::vector<Vec2>{{0.52f * s, 1.05f}, {0.92f * s, 1.55f}, {1.08f * s, 0.78f}},
+            kit::inkPolygon(c, std::to_array<Vec2>({{0.52f * s, 1.05f}, {0.92f * s, 1.55f}, {1.08f * s, 0.78f}}),
                             Paint::solid(red), kInk * 0.7f);
             c.line({0.85f * s, -0.25f}, {1.25f * s, -0.1f}, 0.09f, Paint::solid(red), engine::LineCap::Round);
             c.line({0.8f * s, -0.45f}, {1.18f * s, -0.4f}, 0.09f, Paint::solid(red), engine::LineCap::Round);
         }
         // forehead flame
-        kit::inkPolygon(c, std::vector<Vec2>{{0, 1.0f}, {0.16f, 0.7f}, {0.1f, 0.52f}, {0, 0.45f}, {-0.1f, 0.52f}, {-0.16f, 0.7f}},
+        kit::inkPolygon(c, std::to_array<Vec2>({{0, 1.0f}, {0.16f, 0.7f}, {0.1f, 0.52f}, {0, 0.45f}, {-0.1f, 0.52f}, {-0.16f, 0.7f}}),
                         Paint::solid(red), kInk * 0.6f);
         shine(c, {-0.6f, 0.55f}, 0.3f, 0.14f, 0.5f);
     }
@@ -166,7 +195,7 @@ void kitsune(ShapeCanvas& c, const FaceState& st) {
             continue;
         }
         Placed at(c, Affine2::translation(eye) * Affine2::rotationDegrees(18 * s) * Affine2::scale({1, open}));
-        const std::vector<Vec2> almond{{-0.34f, 0}, {-0.12f, 0.15f}, {0.2f, 0.14f}, {0.36f, 0}, {0.16f, -0.1f}, {-0.14f, -0.1f}};
+        const auto almond = std::to_array<Vec2>({{-0.34f, 0}, {-0.12f, 0.15f}, {0.2f, 0.14f}, {0.36f, 0}, {0.16f, -0.1f}, {-0.14f, -0.1f}});
         kit::inkPolygon(c, almond, Paint::solid(red), kInk);
         c.fillPolygon(shrunk(almond, 0.6f), Paint::solid(palette::kInk));
         c.circle({-0.05f, 0.04f}, 0.04f, Paint::solid(palette::kWhite));
@@ -174,8 +203,8 @@ void kitsune(ShapeCanvas& c, const FaceState& st) {
     if (st.wants({0, -1.1f})) {
         inkEllipse(c, {0, -1.16f}, 0.16f, 0.1f, Paint::solid(palette::kInk), kInk * 0.5f);
         const float drop = 0.12f * st.mouth;
-        c.stroke(std::vector<Vec2>{{-0.3f, -1.3f + drop * 0.2f}, {-0.12f, -1.38f - drop}, {0, -1.3f}, {0.12f, -1.38f - drop},
-                                   {0.3f, -1.3f + drop * 0.2f}},
+        c.stroke(std::to_array<Vec2>({{-0.3f, -1.3f + drop * 0.2f}, {-0.12f, -1.38f - drop}, {0, -1.3f}, {0.12f, -1.38f - drop},
+                                   {0.3f, -1.3f + drop * 0.2f}}),
                  false, 0.05f, palette::kInk);
     }
 }
@@ -188,21 +217,21 @@ void skull(ShapeCanvas& c, const FaceState& st) {
         kit::inkRoundedRect(c, {0, -1.0f - jawDrop}, {1.45f, 0.8f}, 0.3f, vertical(bone, boneShade, -0.6f, -1.4f));
         kit::inkCircle(c, {0, 0.2f}, 1.42f, vertical(Color::hex(0xfffaeeff), boneShade, 1.6f, -1.2f));
         kit::inkArc(c, {0, 0.2f}, 1.38f, 0.22f, -60, 40, Paint::solid(kit::alpha(boneShade, 0.8f)), 0);
-        c.stroke(std::vector<Vec2>{{0.35f, 1.58f}, {0.48f, 1.25f}, {0.38f, 1.05f}, {0.55f, 0.85f}}, false, 0.05f, palette::kInk);
+        c.stroke(std::to_array<Vec2>({{0.35f, 1.58f}, {0.48f, 1.25f}, {0.38f, 1.05f}, {0.55f, 0.85f}}), false, 0.05f, palette::kInk);
         shine(c, {-0.55f, 0.95f}, 0.35f, 0.16f, 0.5f);
     }
     for (int side : {-1, 1}) {
         const Vec2 eye{0.55f * float(side), 0.1f};
         if (!st.wants(eye)) continue;
         const float s = float(side);
-        kit::inkPolygon(c, std::vector<Vec2>{{eye.x - 0.4f * s, eye.y + 0.28f}, {eye.x + 0.36f * s, eye.y + 0.32f},
+        kit::inkPolygon(c, std::to_array<Vec2>({{eye.x - 0.4f * s, eye.y + 0.28f}, {eye.x + 0.36f * s, eye.y + 0.32f},
                                              {eye.x + 0.4f * s, eye.y - 0.2f}, {eye.x, eye.y - 0.38f},
-                                             {eye.x - 0.38f * s, eye.y - 0.18f}},
+                                             {eye.x - 0.38f * s, eye.y - 0.18f}}),
                         Paint::solid(socket), kInk);
         glowEye(c, eye, 0.13f, palette::kCyan, st);
     }
     if (st.wants({0, -0.4f}))
-        kit::inkPolygon(c, std::vector<Vec2>{{0, -0.22f}, {0.17f, -0.55f}, {0, -0.5f}, {-0.17f, -0.55f}}, Paint::solid(socket),
+        kit::inkPolygon(c, std::to_array<Vec2>({{0, -0.22f}, {0.17f, -0.55f}, {0, -0.5f}, {-0.17f, -0.55f}}), Paint::solid(socket),
                         kInk * 0.7f);
     if (st.wants({0, -0.95f})) {
         for (int i = 0; i < 5; ++i) {

@@ -179,7 +179,7 @@ void drawShards(ShapeCanvas& c, float t) {
         const float spin = kit::hashRange(s + 3, -540, 540) * u;
         const Color col = i % 3 == 0 ? palette::kGold : (i % 3 == 1 ? palette::kWhite : Color::hex(0xc8d4ffff));
         Placed p(c, Affine2::translation(at) * Affine2::rotationDegrees(spin));
-        kit::inkPolygon(c, std::vector<Vec2>{{0, size}, {size * 0.8f, -size * 0.6f}, {-size * 0.7f, -size * 0.5f}},
+        kit::inkPolygon(c, std::to_array<Vec2>({{0, size}, {size * 0.8f, -size * 0.6f}, {-size * 0.7f, -size * 0.5f}}),
                         Paint::solid(col), 0.035f);
     }
 }

@@ -3,6 +3,7 @@
 #include "content/art/frontend_art.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -235,8 +236,8 @@ void drawIcon(ShapeCanvas& c, FrontIcon icon) {
             break;
         case FrontIcon::Video:
             kit::inkRoundedRect(c, {-0.18f, 0}, {1.3f, 1.0f}, 0.18f, white, kIconInk);
-            kit::inkPolygon(c, std::vector<Vec2>{{0.45f, 0}, {0.98f, 0.42f}, {0.98f, -0.42f}}, white, kIconInk);
-            kit::inkPolygon(c, std::vector<Vec2>{{-0.42f, 0.3f}, {-0.42f, -0.3f}, {0.12f, 0}}, Paint::solid(kHeadband), 0);
+            kit::inkPolygon(c, std::to_array<Vec2>({{0.45f, 0}, {0.98f, 0.42f}, {0.98f, -0.42f}}), white, kIconInk);
+            kit::inkPolygon(c, std::to_array<Vec2>({{-0.42f, 0.3f}, {-0.42f, -0.3f}, {0.12f, 0}}), Paint::solid(kHeadband), 0);
             break;
         case FrontIcon::Music:
             kit::inkLine(c, {0.3f, -0.55f}, {0.3f, 0.85f}, 0.16f, palette::kWhite, kIconInk);
@@ -244,7 +245,7 @@ void drawIcon(ShapeCanvas& c, FrontIcon icon) {
             kit::inkCircle(c, {0.02f, -0.6f}, 0.36f, white, kIconInk);
             break;
         case FrontIcon::Sound:
-            kit::inkPolygon(c, std::vector<Vec2>{{-0.9f, 0.3f}, {-0.45f, 0.3f}, {0.1f, 0.75f}, {0.1f, -0.75f}, {-0.45f, -0.3f}, {-0.9f, -0.3f}},
+            kit::inkPolygon(c, std::to_array<Vec2>({{-0.9f, 0.3f}, {-0.45f, 0.3f}, {0.1f, 0.75f}, {0.1f, -0.75f}, {-0.45f, -0.3f}, {-0.9f, -0.3f}}),
                             white, kIconInk);
             for (int i = 0; i < 2; ++i)
                 c.arc({0.1f, 0}, 0.5f + 0.32f * float(i), 0.12f, -45, 45, white);
@@ -258,13 +259,13 @@ void drawIcon(ShapeCanvas& c, FrontIcon icon) {
                            white, engine::LineCap::Round);
             break;
         case FrontIcon::Home:
-            kit::inkPolygon(c, std::vector<Vec2>{{0, 0.95f}, {0.95f, 0.05f}, {0.62f, 0.05f}, {0.62f, -0.8f}, {-0.62f, -0.8f}, {-0.62f, 0.05f},
-                                                 {-0.95f, 0.05f}},
+            kit::inkPolygon(c, std::to_array<Vec2>({{0, 0.95f}, {0.95f, 0.05f}, {0.62f, 0.05f}, {0.62f, -0.8f}, {-0.62f, -0.8f}, {-0.62f, 0.05f},
+                                                 {-0.95f, 0.05f}}),
                             white, kIconInk);
             c.roundedRect({0, -0.45f}, {0.36f, 0.7f}, 0.08f, Paint::solid(palette::kInk));
             break;
         case FrontIcon::Trophy:
-            kit::inkPolygon(c, std::vector<Vec2>{{-0.7f, 0.85f}, {0.7f, 0.85f}, {0.5f, 0.0f}, {0.15f, -0.2f}, {-0.15f, -0.2f}, {-0.5f, 0.0f}},
+            kit::inkPolygon(c, std::to_array<Vec2>({{-0.7f, 0.85f}, {0.7f, 0.85f}, {0.5f, 0.0f}, {0.15f, -0.2f}, {-0.15f, -0.2f}, {-0.5f, 0.0f}}),
                             Paint::solid(palette::kGold), kIconInk);
             kit::inkRoundedRect(c, {0, -0.45f}, {0.3f, 0.5f}, 0.05f, Paint::solid(palette::kGoldDark), kIconInk);
             kit::inkRoundedRect(c, {0, -0.8f}, {0.9f, 0.26f}, 0.08f, Paint::solid(palette::kGoldDark), kIconInk);

@@ -1,4 +1,5 @@
 // The thrower's hand: a gloved fist holding the selected knife, idling and flicking it away.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -29,7 +30,7 @@ int knifeIndexOfSkin(const std::string& skin) {
 
 void drawArm(ShapeCanvas& c) {
     // The forearm comes in from below right, off the bottom of the screen.
-    const std::vector<Vec2> sleeve{{-0.04f, -0.7f}, {0.36f, -0.6f}, {1.45f, -2.7f}, {1.05f, -3.3f}, {0.55f, -3.3f}};
+    const auto sleeve = std::to_array<Vec2>({{-0.04f, -0.7f}, {0.36f, -0.6f}, {1.45f, -2.7f}, {1.05f, -3.3f}, {0.55f, -3.3f}});
     kit::inkPolygon(c, sleeve, Paint::linear(kGloveLight, {0, -0.7f}, kSleeve, {1.2f, -3}));
     // bandage wraps at the wrist
     for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
 // The longsword of the second battle: it idles at the lower right and slashes or thrusts through
 // the boss kLongswordReach above its origin; and the blow's hit effect.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -127,9 +128,9 @@ void drawHit(ShapeCanvas& c, float t) {
     const float thin = 1 - kit::smoothstep(0.25f, 1.0f, u);
     const float x0 = -2.3f, x1 = x0 + 4.6f * reveal, mid = (x0 + x1) * 0.5f;
     if (thin > 0) {
-        c.fillPolygon(std::vector<Vec2>{{x0, 0}, {mid, 0.42f * thin}, {x1, 0}, {mid, -0.42f * thin}},
+        c.fillPolygon(std::to_array<Vec2>({{x0, 0}, {mid, 0.42f * thin}, {x1, 0}, {mid, -0.42f * thin}}),
                       Paint::solid(Color{1, 0.78f, 0.25f, 0.6f * thin}));
-        c.fillPolygon(std::vector<Vec2>{{x0 + 0.2f, 0}, {mid, 0.16f * thin}, {x1 - 0.1f, 0}, {mid, -0.16f * thin}},
+        c.fillPolygon(std::to_array<Vec2>({{x0 + 0.2f, 0}, {mid, 0.16f * thin}, {x1 - 0.1f, 0}, {mid, -0.16f * thin}}),
                       Paint::solid(Color{1, 1, 1, thin}));
     }
     const float ring = kit::easeOutCubic(u);

@@ -46,7 +46,7 @@ const Season& season(int index) {
 
 engine::Texture makeBackground(const Season& s) {
     const Color base = Color::hex(s.bgHex), spot = Color::hex(s.bgSpotHex);
-    return kit::bakeTexture(kBgWidth, kBgHeight, [&](ShapeCanvas& c) {
+    return kit::bakeTexture(kBgWidth, kBgHeight, [base, spot](ShapeCanvas& c) {
         const float w = float(kBgWidth), h = float(kBgHeight);
         // Darker at the top and bottom edges, brighter through the middle, and equal at both
         // ends so that the image repeats without a seam.
@@ -62,7 +62,7 @@ engine::Texture makeBackground(const Season& s) {
         for (int i = 0; i < 6; ++i) {
             const float y = h * float(i) / 6;
             for (float dy : {-h, 0.0f, h})
-                c.fillPolygon(std::vector<Vec2>{{0, y + dy}, {w, y + dy - 90}, {w, y + dy - 60}, {0, y + dy + 30}},
+                c.fillPolygon(std::to_array<Vec2>({{0, y + dy}, {w, y + dy - 90}, {w, y + dy - 60}, {0, y + dy + 30}}),
                               Paint::solid(Color{1, 1, 1, 0.025f}));
         }
     });
@@ -70,12 +70,17 @@ engine::Texture makeBackground(const Season& s) {
 
 // ---- the scenery ----
 
-std::vector<Vec2> hillLine(float baseY, float amplitude, float phase, int bumps) {
-    std::vector<Vec2> pts{{kHalfW, -kHalfH}, {-kHalfW, -kHalfH}};
-    for (int i = 0; i <= 24; ++i) {
-        const float x = -kHalfW + 2 * kHalfW * float(i) / 24;
+constexpr int kHillSteps = 24;
+
+/// The two bottom corners, then the ridge from left to right (drawn every frame: no heap).
+std::array<Vec2, kHillSteps + 3> hillLine(float baseY, float amplitude, float phase, int bumps) {
+    std::array<Vec2, kHillSteps + 3> pts{};
+    pts[0] = {kHalfW, -kHalfH};
+    pts[1] = {-kHalfW, -kHalfH};
+    for (int i = 0; i <= kHillSteps; ++i) {
+        const float x = -kHalfW + 2 * kHalfW * float(i) / kHillSteps;
         const float y = baseY + amplitude * (0.6f * std::sin(x * float(bumps) * 0.35f + phase) + 0.4f * std::sin(x * 1.3f + phase * 2));
-        pts.push_back({x, y});
+        pts[size_t(i) + 2] = {x, y};
     }
     return pts;
 }
@@ -123,15 +128,15 @@ void drawCelestial(ShapeCanvas& c, int index, float t) {
 
 void drawTree(ShapeCanvas& c, const Season& s, int index, Vec2 base, float height, float sway) {
     const Color trunk = Color::hex(s.trunkHex), leaf = Color::hex(s.leafHex), light = Color::hex(s.leafLightHex);
-    kit::inkPolygon(c, std::vector<Vec2>{{base.x - 0.28f, base.y}, {base.x + 0.28f, base.y}, {base.x + 0.14f, base.y + height},
-                                        {base.x - 0.14f, base.y + height}},
+    kit::inkPolygon(c, std::to_array<Vec2>({{base.x - 0.28f, base.y}, {base.x + 0.28f, base.y}, {base.x + 0.14f, base.y + height},
+                                        {base.x - 0.14f, base.y + height}}),
                     Paint::solid(trunk));
     Placed top(c, Affine2::translation(base + Vec2{0, height}) * Affine2::rotationDegrees(sway));
     if (index == 3) {  // snowy pines
         for (int i = 0; i < 3; ++i) {
             const float y = -0.3f + 0.9f * float(i), w = 1.6f - 0.4f * float(i);
-            kit::inkPolygon(c, std::vector<Vec2>{{-w, y}, {w, y}, {0, y + 1.5f}}, Paint::solid(leaf));
-            c.fillPolygon(std::vector<Vec2>{{-w * 0.5f, y + 0.75f}, {w * 0.5f, y + 0.75f}, {0, y + 1.5f}}, Paint::solid(light));
+            kit::inkPolygon(c, std::to_array<Vec2>({{-w, y}, {w, y}, {0, y + 1.5f}}), Paint::solid(leaf));
+            c.fillPolygon(std::to_array<Vec2>({{-w * 0.5f, y + 0.75f}, {w * 0.5f, y + 0.75f}, {0, y + 1.5f}}), Paint::solid(light));
         }
         return;
     }
@@ -158,14 +163,14 @@ void drawParticles(ShapeCanvas& c, const Season& s, int index, float t) {
         Placed at(c, Affine2::translation({x, y}) * Affine2::rotationDegrees(spin));
         switch (index) {
             case 0:  // petals
-                c.fillPolygon(std::vector<Vec2>{{0, 0.12f}, {0.08f, 0.02f}, {0, -0.1f}, {-0.08f, 0.02f}}, Paint::solid(kit::alpha(col, 0.85f)));
+                c.fillPolygon(std::to_array<Vec2>({{0, 0.12f}, {0.08f, 0.02f}, {0, -0.1f}, {-0.08f, 0.02f}}), Paint::solid(kit::alpha(col, 0.85f)));
                 break;
             case 1:  // sparkles rising
                 kit::glow(c, {}, 0.22f, kit::alpha(col, 0.5f));
                 c.circle({}, 0.04f, Paint::solid(palette::kWhite));
                 break;
             case 2:  // leaves
-                kit::inkPolygon(c, std::vector<Vec2>{{0, 0.16f}, {0.1f, 0.0f}, {0, -0.14f}, {-0.1f, 0.0f}},
+                kit::inkPolygon(c, std::to_array<Vec2>({{0, 0.16f}, {0.1f, 0.0f}, {0, -0.14f}, {-0.1f, 0.0f}}),
                                 Paint::solid(i % 2 ? col : Color::hex(0xffc04aff)), 0.025f);
                 break;
             default:  // snow

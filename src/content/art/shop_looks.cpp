@@ -35,7 +35,7 @@ int bakedLookId(const std::string& key, Vec2 bakeSize, Look draw) {
     const auto texture = std::make_shared<engine::Texture>();
     return shopLookId(key, [texture, bakeSize, draw = std::move(draw)](ShapeCanvas& c, const Rect& r) {
         if (!texture->valid())
-            *texture = kit::bakeCentred(int(bakeSize.x), int(bakeSize.y), bakeSize, [&](ShapeCanvas& canvas) {
+            *texture = kit::bakeCentred(int(bakeSize.x), int(bakeSize.y), bakeSize, [bakeSize, draw](ShapeCanvas& canvas) {
                 draw(canvas, Rect{-bakeSize.x * 0.5f, -bakeSize.y * 0.5f, bakeSize.x, bakeSize.y});
             });
         const float scale = std::min(r.width / bakeSize.x, r.height / bakeSize.y);

@@ -1,5 +1,6 @@
 // UI skeletons: the boss intro banner, the boss defeat, the coin reward burst, the continue
 // countdown and the flying coin. Skeleton units: 1 = 100 canvas units, origin at the rect pivot.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -35,7 +36,7 @@ void hazardStrip(ShapeCanvas& c, float y, float scroll) {
     for (int i = -12; i < 11; ++i) {
         const float x = float(i) * 0.5f + std::fmod(scroll, 0.5f);
         if (x < -5.9f || x > 5.5f) continue;
-        c.fillPolygon(std::vector<Vec2>{{x, y - 0.16f}, {x + 0.22f, y - 0.16f}, {x + 0.36f, y + 0.16f}, {x + 0.14f, y + 0.16f}},
+        c.fillPolygon(std::to_array<Vec2>({{x, y - 0.16f}, {x + 0.22f, y - 0.16f}, {x + 0.36f, y + 0.16f}, {x + 0.14f, y + 0.16f}}),
                       Paint::solid(palette::kInk));
     }
 }

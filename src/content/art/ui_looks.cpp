@@ -1,5 +1,6 @@
 // HUD and UI looks: procedural image draws registered with the renderer, each filling the
 // image's rect (canvas units, pivot at the origin, y up) and tinted by the image's colour.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -67,8 +68,8 @@ void drawSkull(ShapeCanvas& c, Vec2 centre, float size, Color bone) {
     c.circle(centre + Vec2{0, size * 0.08f}, size * 0.36f, Paint::solid(bone));
     c.roundedRect(centre + Vec2{0, -size * 0.22f}, {size * 0.4f, size * 0.24f}, size * 0.06f, Paint::solid(bone));
     for (int side : {-1, 1}) c.circle(centre + Vec2{size * 0.14f * float(side), size * 0.06f}, size * 0.1f, Paint::solid(palette::kInk));
-    c.fillPolygon(std::vector<Vec2>{centre + Vec2{0, -size * 0.04f}, centre + Vec2{size * 0.05f, -size * 0.13f},
-                                    centre + Vec2{-size * 0.05f, -size * 0.13f}},
+    c.fillPolygon(std::to_array<Vec2>({centre + Vec2{0, -size * 0.04f}, centre + Vec2{size * 0.05f, -size * 0.13f},
+                                    centre + Vec2{-size * 0.05f, -size * 0.13f}}),
                   Paint::solid(palette::kInk));
 }
 
@@ -92,8 +93,8 @@ void drawCounterKnife(ShapeCanvas& c, const Rect& r, bool thrown) {
     const Color fill = thrown ? Color{0.15f, 0.1f, 0.25f, 0.55f} : palette::kWhite;
     const float ink = thrown ? 0 : std::max(2.0f, h * 0.06f);
     const Vec2 tip = centre + Vec2{0, h * 0.5f}, guardY = centre + Vec2{0, -h * 0.05f};
-    kit::inkPolygon(c, std::vector<Vec2>{tip, {guardY.x + w * 0.5f, guardY.y + h * 0.12f}, {guardY.x + w * 0.32f, guardY.y},
-                                        {guardY.x - w * 0.32f, guardY.y}, {guardY.x - w * 0.5f, guardY.y + h * 0.12f}},
+    kit::inkPolygon(c, std::to_array<Vec2>({tip, {guardY.x + w * 0.5f, guardY.y + h * 0.12f}, {guardY.x + w * 0.32f, guardY.y},
+                                        {guardY.x - w * 0.32f, guardY.y}, {guardY.x - w * 0.5f, guardY.y + h * 0.12f}}),
                     Paint::solid(fill), ink);
     kit::inkRoundedRect(c, centre + Vec2{0, -h * 0.28f}, {w * 0.42f, h * 0.42f}, w * 0.15f,
                         Paint::solid(thrown ? fill : Color::hex(0x8a4a24ff)), ink);
@@ -138,7 +139,7 @@ int hpBarCapLookId() {
         // a small heart
         c.circle(centre + Vec2{-s * 0.5f, s * 0.25f}, s * 0.55f, Paint::solid(palette::kRed));
         c.circle(centre + Vec2{s * 0.5f, s * 0.25f}, s * 0.55f, Paint::solid(palette::kRed));
-        c.fillPolygon(std::vector<Vec2>{centre + Vec2{-s * 1.02f, s * 0.1f}, centre + Vec2{s * 1.02f, s * 0.1f}, centre + Vec2{0, -s * 1.05f}},
+        c.fillPolygon(std::to_array<Vec2>({centre + Vec2{-s * 1.02f, s * 0.1f}, centre + Vec2{s * 1.02f, s * 0.1f}, centre + Vec2{0, -s * 1.05f}}),
                       Paint::solid(palette::kRed));
     });
 }

@@ -21,10 +21,17 @@ AudioClip::AudioClip(std::string clipName, std::vector<float> madeSamples)
 
 AudioClip::AudioClip(std::string clipName, Recipe recipe) : name(std::move(clipName)), recipe_(std::move(recipe)) {}
 
+AudioClip::AudioClip(std::string clipName, size_t knownSampleCount, Recipe recipe)
+    : name(std::move(clipName)), recipe_(std::move(recipe)), knownSampleCount_(knownSampleCount) {
+    assert(knownSampleCount > 0 && "a clip of known length has at least one sample");
+}
+
 const std::vector<float>& AudioClip::samples() const {
     if (!ready_.load(std::memory_order_acquire)) {
         std::call_once(made_, [this] {
             samples_ = recipe_();
+            // Play positions were followed against the promised length; the samples keep to it.
+            if (knownSampleCount_) samples_.resize(knownSampleCount_, 0.0f);
             ready_.store(true, std::memory_order_release);
         });
     }
@@ -39,6 +46,10 @@ AudioClipPtr makeAudioClip(std::string name, std::vector<float> samples) {
 
 AudioClipPtr makeLazyAudioClip(std::string name, AudioClip::Recipe recipe) {
     return std::make_shared<const AudioClip>(std::move(name), std::move(recipe));
+}
+
+AudioClipPtr makeLazyAudioClip(std::string name, size_t knownSampleCount, AudioClip::Recipe recipe) {
+    return std::make_shared<const AudioClip>(std::move(name), knownSampleCount, std::move(recipe));
 }
 
 // ---- AudioSource ----

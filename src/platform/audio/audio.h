@@ -26,19 +26,23 @@ inline constexpr int kAudioSampleRate = 44100;
 
 /// A sound: mono float PCM at kAudioSampleRate, samples within -1 … 1. Immutable once made and
 /// shared (AudioClipPtr) by every source and one-shot that plays it. A clip may be made from a
-/// recipe instead of samples: the recipe runs the first time anyone needs the samples (or the
-/// length), on whichever thread asks first, exactly once. A run that only counts its sounds and
-/// follows looping ones never needs them.
+/// recipe instead of samples: the recipe runs the first time anyone needs the samples, on
+/// whichever thread asks first, exactly once. A recipe that states its length up front is not
+/// run to learn it, so a run that only counts its sounds and follows their play positions never
+/// makes a sample.
 struct AudioClip {
     using Recipe = std::function<std::vector<float>()>;
     AudioClip(std::string clipName, std::vector<float> madeSamples);
-    /// The recipe promises a clip with at least one sample.
+    /// The recipe promises a clip with at least one sample; its length is learnt by running it.
     AudioClip(std::string clipName, Recipe recipe);
+    /// The recipe promises exactly knownSampleCount (> 0) samples; should it make another count,
+    /// its clip is cut or padded with silence to the promised length.
+    AudioClip(std::string clipName, size_t knownSampleCount, Recipe recipe);
 
     std::string name;
 
     const std::vector<float>& samples() const;
-    size_t sampleCount() const { return samples().size(); }
+    size_t sampleCount() const { return knownSampleCount_ ? knownSampleCount_ : samples().size(); }
     double lengthSeconds() const { return double(sampleCount()) / kAudioSampleRate; }
     /// Without samples; a clip from a recipe is not, and is not made to say so.
     bool empty() const { return recipe_ ? false : samples_.empty(); }
@@ -47,6 +51,7 @@ struct AudioClip {
 
 private:
     Recipe recipe_;
+    size_t knownSampleCount_ = 0;  // 0: learnt from the samples
     mutable std::once_flag made_;
     mutable std::vector<float> samples_;
     mutable std::atomic<bool> ready_{false};
@@ -57,6 +62,8 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 AudioClipPtr makeAudioClip(std::string name, std::vector<float> samples);
 /// Makes a shared clip whose samples a recipe makes when they are first needed.
 AudioClipPtr makeLazyAudioClip(std::string name, AudioClip::Recipe recipe);
+/// The same for a recipe that promises knownSampleCount samples: its length is known unmade.
+AudioClipPtr makeLazyAudioClip(std::string name, size_t knownSampleCount, AudioClip::Recipe recipe);
 
 /// A sound player on a scene object: one clip at a time, with a repeat flag and a volume.
 /// Plays only while its object is active and it is enabled; disabling it stops it.

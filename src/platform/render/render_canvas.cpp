@@ -116,6 +116,7 @@ int ShapeCanvas::beginVertices(const TextureData* texture, int count) {
     if (texture != batchTexture_ || vertices_.size() + size_t(count) > kMaxBatchVertices) {
         flush();
         batchTexture_ = texture;
+        if (texture) (void)texture->pixels();  // an image baked on first use is baked before any sink reads it
     }
     return int(vertices_.size());
 }

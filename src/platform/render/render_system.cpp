@@ -61,15 +61,31 @@ Affine2 RenderSystem::canvasToTarget(Rect vp) {
     return Affine2::translation({vp.x, vp.yMax()}) * Affine2::scale({pixelsPerUnit, -pixelsPerUnit});
 }
 
+namespace {
+uint64_t nextTextureId() {
+    static std::atomic<uint64_t> nextId{1};
+    return nextId++;
+}
+}  // namespace
+
 Texture RenderSystem::createTexture(int width, int height, std::vector<uint8_t> rgbaPixels) {
     assert(width > 0 && height > 0 && "a texture needs a positive size");
     assert(rgbaPixels.size() == size_t(width) * size_t(height) * 4 && "a texture needs width * height * 4 bytes");
-    static std::atomic<uint64_t> nextId{1};
     auto data = std::make_shared<TextureData>();
     data->width = width;
     data->height = height;
     data->rgbaPixels = std::move(rgbaPixels);
-    data->id = nextId++;
+    data->id = nextTextureId();
+    return Texture(std::move(data));
+}
+
+Texture RenderSystem::createBakedTexture(int width, int height, std::function<std::vector<uint8_t>()> bake) {
+    assert(width > 0 && height > 0 && "a texture needs a positive size");
+    auto data = std::make_shared<TextureData>();
+    data->width = width;
+    data->height = height;
+    data->pendingBake = std::move(bake);
+    data->id = nextTextureId();
     return Texture(std::move(data));
 }
 

@@ -105,6 +105,9 @@ public:
 
     /// An image from RGBA bytes (width * height * 4, R first, top row first). Needs no target.
     static Texture createTexture(int width, int height, std::vector<uint8_t> rgbaPixels);
+    /// An image whose bytes bake makes the first time they are read (the first draw that
+    /// shows it): a run that never draws never makes them. Main thread.
+    static Texture createBakedTexture(int width, int height, std::function<std::vector<uint8_t>()> bake);
 
     /// Images name their sprite; the content registers each by name once for the program.
     static void registerSprite(const std::string& name, Texture texture);

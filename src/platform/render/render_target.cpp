@@ -152,7 +152,8 @@ const RenderTarget::Backend::Upload* RenderTarget::Backend::upload(const Texture
         SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureScaleMode(up.texture, data.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_UpdateTexture(up.texture, nullptr, data.rgbaPixels.data(), data.width * 4);
+    const std::vector<uint8_t>& pixels = data.pixels();
+    SDL_UpdateTexture(up.texture, nullptr, pixels.data(), data.width * 4);
     up.version = data.version;
     return &up;
 }

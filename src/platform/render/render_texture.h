@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,7 +12,12 @@ struct TextureData {
     int width = 0;
     int height = 0;
     /// Row-major RGBA bytes (R first), straight alpha, top row first; width * height * 4 bytes.
-    std::vector<uint8_t> rgbaPixels;
+    /// Empty while a bake is pending: read them through pixels().
+    mutable std::vector<uint8_t> rgbaPixels;
+    /// For an image made on first use: makes its bytes. pixels() runs it once and drops it.
+    mutable std::function<std::vector<uint8_t>()> pendingBake;
+    /// The bytes, made now if their bake is pending (main thread).
+    const std::vector<uint8_t>& pixels() const;
     /// Unique for the life of the program; keys the backend's upload cache.
     uint64_t id = 0;
     /// Bumped by Texture::updatePixels so the backend uploads again.
