@@ -1,8 +1,9 @@
 #include "autoplay/autoplay_forecast.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "gameplay/knife.h"
@@ -295,7 +296,11 @@ void ThrowForecaster::placeOnRing(Listed& listed, const engine::Transform& colli
         key ^= value;
         key *= 1099511628211ull;
     };
-    for (float v : {offset.x, offset.y, half.x, half.y}) mix(std::bit_cast<uint32_t>(v));
+    for (float v : {offset.x, offset.y, half.x, half.y}) {
+        uint32_t bits;  // std::bit_cast is missing from the web toolchain's library
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(bits);
+    }
     for (const engine::Transform* level = &collider; level && level != &rotation; level = level->parent()) {
         mix(reinterpret_cast<uintptr_t>(level));
         mix(level->version());
