@@ -431,11 +431,21 @@ void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner
                     }
                     column = ix;
                 }
+                // Two clear texels blend to a clear one: nothing to draw (the glyph atlas's gaps).
+                if (((left | right) >> 24) == 0) {
+                    u += du;
+                    if (!flatColor) r += dr, g += dg, bl += db, al += da;
+                    continue;
+                }
                 t = lerpTexel(left, right, uint32_t(std::max(u, 0) >> 8) & 0xff);
             } else {
                 t = sampler.atFixed(u, v);
             }
             u += du, v += dv;
+            if ((t >> 24) == 0) {  // clear whatever the tint
+                if (!plainTexel && !flatColor) r += dr, g += dg, bl += db, al += da;
+                continue;
+            }
             uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
             if (!plainTexel) {
                 uint32_t mr = r8, mg = g8, mb = b8, ma = a8;
