@@ -171,7 +171,10 @@ void SoftwareRasterizer::drawTriangles(const TextureData* texture, std::span<con
 bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& a, const Corner& c, Color tint) {
     // Only images big enough for the cache to pay (backgrounds, panels) take this way.
     constexpr float kMinCachedPixels = 64 * 64;
-    constexpr size_t kMaxCachedImages = 10;
+    // Enough for a shop page's cards and panels with the backgrounds behind them; the pixel
+    // budget keeps many big images (at a big window size) from taking much memory.
+    constexpr size_t kMaxCachedImages = 40;
+    constexpr size_t kMaxCachedPixels = size_t(8) << 20;
     const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
     if ((x1 - x0) * (y1 - y0) < kMinCachedPixels || !(x1 - x0 < kMaxCoordinate && y1 - y0 < kMaxCoordinate)) return false;
     const bool flipX = a.x > c.x, flipY = a.y > c.y;
@@ -198,7 +201,9 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
     }
     if (!entry) entry = moved;
     if (!entry) {
-        if (resampled_.size() < kMaxCachedImages) {
+        size_t cachedPixels = 0;
+        for (const ResampledImage& r : resampled_) cachedPixels += r.rows.size() + r.shown.size();
+        if (resampled_.size() < kMaxCachedImages && cachedPixels < kMaxCachedPixels) {
             entry = &resampled_.emplace_back();
         } else {
             entry = &*std::min_element(resampled_.begin(), resampled_.end(),
