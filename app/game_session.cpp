@@ -1,6 +1,7 @@
 #include "game_session.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "content/game_scene.h"
 #include "content/scene_registry.h"
@@ -43,6 +44,15 @@ uint64_t clockSeed() {
 }  // namespace
 
 std::string GameSession::defaultFirstScene() { return content::firstSceneName(); }
+
+std::unique_ptr<InputRecorder> GameSession::openRecorder(const CliOptions& options) const {
+    if (options.recordPath.empty()) return nullptr;
+    auto recorder = std::make_unique<InputRecorder>(
+        options.recordPath, seed_, options.scene.empty() ? defaultFirstScene() : options.scene, options.startStage);
+    if (recorder->ok()) return recorder;
+    std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+    return nullptr;
+}
 
 GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device) {
     // Everything the game keeps lives in the engine's context: the engine comes first.

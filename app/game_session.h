@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "input_recorder.h"
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
 
@@ -30,6 +31,10 @@ public:
     bool quitRequested() const;
     /// At the end of the run: one more attempt to save what the player's store kept in memory.
     void finish();
+
+    /// The recorder --record asks for, writing this run's seed, first scene and start stage; null
+    /// when none is asked for, or when the file cannot be opened (the reason is on stderr).
+    std::unique_ptr<InputRecorder> openRecorder(const CliOptions& options) const;
 
     /// The scene a run starts in when --scene is not given.
     static std::string defaultFirstScene();

@@ -82,16 +82,8 @@ int runHeadless(const CliOptions& options) {
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
     if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
-    std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordPath.empty()) {
-        recorder = std::make_unique<InputRecorder>(
-            options.recordPath, session.seed(), options.scene.empty() ? GameSession::defaultFirstScene() : options.scene,
-            options.startStage);
-        if (!recorder->ok()) {
-            std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
-            return 1;
-        }
-    }
+    std::unique_ptr<InputRecorder> recorder = session.openRecorder(options);
+    if (!options.recordPath.empty() && !recorder) return 1;
 
     const int64_t frameLimit = *frames;
     ScriptPlayer script(std::move(commands));

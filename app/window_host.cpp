@@ -144,16 +144,8 @@ int runInWindow(const CliOptions& options) {
     // The bot plays in the window too, so that a window's cost can be measured over real play.
     if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
-    std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordPath.empty()) {
-        recorder = std::make_unique<InputRecorder>(
-            options.recordPath, session.seed(), options.scene.empty() ? GameSession::defaultFirstScene() : options.scene,
-            options.startStage);
-        if (!recorder->ok()) {
-            std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
-            recorder.reset();
-        }
-    }
+    // A recorder that cannot open its file costs the player nothing: the run plays on unrecorded.
+    std::unique_ptr<InputRecorder> recorder = session.openRecorder(options);
     bool firstFrameReported = false;
     bool releasePending = false;
     engine::Vec2 releaseAt{};

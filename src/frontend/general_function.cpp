@@ -11,6 +11,7 @@
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "foundation/toast.h"
+#include "frontend/gift_coin_burst.h"
 #include "frontend/main_menu.h"
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
@@ -123,17 +124,7 @@ void GeneralFunction::ShowCoinAni(int Coin) {
         else
             sound->PlayBigCoin();
     }
-    Helper::ActiveGameObject(giftBlackScreen, true);
-    if (FreeGiftCoinCount) FreeGiftCoinCount->text = "+" + std::to_string(Coin);
-    engine::SkeletonGraphic* burst = giftCoinAnimation.get();
-    Helper::ActiveGameObject(burst, true);
-    engine::AnimationState* state = burst ? burst->state() : nullptr;
-    engine::TrackEntry* entry = state ? state->setAnimation(0, giftCoinAniName, false) : nullptr;
-    if (!entry) {
-        Helper::ActiveGameObject(giftBlackScreen, false);  // nothing to wait for
-        return;
-    }
-    entry->onComplete = [screen = giftBlackScreen](engine::TrackEntry&) { Helper::ActiveGameObject(screen, false); };
+    PlayGiftCoinBurst(giftBlackScreen.get(), FreeGiftCoinCount.get(), giftCoinAnimation.get(), giftCoinAniName, Coin);
 }
 
 void GeneralFunction::ShowGetCoinInGame(int Coin) {

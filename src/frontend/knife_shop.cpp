@@ -8,6 +8,7 @@
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "foundation/timer.h"
+#include "frontend/gift_coin_burst.h"
 #include "frontend/shop_close_listener.h"
 #include "platform/animation/animation_state.h"
 #include "platform/core/engine.h"
@@ -392,15 +393,5 @@ void KnifeShop::GetAllWeapons() {
 }
 
 void KnifeShop::ShowFreeCoin(int coin) {
-    Helper::ActiveGameObject(giftBlackScreen, true);
-    setText(FreeGiftCoinCount, "+" + std::to_string(coin));
-    engine::SkeletonGraphic* burst = giftCoinAnimation.get();
-    Helper::ActiveGameObject(burst, true);
-    engine::AnimationState* state = burst ? burst->state() : nullptr;
-    engine::TrackEntry* entry = state ? state->setAnimation(0, giftCoinAniName, false) : nullptr;
-    if (!entry) {
-        Helper::ActiveGameObject(giftBlackScreen, false);  // nothing to wait for
-        return;
-    }
-    entry->onComplete = [screen = giftBlackScreen](engine::TrackEntry&) { Helper::ActiveGameObject(screen, false); };
+    PlayGiftCoinBurst(giftBlackScreen.get(), FreeGiftCoinCount.get(), giftCoinAnimation.get(), giftCoinAniName, coin);
 }
