@@ -2,6 +2,7 @@
 // that the cached way of drawing big upright images gives what the triangles would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -181,4 +182,51 @@ TEST(SoftwareRaster, CachedUprightImagesMatchTheTriangles) {
     texture.updatePixels(px);
     r.drawTriangles(texture.data(), v, quad);
     EXPECT_EQ(pixelAt(r, 60, 55), 0xffffffffu);
+}
+
+// What is drawn over a background: a shape's fading edge (one colour whose alpha falls to 0) and
+// a small tinted image with see-through texels, against the blend worked out in floats.
+TEST(SoftwareRaster, FadingEdgesAndTintedImagesBlendOverWhatIsThere) {
+    const Color background = Color::hex(0x40608080);
+    auto expectBlend = [&](const SoftwareRasterizer& r, int x, int y, Color source) {
+        const uint32_t p = pixelAt(r, x, y);
+        const float keep = 1 - source.a;
+        const float expected[4] = {source.r * source.a + background.r * keep, source.g * source.a + background.g * keep,
+                                   source.b * source.a + background.b * keep, source.a + background.a * keep};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(channel(p, k), expected[k] * 255, 1.5) << x << "," << y << " channel " << k;
+    };
+    {
+        SCOPED_TRACE("fading edge");
+        SoftwareRasterizer r;
+        r.resize(16, 16);
+        r.clear(background);
+        const Color orange{1, 0.5f, 0.1f, 0.9f};
+        // Full strength along the left side, nothing at the right corner.
+        const CanvasVertex v[3] = {corner(0, 0, orange), corner(16, 8, orange.withAlpha(0)), corner(0, 16, orange)};
+        const int idx[3] = {0, 1, 2};
+        r.drawTriangles(nullptr, v, idx);
+        for (auto [x, y] : {std::pair{0, 8}, {3, 8}, {7, 7}, {12, 8}, {2, 2}, {5, 12}}) {
+            const float centreX = float(x) + 0.5f;
+            expectBlend(r, x, y, orange.withAlpha(orange.a * (1 - centreX / 16)));
+        }
+    }
+    {
+        SCOPED_TRACE("tinted image");
+        // Two white texels, the left opaque and the right a quarter seen, stretched over 8 x 4 pixels.
+        Texture texture = RenderSystem::createTexture(2, 1, {255, 255, 255, 255, 255, 255, 255, 64});
+        SoftwareRasterizer r;
+        r.resize(8, 4);
+        r.clear(background);
+        const Color tint{0.2f, 0.8f, 0.4f, 0.75f};
+        const CanvasVertex v[4] = {corner(0, 0, tint, {0, 0}), corner(8, 0, tint, {1, 0}), corner(8, 4, tint, {1, 1}),
+                                   corner(0, 4, tint, {0, 1})};
+        const int quad[6] = {0, 1, 2, 0, 2, 3};
+        r.drawTriangles(texture.data(), v, quad);
+        for (int x = 0; x < 8; ++x) {
+            // Texel centres at 0.5 and 1.5 in texel units; clamped beyond them.
+            const float u = std::clamp((float(x) + 0.5f) / 4 - 0.5f, 0.0f, 1.0f);
+            const float texelAlpha = (1 - u) * 1.0f + u * (64.0f / 255);
+            expectBlend(r, x, 1, Color{tint.r, tint.g, tint.b, tint.a * texelAlpha});
+        }
+    }
 }

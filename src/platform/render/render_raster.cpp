@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/render/render_texture.h"
 
@@ -27,10 +28,11 @@ inline uint32_t div255(uint32_t x) {
     x += 128;
     return (x + (x >> 8)) >> 8;
 }
-// ceil for the pixel range (|v| < kMaxCoordinate): cheaper than the library call without SSE4.1.
+// ceil for the pixel range (|v| < kMaxCoordinate): cheaper than the library call without SSE4.1,
+// and without a branch, which pixel edges at random fractions would mispredict half the time.
 inline int ceilToInt(float v) {
     const int t = int(v);
-    return float(t) < v ? t + 1 : t;
+    return t + int(float(t) < v);
 }
 inline uint32_t toByte(float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
@@ -50,6 +52,16 @@ inline uint32_t blend(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t
     return div255Lanes(rb) | (div255Lanes(ag) << 8);
 }
 
+// The same without the shortcut for opaque colours, for loops whose alpha changes from pixel to
+// pixel, where the branch would be mispredicted; at alpha 255 it gives the colour exactly, at 0
+// what is there.
+inline uint32_t blendEvenly(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint32_t keep = 255 - a;
+    const uint32_t rb = (r | (b << 16)) * a + (dst & 0x00ff00ff) * keep;
+    const uint32_t ag = (g | (255u << 16)) * a + ((dst >> 8) & 0x00ff00ff) * keep;
+    return div255Lanes(rb) | (div255Lanes(ag) << 8);
+}
+
 // One colour over many pixels: its share is worked out once.
 struct FlatBlend {
     uint32_t rb, ag, keep;
@@ -57,6 +69,9 @@ struct FlatBlend {
         : rb((r | (b << 16)) * a), ag((g | (255u << 16)) * a), keep(255 - a) {}
     uint32_t over(uint32_t dst) const {
         return div255Lanes(rb + (dst & 0x00ff00ff) * keep) | (div255Lanes(ag + ((dst >> 8) & 0x00ff00ff) * keep) << 8);
+    }
+    void overSpan(uint32_t* pixels, int count) const {
+        for (int x = 0; x < count; ++x) pixels[x] = over(pixels[x]);
     }
 };
 
@@ -106,6 +121,279 @@ struct Plane {
     float atOrigin = 0, dx = 0, dy = 0;  // value at (0, 0) and its gradient
     float at(float x, float y) const { return atOrigin + dx * x + dy * y; }
 };
+
+// Interpolation along a row runs in 16.16 fixed point: whole numbers come out with a shift, with
+// no conversion per pixel.
+inline int32_t fixedPoint(float v) {
+    const float f = v * 65536.0f;
+    return int32_t(f + std::copysign(0.5f, f));  // rounded half away from zero
+}
+inline uint32_t channelOf(int32_t v) { return uint32_t(std::clamp(v >> 16, 0, 255)); }
+
+// The image being drawn and the columns the clip leaves.
+struct SpanTarget {
+    uint32_t* pixels;
+    int width, clipLeft, clipRight;
+};
+
+// Which pixels of each row a triangle lights. Rows run from the top corner down; the long edge
+// runs top to bottom and the short ones meet at the middle corner. Every edge is walked from its
+// upper end with the same arithmetic in every triangle that shares it, so neighbours meet
+// exactly: no pixel lit twice, none left out.
+struct TriangleRows {
+    float topX = 0, topY = 0, midX = 0, midY = 0;
+    float slopeLong = 0, slopeUpper = 0, slopeLower = 0;
+    bool midOnLeft = false;
+    int first = 0, middle = 0, end = 0;  // rows [first, middle) end on the upper short edge, [middle, end) on the lower
+
+    template <class Corner>
+    static std::optional<TriangleRows> of(const Corner& a, const Corner& b, const Corner& c, int clipTop, int clipBottom) {
+        const Corner* v[3] = {&a, &b, &c};
+        auto above = [](const Corner* p, const Corner* q) { return p->y < q->y || (p->y == q->y && p->x < q->x); };
+        if (above(v[1], v[0])) std::swap(v[0], v[1]);
+        if (above(v[2], v[1])) std::swap(v[1], v[2]);
+        if (above(v[1], v[0])) std::swap(v[0], v[1]);
+        const Corner &top = *v[0], &mid = *v[1], &bottom = *v[2];
+        TriangleRows r;
+        r.first = std::max(clipTop, ceilToInt(top.y - 0.5f));
+        r.end = std::min(clipBottom, ceilToInt(bottom.y - 0.5f));
+        if (r.first >= r.end) return std::nullopt;
+        const float side = (mid.x - top.x) * (bottom.y - top.y) - (bottom.x - top.x) * (mid.y - top.y);
+        if (side == 0) return std::nullopt;
+        r.midOnLeft = side < 0;
+        r.topX = top.x, r.topY = top.y, r.midX = mid.x, r.midY = mid.y;
+        r.slopeLong = (bottom.x - top.x) / (bottom.y - top.y);
+        r.slopeUpper = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0;
+        r.slopeLower = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0;
+        // A row's centre is above the middle corner exactly when the row is above this one.
+        r.middle = std::clamp(ceilToInt(mid.y - 0.5f), r.first, r.end);
+        return r;
+    }
+
+    // Calls span(row pixels, row centre y, first, end) for every row with pixels lit in the
+    // clip, and returns how many it lit.
+    template <class Span>
+    int64_t forEachSpan(const SpanTarget& target, Span&& span) const {
+        // Everything the loop reads is copied into locals: the pixel stores are through uint32_t
+        // pointers, which may alias any int, so members would be read again for every pixel.
+        uint32_t* const pixels = target.pixels;
+        const size_t width = size_t(target.width);
+        const int clipLeft = target.clipLeft, clipRight = target.clipRight;
+        const float tx = topX, ty = topY, longSlope = slopeLong;
+        const bool leftShort = midOnLeft;
+        int64_t lit = 0;
+        auto walk = [&](int from, int to, float shortX, float shortY, float slopeShort) {
+            for (int row = from; row < to; ++row) {
+                const float cy = float(row) + 0.5f;
+                const float xLong = tx + longSlope * (cy - ty);
+                const float xShort = shortX + slopeShort * (cy - shortY);
+                const float xLeft = leftShort ? xShort : xLong, xRight = leftShort ? xLong : xShort;
+                const int firstX = std::max(clipLeft, ceilToInt(xLeft - 0.5f));
+                const int endX = std::min(clipRight, ceilToInt(xRight - 0.5f));
+                if (firstX >= endX) continue;
+                lit += endX - firstX;
+                span(pixels + size_t(row) * width, cy, firstX, endX);
+            }
+        };
+        walk(first, middle, topX, topY, slopeUpper);
+        walk(middle, end, midX, midY, slopeLower);
+        return lit;
+    }
+};
+
+int64_t fillFlat(const TriangleRows& rows, const SpanTarget& target, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if (a == 255) {
+        const uint32_t colour = pack(r, g, b, 255);
+        return rows.forEachSpan(target, [=](uint32_t* out, float, int first, int end) { std::fill(out + first, out + end, colour); });
+    }
+    const FlatBlend paint(r, g, b, a);
+    return rows.forEachSpan(target, [=](uint32_t* out, float, int first, int end) { paint.overSpan(out + first, end - first); });
+}
+
+// One colour whose alpha changes across the triangle.
+int64_t fillFading(const TriangleRows& rows, const SpanTarget& target, float r, float g, float b, const Plane& alpha) {
+    // Rounded as the gradient fill rounds its channels, so that both draw the same pixels.
+    const uint32_t r8 = channelOf(fixedPoint(r + 0.5f)), g8 = channelOf(fixedPoint(g + 0.5f)),
+                   b8 = channelOf(fixedPoint(b + 0.5f));
+    const int32_t step = fixedPoint(alpha.dx);
+    const Plane ramp = alpha;
+    return rows.forEachSpan(target, [=](uint32_t* out, float cy, int first, int end) {
+        int32_t a = fixedPoint(ramp.at(float(first) + 0.5f, cy) + 0.5f);
+        for (int x = first; x < end; ++x, a += step) out[x] = blendEvenly(out[x], r8, g8, b8, channelOf(a));
+    });
+}
+
+struct ColourPlanes {
+    Plane r, g, b, a;
+};
+
+int64_t fillGradient(const TriangleRows& rows, const SpanTarget& target, const ColourPlanes& p, bool opaque) {
+    const int32_t dr = fixedPoint(p.r.dx), dg = fixedPoint(p.g.dx), db = fixedPoint(p.b.dx), da = fixedPoint(p.a.dx);
+    return rows.forEachSpan(target, [=](uint32_t* out, float cy, int first, int end) {
+        const float cx = float(first) + 0.5f;
+        // Half a step of rounding comes with the start value.
+        int32_t r = fixedPoint(p.r.at(cx, cy) + 0.5f), g = fixedPoint(p.g.at(cx, cy) + 0.5f);
+        int32_t bl = fixedPoint(p.b.at(cx, cy) + 0.5f), al = fixedPoint(p.a.at(cx, cy) + 0.5f);
+        // Values step linearly, so when both ends of the row are in range every pixel is.
+        const int32_t last = end - first - 1;
+        auto inRange = [&](int32_t v, int32_t d) {
+            const int32_t e = v + d * last;
+            return v >= 0 && v < (256 << 16) && e >= 0 && e < (256 << 16);
+        };
+        const bool exact = inRange(r, dr) && inRange(g, dg) && inRange(bl, db) && inRange(al, da);
+        if (opaque) {  // nothing underneath shows
+            if (exact) {
+                for (int x = first; x < end; ++x) {
+                    out[x] = pack(uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), 255);
+                    r += dr, g += dg, bl += db;
+                }
+            } else {
+                for (int x = first; x < end; ++x) {
+                    out[x] = pack(channelOf(r), channelOf(g), channelOf(bl), 255);
+                    r += dr, g += dg, bl += db;
+                }
+            }
+            return;
+        }
+        if (exact) {
+            for (int x = first; x < end; ++x) {
+                out[x] = blend(out[x], uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), uint32_t(al >> 16));
+                r += dr, g += dg, bl += db, al += da;
+            }
+        } else {
+            for (int x = first; x < end; ++x) {
+                out[x] = blend(out[x], channelOf(r), channelOf(g), channelOf(bl), channelOf(al));
+                r += dr, g += dg, bl += db, al += da;
+            }
+        }
+    });
+}
+
+// A texture sampled across the triangle and multiplied by the vertex colour: one colour (flat)
+// or interpolated (tint).
+struct TexturedPaint {
+    Sampler sampler;
+    Plane u, v;
+    uint32_t flat[4];  // r g b a, when flat
+    ColourPlanes tint;
+    bool flatTint;
+};
+
+// A row of an upright image in one tint (text, icons): the two texel rows the row samples
+// between are found once, and each texel column is blended down from them once.
+struct UprightTexelRow {
+    const TexturedPaint& paint;
+    float shift;
+
+    void operator()(uint32_t* out, float cy, int first, int end) const {
+        // Locals, not members: the pixel stores could alias them.
+        const Sampler s = paint.sampler;
+        const uint32_t r8 = paint.flat[0], g8 = paint.flat[1], b8 = paint.flat[2], a8 = paint.flat[3];
+        const bool plain = r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
+        const int32_t du = fixedPoint(paint.u.dx);
+        const float cx = float(first) + 0.5f;
+        int32_t u = fixedPoint(std::max(paint.u.at(cx, cy) + shift, 0.0f));
+        const int32_t v = fixedPoint(std::max(paint.v.at(cx, cy) + shift, 0.0f));
+        // As Sampler::column, with the row's part worked out once.
+        const int iy = std::max(v, 0) >> 16;
+        const uint32_t wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
+        const int y0 = std::clamp(iy - 1, 0, s.height - 1), y1 = std::min(iy, s.height - 1);
+        const uint8_t* upper = s.pixels + size_t(y0) * size_t(s.width) * 4;
+        const uint8_t* lower = s.pixels + size_t(y1) * size_t(s.width) * 4;
+        const int lastColumn = s.width - 1;
+        auto column = [&](int ix) {
+            const int x = std::clamp(ix, 0, lastColumn);
+            return lerpTexel(texel(upper, 0, x, 0), texel(lower, 0, x, 0), wy);
+        };
+        int current = INT32_MIN;
+        uint32_t left = 0, right = 0;
+        for (int x = first; x < end; ++x) {
+            const int ix = std::max(u, 0) >> 16;
+            if (ix != current) {
+                left = ix == current + 1 ? right : column(ix - 1);
+                right = column(ix);
+                current = ix;
+            }
+            const uint32_t wx = uint32_t(std::max(u, 0) >> 8) & 0xff;
+            u += du;
+            // No test for clear texels: glyph edges would make it a coin toss for the branch
+            // predictor, and a clear texel blends to what is there anyway.
+            const uint32_t t = lerpTexel(left, right, wx);
+            uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
+            if (!plain) tr = div255(tr * r8), tg = div255(tg * g8), tb = div255(tb * b8), ta = div255(ta * a8);
+            out[x] = blendEvenly(out[x], tr, tg, tb, ta);
+        }
+    }
+};
+
+int64_t fillTextured(const TriangleRows& rows, const SpanTarget& target, const TexturedPaint& p) {
+    // Texel coordinates with the half-texel shift of bilinear sampling already in.
+    const float shift = p.sampler.smooth ? 0.5f : 0.0f;
+    int32_t dr = 0, dg = 0, db = 0, da = 0;
+    if (!p.flatTint) dr = fixedPoint(p.tint.r.dx), dg = fixedPoint(p.tint.g.dx), db = fixedPoint(p.tint.b.dx), da = fixedPoint(p.tint.a.dx);
+    // Along a row of an upright image v stays put: the two rows of texels blended down once per
+    // texel column serve every pixel between them (a magnified background pays one blend a
+    // pixel instead of three).
+    const bool rowStill = p.sampler.smooth && fixedPoint(p.v.dx) == 0;
+    if (rowStill && p.flatTint) return rows.forEachSpan(target, UprightTexelRow{p, shift});
+    return rows.forEachSpan(target, [=, &p](uint32_t* out, float cy, int first, int end) {
+        // Locals, not the closure's members: the pixel stores could alias them.
+        const uint32_t r8 = p.flat[0], g8 = p.flat[1], b8 = p.flat[2], a8 = p.flat[3];
+        const Sampler sampler = p.sampler;
+        const bool flatColor = p.flatTint, plainTexel = flatColor && r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
+        const int32_t du = fixedPoint(p.u.dx), dv = fixedPoint(p.v.dx);
+        const float cx = float(first) + 0.5f;
+        int32_t r = 0, g = 0, bl = 0, al = 0;
+        if (!flatColor) {
+            r = fixedPoint(p.tint.r.at(cx, cy) + 0.5f), g = fixedPoint(p.tint.g.at(cx, cy) + 0.5f);
+            bl = fixedPoint(p.tint.b.at(cx, cy) + 0.5f), al = fixedPoint(p.tint.a.at(cx, cy) + 0.5f);
+        }
+        int32_t u = fixedPoint(std::max(p.u.at(cx, cy) + shift, 0.0f)), v = fixedPoint(std::max(p.v.at(cx, cy) + shift, 0.0f));
+        int column = INT32_MIN;
+        uint32_t left = 0, right = 0;
+        for (int x = first; x < end; ++x) {
+            uint32_t t;
+            if (rowStill) {
+                const int ix = std::max(u, 0) >> 16;
+                if (ix != column) {
+                    if (ix == column + 1) {
+                        left = right;
+                        right = sampler.column(ix, v);
+                    } else {
+                        left = sampler.column(ix - 1, v);
+                        right = sampler.column(ix, v);
+                    }
+                    column = ix;
+                }
+                // Two clear texels blend to a clear one: nothing to draw (the glyph atlas's gaps).
+                if (((left | right) >> 24) == 0) {
+                    u += du;
+                    if (!flatColor) r += dr, g += dg, bl += db, al += da;
+                    continue;
+                }
+                t = lerpTexel(left, right, uint32_t(std::max(u, 0) >> 8) & 0xff);
+            } else {
+                t = sampler.atFixed(u, v);
+            }
+            u += du, v += dv;
+            if ((t >> 24) == 0) {  // clear whatever the tint
+                if (!plainTexel && !flatColor) r += dr, g += dg, bl += db, al += da;
+                continue;
+            }
+            uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
+            if (!plainTexel) {
+                uint32_t mr = r8, mg = g8, mb = b8, ma = a8;
+                if (!flatColor) {
+                    mr = channelOf(r), mg = channelOf(g), mb = channelOf(bl), ma = channelOf(al);
+                    r += dr, g += dg, bl += db, al += da;
+                }
+                tr = div255(tr * mr), tg = div255(tg * mg), tb = div255(tb * mb), ta = div255(ta * ma);
+            }
+            if (ta == 0) continue;
+            out[x] = blend(out[x], tr, tg, tb, ta);
+        }
+    });
+}
 }  // namespace
 
 void SoftwareRasterizer::resize(int widthPixels, int heightPixels) {
@@ -136,18 +424,24 @@ void SoftwareRasterizer::drawTriangles(const TextureData* texture, std::span<con
                     texture->rgbaPixels.size() < size_t(texture->width) * size_t(texture->height) * 4))
         return;
     ++drawCalls;
+    // Each vertex is made a corner once, however many triangles share it.
     const float tw = texture ? float(texture->width) : 0, th = texture ? float(texture->height) : 0;
-    auto corner = [&](int index) {
-        const CanvasVertex& v = vertices[size_t(index)];
-        return Corner{v.position.x,
-                      v.position.y,
-                      std::clamp(v.color.r, 0.0f, 1.0f) * 255,
-                      std::clamp(v.color.g, 0.0f, 1.0f) * 255,
-                      std::clamp(v.color.b, 0.0f, 1.0f) * 255,
-                      std::clamp(v.color.a, 0.0f, 1.0f) * 255,
-                      std::clamp(v.uv.x, 0.0f, 1.0f) * tw,
-                      std::clamp(v.uv.y, 0.0f, 1.0f) * th};
-    };
+    corners_.resize(vertices.size());
+    for (size_t k = 0; k < vertices.size(); ++k) {
+        const CanvasVertex& v = vertices[k];
+        Corner& c = corners_[k];
+        c = Corner{v.position.x,
+                   v.position.y,
+                   std::clamp(v.color.r, 0.0f, 1.0f) * 255,
+                   std::clamp(v.color.g, 0.0f, 1.0f) * 255,
+                   std::clamp(v.color.b, 0.0f, 1.0f) * 255,
+                   std::clamp(v.color.a, 0.0f, 1.0f) * 255,
+                   std::clamp(v.uv.x, 0.0f, 1.0f) * tw,
+                   std::clamp(v.uv.y, 0.0f, 1.0f) * th,
+                   0};
+        c.bytes = pack(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
+    }
+    auto corner = [&](int index) -> const Corner& { return corners_[size_t(index)]; };
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         // An image quad (corners 0 1 2, 0 2 3, upright, one colour) may come from the cache.
         if (texture && i + 5 < indices.size() && indices[i + 3] == indices[i] && indices[i + 4] == indices[i + 2]) {
@@ -299,25 +593,8 @@ void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner
     if (!(std::fabs(area) > 1e-6f)) return;  // no area (or not a number)
     for (const Corner* p : {&a, &b, &c})
         if (!(std::fabs(p->x) < kMaxCoordinate && std::fabs(p->y) < kMaxCoordinate)) return;
-
-    // Rows from the top corner down; the long edge runs top to bottom, the short ones meet at mid.
-    const Corner* v[3] = {&a, &b, &c};
-    auto above = [](const Corner* p, const Corner* q) { return p->y < q->y || (p->y == q->y && p->x < q->x); };
-    if (above(v[1], v[0])) std::swap(v[0], v[1]);
-    if (above(v[2], v[1])) std::swap(v[1], v[2]);
-    if (above(v[1], v[0])) std::swap(v[0], v[1]);
-    const Corner &top = *v[0], &mid = *v[1], &bottom = *v[2];
-    const int rowFirst = std::max(clipY0_, (ceilToInt(top.y - 0.5f)));
-    const int rowEnd = std::min(clipY1_, (ceilToInt(bottom.y - 0.5f)));
-    if (rowFirst >= rowEnd) return;
-    const float side = (mid.x - top.x) * (bottom.y - top.y) - (bottom.x - top.x) * (mid.y - top.y);
-    if (side == 0) return;
-    const bool midOnLeft = side < 0;
-    // Every edge is walked from its upper end with the same arithmetic in every triangle that
-    // shares it, so neighbours meet exactly: no pixel lit twice, none left out.
-    const float slopeLong = (bottom.x - top.x) / (bottom.y - top.y);
-    const float slopeUpper = mid.y > top.y ? (mid.x - top.x) / (mid.y - top.y) : 0;
-    const float slopeLower = bottom.y > mid.y ? (bottom.x - mid.x) / (bottom.y - mid.y) : 0;
+    const std::optional<TriangleRows> rows = TriangleRows::of(a, b, c, clipY0_, clipY1_);
+    if (!rows) return;
 
     const float inverseArea = 1 / area;
     auto plane = [&](float Corner::*field) {
@@ -328,141 +605,24 @@ void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner
         p.atOrigin = fa - p.dx * a.x - p.dy * a.y;
         return p;
     };
-    const uint32_t r8 = toByte(a.r), g8 = toByte(a.g), b8 = toByte(a.b), a8 = toByte(a.a);
-    const bool flatColor = r8 == toByte(b.r) && r8 == toByte(c.r) && g8 == toByte(b.g) && g8 == toByte(c.g) &&
-                           b8 == toByte(b.b) && b8 == toByte(c.b) && a8 == toByte(b.a) && a8 == toByte(c.a);
+    const uint32_t r8 = a.bytes & 0xff, g8 = (a.bytes >> 8) & 0xff, b8 = (a.bytes >> 16) & 0xff, a8 = a.bytes >> 24;
+    const bool flatColor = a.bytes == b.bytes && a.bytes == c.bytes;
     if (flatColor && a8 == 0) return;
-    const bool opaque = toByte(a.a) == 255 && toByte(b.a) == 255 && toByte(c.a) == 255;
-    Plane pr, pg, pb, pa, pu, pv;
-    if (!flatColor) pr = plane(&Corner::r), pg = plane(&Corner::g), pb = plane(&Corner::b), pa = plane(&Corner::a);
-    Sampler sampler;
+    const SpanTarget target{pixels_.data(), width_, clipX0_, clipX1_};
     if (texture) {
-        pu = plane(&Corner::u);
-        pv = plane(&Corner::v);
-        sampler = {texture->rgbaPixels.data(), texture->width, texture->height, texture->smooth};
-    }
-    const bool plainTexel = flatColor && r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
-
-    // Interpolation in 16.16 fixed point along a row: whole numbers out with a shift, no
-    // conversion per pixel.
-    auto fixed = [](float v) {
-        const float f = v * 65536.0f;
-        return int32_t(f >= 0 ? f + 0.5f : f - 0.5f);
-    };
-    auto channel = [](int32_t v) { return uint32_t(std::clamp(v >> 16, 0, 255)); };
-    for (int row = rowFirst; row < rowEnd; ++row) {
-        const float cy = float(row) + 0.5f;
-        const float xLong = top.x + slopeLong * (cy - top.y);
-        const float xShort = cy < mid.y ? top.x + slopeUpper * (cy - top.y) : mid.x + slopeLower * (cy - mid.y);
-        const float xLeft = midOnLeft ? xShort : xLong, xRight = midOnLeft ? xLong : xShort;
-        const int first = std::max(clipX0_, ceilToInt(xLeft - 0.5f));
-        const int end = std::min(clipX1_, ceilToInt(xRight - 0.5f));
-        if (first >= end) continue;
-        pixelsFilled += end - first;
-        uint32_t* out = &pixels_[size_t(row) * size_t(width_)];
-        const float cx = float(first) + 0.5f;
-        int32_t r = 0, g = 0, bl = 0, al = 0, dr = 0, dg = 0, db = 0, da = 0;
-        if (!flatColor) {
-            // Half a step of rounding comes with the start value.
-            r = fixed(pr.at(cx, cy) + 0.5f), g = fixed(pg.at(cx, cy) + 0.5f);
-            bl = fixed(pb.at(cx, cy) + 0.5f), al = fixed(pa.at(cx, cy) + 0.5f);
-            dr = fixed(pr.dx), dg = fixed(pg.dx), db = fixed(pb.dx), da = fixed(pa.dx);
-        }
-        if (!texture) {
-            if (flatColor) {
-                if (a8 == 255) {
-                    std::fill(out + first, out + end, pack(r8, g8, b8, 255));
-                } else {
-                    const FlatBlend paint(r8, g8, b8, a8);
-                    for (int x = first; x < end; ++x) out[x] = paint.over(out[x]);
-                }
-                continue;
-            }
-            // Values step linearly, so when both ends of the row are in range every pixel is.
-            const int32_t last = end - first - 1;
-            auto inRange = [&](int32_t v, int32_t d) {
-                const int32_t e = v + d * last;
-                return v >= 0 && v < (256 << 16) && e >= 0 && e < (256 << 16);
-            };
-            const bool exact = inRange(r, dr) && inRange(g, dg) && inRange(bl, db) && inRange(al, da);
-            if (opaque) {  // a gradient fill: nothing underneath shows
-                if (exact) {
-                    for (int x = first; x < end; ++x) {
-                        out[x] = pack(uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), 255);
-                        r += dr, g += dg, bl += db;
-                    }
-                } else {
-                    for (int x = first; x < end; ++x) {
-                        out[x] = pack(channel(r), channel(g), channel(bl), 255);
-                        r += dr, g += dg, bl += db;
-                    }
-                }
-                continue;
-            }
-            if (exact) {
-                for (int x = first; x < end; ++x) {
-                    out[x] = blend(out[x], uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), uint32_t(al >> 16));
-                    r += dr, g += dg, bl += db, al += da;
-                }
-            } else {
-                for (int x = first; x < end; ++x) {
-                    out[x] = blend(out[x], channel(r), channel(g), channel(bl), channel(al));
-                    r += dr, g += dg, bl += db, al += da;
-                }
-            }
-            continue;
-        }
-        // Texel coordinates with the half-texel shift of bilinear sampling already in.
-        const float shift = sampler.smooth ? 0.5f : 0.0f;
-        int32_t u = fixed(std::max(pu.at(cx, cy) + shift, 0.0f)), v = fixed(std::max(pv.at(cx, cy) + shift, 0.0f));
-        const int32_t du = fixed(pu.dx), dv = fixed(pv.dx);
-        // Along a row of an upright image v stays put: the two rows of texels blended down once
-        // per texel column serve every pixel between them (a magnified background pays one blend
-        // a pixel instead of three).
-        const bool rowStill = sampler.smooth && dv == 0;
-        int column = INT32_MIN;
-        uint32_t left = 0, right = 0;
-        for (int x = first; x < end; ++x) {
-            uint32_t t;
-            if (rowStill) {
-                const int ix = std::max(u, 0) >> 16;
-                if (ix != column) {
-                    if (ix == column + 1) {
-                        left = right;
-                        right = sampler.column(ix, v);
-                    } else {
-                        left = sampler.column(ix - 1, v);
-                        right = sampler.column(ix, v);
-                    }
-                    column = ix;
-                }
-                // Two clear texels blend to a clear one: nothing to draw (the glyph atlas's gaps).
-                if (((left | right) >> 24) == 0) {
-                    u += du;
-                    if (!flatColor) r += dr, g += dg, bl += db, al += da;
-                    continue;
-                }
-                t = lerpTexel(left, right, uint32_t(std::max(u, 0) >> 8) & 0xff);
-            } else {
-                t = sampler.atFixed(u, v);
-            }
-            u += du, v += dv;
-            if ((t >> 24) == 0) {  // clear whatever the tint
-                if (!plainTexel && !flatColor) r += dr, g += dg, bl += db, al += da;
-                continue;
-            }
-            uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
-            if (!plainTexel) {
-                uint32_t mr = r8, mg = g8, mb = b8, ma = a8;
-                if (!flatColor) {
-                    mr = channel(r), mg = channel(g), mb = channel(bl), ma = channel(al);
-                    r += dr, g += dg, bl += db, al += da;
-                }
-                tr = div255(tr * mr), tg = div255(tg * mg), tb = div255(tb * mb), ta = div255(ta * ma);
-            }
-            if (ta == 0) continue;
-            out[x] = blend(out[x], tr, tg, tb, ta);
-        }
+        const Sampler sampler{texture->rgbaPixels.data(), texture->width, texture->height, texture->smooth};
+        TexturedPaint paint{sampler, plane(&Corner::u), plane(&Corner::v), {r8, g8, b8, a8}, {}, flatColor};
+        if (!flatColor) paint.tint = {plane(&Corner::r), plane(&Corner::g), plane(&Corner::b), plane(&Corner::a)};
+        pixelsFilled += fillTextured(*rows, target, paint);
+    } else if (flatColor) {
+        pixelsFilled += fillFlat(*rows, target, r8, g8, b8, a8);
+    } else if (a.r == b.r && a.r == c.r && a.g == b.g && a.g == c.g && a.b == b.b && a.b == c.b) {
+        // One colour fading across the triangle: the anti-aliasing fringe of a plain shape.
+        pixelsFilled += fillFading(*rows, target, a.r, a.g, a.b, plane(&Corner::a));
+    } else {
+        const bool opaque = a8 == 255 && (b.bytes >> 24) == 255 && (c.bytes >> 24) == 255;
+        pixelsFilled += fillGradient(*rows, target, {plane(&Corner::r), plane(&Corner::g), plane(&Corner::b), plane(&Corner::a)},
+                                     opaque);
     }
 }
 

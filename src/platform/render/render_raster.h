@@ -44,7 +44,9 @@ private:
         float x, y;
         float r, g, b, a;  // 0..255
         float u, v;        // texel units, centres at whole numbers
+        uint32_t bytes;    // the colour rounded to bytes, packed as a pixel
     };
+    std::vector<Corner> corners_;  // the batch's vertices, converted once
     void triangle(const Corner& a, const Corner& b, const Corner& c, const TextureData* texture);
     /// An upright textured rectangle (two triangles), drawn from a cache of its resampled
     /// pixels when it was drawn the same way before. False when the triangles are not one.
