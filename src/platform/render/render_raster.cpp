@@ -14,6 +14,10 @@
 
 #include "platform/render/render_texture.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 static_assert(std::endian::native == std::endian::little, "pixels are packed R first in memory");
@@ -210,6 +214,38 @@ int64_t fillFlat(const TriangleRows& rows, const SpanTarget& target, uint32_t r,
     return rows.forEachSpan(target, [=](uint32_t* out, float, int first, int end) { paint.overSpan(out + first, end - first); });
 }
 
+// One colour at alphas stepping along a row (16.16 fixed point, rounded and clamped to bytes),
+// blended over the pixels there exactly as blendEvenly would; four pixels at a time with SSE2.
+void blendFadingRun(uint32_t* out, int count, uint32_t r, uint32_t g, uint32_t b, int32_t alpha, int32_t step) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i colour = _mm_set_epi16(255, short(b), short(g), short(r), 255, short(b), short(g), short(r));
+    __m128i alphas = _mm_add_epi32(_mm_set1_epi32(alpha), _mm_set_epi32(3 * step, 2 * step, step, 0));
+    const __m128i step4 = _mm_set1_epi32(4 * step);
+    // Each 16-bit lane is at most 255 × 255, so the sums and the rounded division stay in 16 bits.
+    auto blendPair = [&](__m128i dst, __m128i a) {
+        const __m128i keep = _mm_sub_epi16(bytes, a);
+        __m128i v = _mm_add_epi16(_mm_mullo_epi16(colour, a), _mm_mullo_epi16(dst, keep));
+        v = _mm_add_epi16(v, half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    for (; x + 4 <= count; x += 4) {
+        __m128i a16 = _mm_packs_epi32(_mm_srai_epi32(alphas, 16), zero);  // 4 alphas in the low lanes
+        a16 = _mm_min_epi16(_mm_max_epi16(a16, zero), bytes);
+        const __m128i twice = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
+        const __m128i firstPair = _mm_unpacklo_epi32(twice, twice), secondPair = _mm_unpackhi_epi32(twice, twice);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i lo = blendPair(_mm_unpacklo_epi8(dst, zero), firstPair);
+        const __m128i hi = blendPair(_mm_unpackhi_epi8(dst, zero), secondPair);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+        alphas = _mm_add_epi32(alphas, step4);
+    }
+    alpha += x * step;
+#endif
+    for (; x < count; ++x, alpha += step) out[x] = blendEvenly(out[x], r, g, b, channelOf(alpha));
+}
+
 // One colour whose alpha changes across the triangle.
 int64_t fillFading(const TriangleRows& rows, const SpanTarget& target, float r, float g, float b, const Plane& alpha) {
     // Rounded as the gradient fill rounds its channels, so that both draw the same pixels.
@@ -218,8 +254,7 @@ int64_t fillFading(const TriangleRows& rows, const SpanTarget& target, float r, 
     const int32_t step = fixedPoint(alpha.dx);
     const Plane ramp = alpha;
     return rows.forEachSpan(target, [=](uint32_t* out, float cy, int first, int end) {
-        int32_t a = fixedPoint(ramp.at(float(first) + 0.5f, cy) + 0.5f);
-        for (int x = first; x < end; ++x, a += step) out[x] = blendEvenly(out[x], r8, g8, b8, channelOf(a));
+        blendFadingRun(out + first, end - first, r8, g8, b8, fixedPoint(ramp.at(float(first) + 0.5f, cy) + 0.5f), step);
     });
 }
 
@@ -279,6 +314,48 @@ struct TexturedPaint {
     bool flatTint;
 };
 
+#if defined(__SSE2__)
+// Four pixels of a tinted image at once, with the arithmetic of lerpTexel, div255 and
+// blendEvenly lane by lane (every 16-bit lane stays at most 255 × 256), so the pixels are the
+// ones the scalar steps give.
+struct TexelBlend4 {
+    __m128i tint, rgbMask, opaqueAlpha, bytes, half, zero;
+    TexelBlend4(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+        : tint(_mm_set_epi16(short(a), short(b), short(g), short(r), short(a), short(b), short(g), short(r))),
+          rgbMask(_mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1)),
+          opaqueAlpha(_mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0)),
+          bytes(_mm_set1_epi16(255)),
+          half(_mm_set1_epi16(128)),
+          zero(_mm_setzero_si128()) {}
+
+    __m128i div255(__m128i v) const {
+        v = _mm_add_epi16(v, half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    }
+    // Two pixels: texels lerped by their weights, tinted, and blended over what is there.
+    __m128i pair(__m128i left, __m128i right, __m128i weight, __m128i dst, bool plain) const {
+        const __m128i lerped = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(_mm_set1_epi16(256), weight)), _mm_mullo_epi16(right, weight)), 8);
+        const __m128i tinted = plain ? lerped : div255(_mm_mullo_epi16(lerped, tint));
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, 0xff), 0xff);
+        const __m128i source = _mm_or_si128(_mm_and_si128(tinted, rgbMask), opaqueAlpha);
+        return div255(_mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(dst, _mm_sub_epi16(bytes, alpha))));
+    }
+    void over(uint32_t* out, const uint32_t left[4], const uint32_t right[4], const uint32_t weight[4], bool plain) const {
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        const __m128i w = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)), zero);
+        const __m128i w2 = _mm_unpacklo_epi16(w, w);  // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i lo = pair(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi32(w2, w2),
+                                _mm_unpacklo_epi8(d, zero), plain);
+        const __m128i hi = pair(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi32(w2, w2),
+                                _mm_unpackhi_epi8(d, zero), plain);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
+    }
+};
+#endif
+
 // A row of an upright image in one tint (text, icons): the two texel rows the row samples
 // between are found once, and each texel column is blended down from them once.
 struct UprightTexelRow {
@@ -307,17 +384,34 @@ struct UprightTexelRow {
         };
         int current = INT32_MIN;
         uint32_t left = 0, right = 0;
-        for (int x = first; x < end; ++x) {
+        // The two texel columns around the next pixel's sample point, and its weight between them.
+        auto next = [&](uint32_t& weight) __attribute__((always_inline)) {
             const int ix = std::max(u, 0) >> 16;
             if (ix != current) {
                 left = ix == current + 1 ? right : column(ix - 1);
                 right = column(ix);
                 current = ix;
             }
-            const uint32_t wx = uint32_t(std::max(u, 0) >> 8) & 0xff;
+            weight = uint32_t(std::max(u, 0) >> 8) & 0xff;
             u += du;
-            // No test for clear texels: glyph edges would make it a coin toss for the branch
-            // predictor, and a clear texel blends to what is there anyway.
+        };
+        // No test for clear texels: glyph edges would make it a coin toss for the branch
+        // predictor, and a clear texel blends to what is there anyway.
+        int x = first;
+#if defined(__SSE2__)
+        const TexelBlend4 blend4(r8, g8, b8, a8);
+        for (; x + 4 <= end; x += 4) {
+            uint32_t lefts[4], rights[4], weights[4];
+            for (int k = 0; k < 4; ++k) {
+                next(weights[k]);
+                lefts[k] = left, rights[k] = right;
+            }
+            blend4.over(out + x, lefts, rights, weights, plain);
+        }
+#endif
+        for (; x < end; ++x) {
+            uint32_t wx;
+            next(wx);
             const uint32_t t = lerpTexel(left, right, wx);
             uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
             if (!plain) tr = div255(tr * r8), tg = div255(tg * g8), tb = div255(tb * b8), ta = div255(ta * a8);
