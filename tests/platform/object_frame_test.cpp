@@ -131,4 +131,16 @@ TEST(FrameHooks, EveryComponentWithAHookHearsItEachFrameAndLateComersStart) {
     EXPECT_EQ(log.heard, (std::vector<std::string>{"update", "late"}));
 }
 
+// Kept across scene loads before its first frame: it starts in the scene it moved to.
+TEST(FrameHooks, AComponentKeptAcrossLoadsBeforeItsFirstFrameStartsThere) {
+    Engine engine{kStep};
+    HookLog log;
+    engine.step();  // both scenes have had a start pass with nothing to start
+    GameObject& kept = createObject("Kept");
+    kept.addComponent<Quiet>(log);
+    engine.keepAcrossLoads(kept);
+    engine.step();
+    EXPECT_EQ(log.heard, (std::vector<std::string>{"quiet started"}));
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ void Component::setLive(bool live) {
     if (live_ == live) return;
     live_ = live;
     if (live) {
+        if (!started_) gameObject().scene().noteStartPending();
         onEnabled();
     } else {
         if (Engine::exists()) Engine::current().scheduler().stopOwnedBy(*this);

@@ -46,6 +46,9 @@ void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 void Scene::runStarts() {
+    // Whatever becomes live during the pass (behind it or ahead of it) marks the next pass.
+    if (!startPending_) return;
+    startPending_ = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
         if (o->unstarted_ == 0 || o->isDestroyed() || !o->activeInHierarchy()) continue;
@@ -144,6 +147,7 @@ void Scene::moveRootTo(GameObject& root, Scene& other) {
         auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
         if (it == objects_.end()) continue;
         o->scene_ = &other;
+        if (o->unstarted_ > 0) other.noteStartPending();
         other.objects_.push_back(std::move(*it));
         objects_.erase(it);
     }

@@ -56,6 +56,9 @@ public:
     /// among its siblings), so that a view of the tree kept across frames can tell it is current.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     void noteHierarchyChange() { ++hierarchyVersion_; }
+    /// A component that has not started became live: the next start pass has work. Only that
+    /// makes a component startable, so without it the pass can skip its walk over every object.
+    void noteStartPending() { startPending_ = true; }
 
 private:
     std::string name_;
@@ -65,6 +68,7 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool dirty_ = false;  // something was destroyed and awaits freeing
     uint64_t hierarchyVersion_ = 0;
+    bool startPending_ = false;
 };
 
 }  // namespace engine
