@@ -120,12 +120,12 @@ public:
     }
     /// The first live component that is a T, or nullptr. The answer is remembered (also when it
     /// is nullptr) until a component is attached to or destroyed on this object, so that asking
-    /// every frame costs no type search.
+    /// every frame costs no type search. Asking writes that memory: an object belongs to one thread.
     template <class T>
     T* getComponent() const {
         const void* type = &lookupKey<T>;
         for (const ComponentLookup& l : lookups_)
-            if (l.type == type) return static_cast<T*>(l.found);
+            if (l.type == type) return static_cast<T*>(const_cast<void*>(l.found));
         T* found = searchComponent<T>();
         rememberLookup(type, found);
         return found;
@@ -187,9 +187,9 @@ private:
     static inline char lookupKey = 0;
     struct ComponentLookup {
         const void* type = nullptr;
-        void* found = nullptr;  // a T*, or nullptr when the object has no T
+        const void* found = nullptr;  // a T*, or nullptr when the object has no T
     };
-    void rememberLookup(const void* type, void* found) const {
+    void rememberLookup(const void* type, const void* found) const {
         lookups_[nextLookup_] = {type, found};
         nextLookup_ = (nextLookup_ + 1) % kRememberedLookups;
     }

@@ -32,6 +32,7 @@ void askForEverything(const GameObject& o) {
 
 void expectLookupsMatchASearch(const GameObject& o, const std::string& when) {
     SCOPED_TRACE(when);
+    EXPECT_EQ(o.getComponent<const Other>(), o.searchComponent<const Other>());
     EXPECT_EQ(o.getComponent<Base>(), o.searchComponent<Base>());
     EXPECT_EQ(o.getComponent<Derived>(), o.searchComponent<Derived>());
     EXPECT_EQ(o.getComponent<Other>(), o.searchComponent<Other>());
