@@ -57,7 +57,7 @@ void BM_RenderShopOpen(benchmark::State& state) {
     }
     auto& render = e->system<engine::RenderSystem>();
     render.attachTarget(engine::RenderTarget::createSoftwareTarget(540, 960));
-    render.renderFrame();
+    for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts, baked card art
     for (auto _ : state) render.renderFrame();
 }
 BENCHMARK(BM_RenderShopOpen)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -97,6 +97,7 @@ void GameObject::attachComponent(std::unique_ptr<Component> component) {
     lateUpdateHooks_ += c->hasLateUpdate_;
     ++unstarted_;
     components_.push_back(std::move(component));
+    forgetLookups();
     if (destroyed_ || !activeInHierarchy()) return;
     c->runCreated();
     if (c->enabled_ && !c->destroyed_) c->setLive(true);
@@ -141,6 +142,7 @@ void GameObject::destroyNow() {
         c->setLive(false);
         if (c->created_) c->onDestroyed();
         c->destroyed_ = true;
+        forgetLookups();
         if (Engine::exists()) Engine::current().scheduler().cancelAllInvokes(*c);
         c->markDestroyed();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,8 +118,21 @@ public:
         attachComponent(std::move(owned));
         return ref;
     }
+    /// The first live component that is a T, or nullptr. The answer is remembered (also when it
+    /// is nullptr) until a component is attached to or destroyed on this object, so that asking
+    /// every frame costs no type search. Asking writes that memory: an object belongs to one thread.
     template <class T>
     T* getComponent() const {
+        const void* type = &lookupKey<T>;
+        for (const ComponentLookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(const_cast<void*>(l.found));
+        T* found = searchComponent<T>();
+        rememberLookup(type, found);
+        return found;
+    }
+    /// The same answer found without the remembered lookups (a search through every component).
+    template <class T>
+    T* searchComponent() const {
         for (const auto& c : components_)
             if (!c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
@@ -167,6 +181,20 @@ private:
         return !std::is_same_v<Hook, BaseHook>;
     }
     void attachComponent(std::unique_ptr<Component> component);
+    // One variable per type: its address names the type in a remembered lookup. Not const, so
+    // that no linker folds two of them into one.
+    template <class T>
+    static inline char lookupKey = 0;
+    struct ComponentLookup {
+        const void* type = nullptr;
+        const void* found = nullptr;  // a T*, or nullptr when the object has no T
+    };
+    void rememberLookup(const void* type, const void* found) const {
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = (nextLookup_ + 1) % kRememberedLookups;
+    }
+    /// Called whenever the answer of a lookup may change: a component attached or destroyed.
+    void forgetLookups() { lookups_ = {}; }
     /// Forgets the cached activity of this object and its descendants.
     void invalidateActivity();
     void destroyNow();
@@ -185,6 +213,10 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The UI asks each object for a handful of types every frame (its rect, mask, group, canvas).
+    static constexpr int kRememberedLookups = 8;
+    mutable std::array<ComponentLookup, kRememberedLookups> lookups_{};
+    mutable unsigned char nextLookup_ = 0;
     Transform transform_;
 };
 

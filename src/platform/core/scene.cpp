@@ -112,6 +112,7 @@ void Scene::flushQueued() {
             c->setLive(false);
             if (c->created_) c->onDestroyed();
             c->destroyed_ = true;
+            c->gameObject_->forgetLookups();
             c->markDestroyed();
             dirty_ = true;
         }
@@ -124,7 +125,7 @@ void Scene::flushDestroyed() {
     dirty_ = false;
     for (auto& o : objects_) {
         if (o->isDestroyed()) continue;
-        std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
+        if (std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; }) > 0) o->forgetLookups();
     }
     std::erase_if(objects_, [](const auto& o) { return o->isDestroyed(); });
 }

@@ -156,6 +156,8 @@ bool itemDrawsBefore(const WorldItem& a, const WorldItem& b) {
 void collectUnregisteredItems(const Scene& scene, std::vector<WorldItem>& out) {
     scene.forEachObject([&](GameObject& object) {
         if (!object.activeInHierarchy()) return;
+        // Most objects hold neither; the remembered lookups answer that without a cast per component.
+        if (!object.getComponent<SkeletonAnimation>() && !object.getComponent<Text>()) return;
         for (const auto& c : object.components()) {
             WorldItem item;
             if (const auto* skeleton = dynamic_cast<const SkeletonAnimation*>(c.get())) {

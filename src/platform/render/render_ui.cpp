@@ -30,9 +30,17 @@ Color toColor(Rgba c) { return {c.r, c.g, c.b, c.a}; }
 
 // The element's local space (pivot origin, y up) to canvas units, as an affine map.
 Affine2 localToCanvas(const RectTransform& rt) {
-    const Vec2 o = rt.localToCanvas({0, 0});
-    const Vec2 x = rt.localToCanvas({1, 0}) - o, y = rt.localToCanvas({0, 1}) - o;
+    const Vec2 local[3] = {{0, 0}, {1, 0}, {0, 1}};
+    Vec2 canvas[3];
+    rt.localToCanvas(local, canvas);
+    const Vec2 o = canvas[0], x = canvas[1] - o, y = canvas[2] - o;
     return {x.x, x.y, y.x, y.y, o.x, o.y};
+}
+
+// Whether the object has something the UI pass draws (the per-component check below is exact;
+// this one lets the many objects that only place or group others skip it).
+bool drawsSomething(const GameObject& object) {
+    return object.getComponent<Image>() || object.getComponent<Text>() || object.getComponent<SkeletonGraphic>();
 }
 
 // The button or toggle on the graphic's object that tints it, if any.
@@ -118,7 +126,7 @@ void RenderSystem::drawUi(ShapeCanvas& canvas, Rect vp) {
 
 void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const Affine2& canvasToPixels) {
     const RectTransform* rt = object.getComponent<RectTransform>();
-    if (!rt) return;
+    if (!rt || !drawsSomething(object)) return;
     bool placed = false;
     std::optional<PixelClip> clip;
     if (const std::optional<Rect> visible = visibleCanvasRect(object)) {
@@ -135,6 +143,7 @@ void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const A
     float groupAlpha = 1;
     for (const auto& owned : object.components()) {
         const Component* c = owned.get();
+        if (c == rt) continue;  // most objects hold a rect and one graphic: spare the casts
         const auto* image = dynamic_cast<const Image*>(c);
         const auto* text = dynamic_cast<const Text*>(c);
         const auto* skeleton = dynamic_cast<const SkeletonGraphic*>(c);

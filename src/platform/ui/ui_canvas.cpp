@@ -1,6 +1,7 @@
 #include "platform/ui/ui_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -28,13 +29,6 @@ uint64_t nextEnableSerial() { return ++context().get<EnabledCanvases>().lastEnab
 
 constexpr Vec2 kCanvasHalf{kCanvasWidth * 0.5f, kCanvasHeight * 0.5f};
 constexpr Rect kCentredCanvasRect{-kCanvasHalf.x, -kCanvasHalf.y, kCanvasWidth, kCanvasHeight};
-
-// The object is the root of a canvas hierarchy: its rect is the whole canvas, whatever its
-// anchors say.
-bool isRootCanvasObject(const GameObject& object) {
-    if (!object.getComponent<Canvas>()) return false;
-    return object.parent() == nullptr || Canvas::canvasOf(*object.parent()) == nullptr;
-}
 
 void visitInDrawOrder(GameObject& object, const std::function<void(GameObject&)>& fn) {
     if (object.isDestroyed() || !object.activeSelf()) return;
@@ -118,6 +112,94 @@ void forEachUiObjectInDrawOrder(Canvas& canvas, const std::function<void(GameObj
 
 // ---- RectTransform ----
 
+namespace {
+
+// An element and the RectTransforms above it, up to the first object without one (its rect is
+// then the whole canvas). Each element's rect and its parent's are worked out once, from the top
+// down, so that mapping points through all of them is linear in the depth: asking every element
+// again for its parent's rect, at every level, made a deep hierarchy cost its depth squared.
+class RectChain {
+public:
+    struct Level {
+        const RectTransform* element;
+        bool rootCanvas;  // the root of a canvas hierarchy: the whole canvas, placed nowhere
+        Rect parentLocal;
+        Rect local;
+    };
+
+    explicit RectChain(const RectTransform& element) {
+        for (const RectTransform* r = &element; r; r = r->parentRect()) push({r, false, {}, {}});
+        // Whether a Canvas sits on some object above the topmost element, then above each one.
+        const GameObject* aboveTop = level(count_ - 1).element->gameObject().parent();
+        bool canvasAbove = aboveTop && Canvas::canvasOf(*aboveTop);
+        Rect parentLocal = kCentredCanvasRect;
+        for (int i = count_ - 1; i >= 0; --i) {
+            Level& l = level(i);
+            const bool hasCanvas = l.element->gameObject().getComponent<Canvas>() != nullptr;
+            l.rootCanvas = hasCanvas && !canvasAbove;
+            l.parentLocal = parentLocal;
+            l.local = l.rootCanvas ? kCentredCanvasRect : l.element->localRectIn(parentLocal);
+            parentLocal = l.local;
+            canvasAbove = canvasAbove || hasCanvas;
+        }
+    }
+
+    int depth() const { return count_; }
+    const Level& level(int i) const { return i < kInline ? inline_[i] : overflow_[size_t(i - kInline)]; }
+    const Level& element() const { return level(0); }
+
+    // A point of the element's local space through every level up to canvas units.
+    Vec2 toCanvas(Vec2 local) const {
+        Vec2 p = local;
+        for (int i = 0; i < count_; ++i) {
+            const Level& l = level(i);
+            if (l.rootCanvas) continue;
+            const Transform& t = l.element->transform();
+            const Vec3 scale = t.localScale();
+            const float feedback = l.element->feedbackScale;
+            const Vec2 scaled{p.x * scale.x * feedback, p.y * scale.y * feedback};
+            p = l.element->pivotInParentRect(l.parentLocal) + rotateDegrees(scaled, t.localRotation());
+        }
+        return p + kCanvasHalf;
+    }
+
+    // A canvas point down through every level into the element's local space.
+    Vec2 toLocal(Vec2 canvasPoint) const {
+        Vec2 p = canvasPoint - kCanvasHalf;
+        for (int i = count_ - 1; i >= 0; --i) {
+            const Level& l = level(i);
+            if (l.rootCanvas || std::fabs(p.x) >= kFarAway) continue;
+            const Transform& t = l.element->transform();
+            const Vec2 unrotated = rotateDegrees(p - l.element->pivotInParentRect(l.parentLocal), -t.localRotation());
+            const Vec3 scale = t.localScale();
+            const float sx = safeInverse(scale.x * l.element->feedbackScale);
+            const float sy = safeInverse(scale.y * l.element->feedbackScale);
+            if (sx == 0 || sy == 0) return {kFarAway, kFarAway};
+            p = {unrotated.x * sx, unrotated.y * sy};
+        }
+        return p;
+    }
+
+private:
+    // Deeper hierarchies than this are rare; they spill into the heap.
+    static constexpr int kInline = 24;
+
+    void push(const Level& l) {
+        if (count_ < kInline)
+            inline_[count_] = l;
+        else
+            overflow_.push_back(l);
+        ++count_;
+    }
+    Level& level(int i) { return i < kInline ? inline_[i] : overflow_[size_t(i - kInline)]; }
+
+    std::array<Level, kInline> inline_;
+    std::vector<Level> overflow_;
+    int count_ = 0;
+};
+
+}  // namespace
+
 void RectTransform::stretchToParent(float left, float bottom, float right, float top) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};
@@ -137,57 +219,45 @@ RectTransform* RectTransform::parentRect() const {
     return parent ? parent->getComponent<RectTransform>() : nullptr;
 }
 
-Rect RectTransform::parentLocalRect() const {
-    const RectTransform* parent = parentRect();
-    return parent ? parent->localRect() : kCentredCanvasRect;
-}
+Rect RectTransform::parentLocalRect() const { return RectChain(*this).element().parentLocal; }
 
-Rect RectTransform::localRect() const {
-    if (isRootCanvasObject(gameObject())) return kCentredCanvasRect;
-    const Rect parent = parentLocalRect();
+Rect RectTransform::localRect() const { return RectChain(*this).element().local; }
+
+Rect RectTransform::localRectIn(const Rect& parent) const {
     const Vec2 size{(anchorMax.x - anchorMin.x) * parent.width + sizeDelta.x,
                     (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 Vec2 RectTransform::pivotInParent() const {
-    if (isRootCanvasObject(gameObject())) return {};
-    const Rect parent = parentLocalRect();
+    const RectChain chain(*this);
+    return chain.element().rootCanvas ? Vec2{} : pivotInParentRect(chain.element().parentLocal);
+}
+
+Vec2 RectTransform::pivotInParentRect(const Rect& parent) const {
     const Vec2 anchorRef{lerp(anchorMin.x, anchorMax.x, pivot.x), lerp(anchorMin.y, anchorMax.y, pivot.y)};
     const Vec2 local = transform().localPosition().xy();
     return {parent.x + anchorRef.x * parent.width + anchoredPosition.x + local.x,
             parent.y + anchorRef.y * parent.height + anchoredPosition.y + local.y};
 }
 
-Vec2 RectTransform::localToCanvas(Vec2 local) const {
-    Vec2 inParent = local;
-    if (!isRootCanvasObject(gameObject())) {
-        const Vec3 scale = transform().localScale();
-        const Vec2 scaled{local.x * scale.x * feedbackScale, local.y * scale.y * feedbackScale};
-        inParent = pivotInParent() + rotateDegrees(scaled, transform().localRotation());
-    }
-    if (const RectTransform* parent = parentRect()) return parent->localToCanvas(inParent);
-    return inParent + kCanvasHalf;
+Vec2 RectTransform::localToCanvas(Vec2 local) const { return RectChain(*this).toCanvas(local); }
+
+void RectTransform::localToCanvas(std::span<const Vec2> local, std::span<Vec2> out) const {
+    assert(out.size() >= local.size() && "one output per point");
+    const RectChain chain(*this);
+    for (size_t i = 0; i < local.size(); ++i) out[i] = chain.toCanvas(local[i]);
 }
 
-Vec2 RectTransform::canvasToLocal(Vec2 canvasPoint) const {
-    const RectTransform* parent = parentRect();
-    const Vec2 inParent = parent ? parent->canvasToLocal(canvasPoint) : canvasPoint - kCanvasHalf;
-    if (isRootCanvasObject(gameObject())) return inParent;
-    if (std::fabs(inParent.x) >= kFarAway) return inParent;
-    const Vec2 unrotated = rotateDegrees(inParent - pivotInParent(), -transform().localRotation());
-    const Vec3 scale = transform().localScale();
-    const float sx = safeInverse(scale.x * feedbackScale), sy = safeInverse(scale.y * feedbackScale);
-    if (sx == 0 || sy == 0) return {kFarAway, kFarAway};
-    return {unrotated.x * sx, unrotated.y * sy};
-}
+Vec2 RectTransform::canvasToLocal(Vec2 canvasPoint) const { return RectChain(*this).toLocal(canvasPoint); }
 
 void RectTransform::canvasCorners(Vec2 out[4]) const {
-    const Rect r = localRect();
-    out[0] = localToCanvas({r.x, r.y});
-    out[1] = localToCanvas({r.x, r.yMax()});
-    out[2] = localToCanvas({r.xMax(), r.yMax()});
-    out[3] = localToCanvas({r.xMax(), r.y});
+    const RectChain chain(*this);
+    const Rect r = chain.element().local;
+    out[0] = chain.toCanvas({r.x, r.y});
+    out[1] = chain.toCanvas({r.x, r.yMax()});
+    out[2] = chain.toCanvas({r.xMax(), r.yMax()});
+    out[3] = chain.toCanvas({r.xMax(), r.y});
 }
 
 Rect RectTransform::canvasRect() const {
@@ -203,25 +273,35 @@ Rect RectTransform::canvasRect() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+Vec2 RectTransform::canvasCenter() const {
+    const RectChain chain(*this);
+    return chain.toCanvas(chain.element().local.center());
+}
+
 bool RectTransform::containsCanvasPoint(Vec2 canvasPoint) const {
-    return localRect().contains(canvasToLocal(canvasPoint));
+    const RectChain chain(*this);
+    return chain.element().local.contains(chain.toLocal(canvasPoint));
 }
 
 Vec2 RectTransform::canvasScaleFactor() const {
+    const RectChain chain(*this);
     Vec2 factor{1, 1};
-    for (const RectTransform* r = this; r; r = r->parentRect()) {
-        if (isRootCanvasObject(r->gameObject())) break;
-        const Vec3 s = r->transform().localScale();
-        factor = {factor.x * s.x * r->feedbackScale, factor.y * s.y * r->feedbackScale};
+    for (int i = 0; i < chain.depth(); ++i) {
+        const RectChain::Level& l = chain.level(i);
+        if (l.rootCanvas) break;
+        const Vec3 s = l.element->transform().localScale();
+        factor = {factor.x * s.x * l.element->feedbackScale, factor.y * s.y * l.element->feedbackScale};
     }
     return factor;
 }
 
 float RectTransform::canvasRotation() const {
+    const RectChain chain(*this);
     float degrees = 0;
-    for (const RectTransform* r = this; r; r = r->parentRect()) {
-        if (isRootCanvasObject(r->gameObject())) break;
-        degrees += r->transform().localRotation();
+    for (int i = 0; i < chain.depth(); ++i) {
+        const RectChain::Level& l = chain.level(i);
+        if (l.rootCanvas) break;
+        degrees += l.element->transform().localRotation();
     }
     return degrees;
 }

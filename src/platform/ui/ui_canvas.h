@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -92,11 +93,13 @@ public:
     /// A point of the local space (pivot origin) to canvas units, and back. Exact with rotation.
     Vec2 localToCanvas(Vec2 local) const;
     Vec2 canvasToLocal(Vec2 canvasPoint) const;
+    /// Several local points to canvas units with one walk up the hierarchy (out holds as many).
+    void localToCanvas(std::span<const Vec2> local, std::span<Vec2> out) const;
     /// The four corners in canvas units (bottom-left, top-left, top-right, bottom-right).
     void canvasCorners(Vec2 out[4]) const;
     /// Bounding box of the corners in canvas units (the rect itself when nothing is rotated).
     Rect canvasRect() const;
-    Vec2 canvasCenter() const { return localToCanvas(localRect().center()); }
+    Vec2 canvasCenter() const;
     /// Whether a canvas point falls inside the (possibly rotated) rect.
     bool containsCanvasPoint(Vec2 canvasPoint) const;
     /// Product of the scales from this element up to its canvas (x, y), for drawing.
@@ -108,6 +111,9 @@ public:
     RectTransform* parentRect() const;
     /// The rect of a parent (its localRect), or the whole canvas centred on the origin.
     Rect parentLocalRect() const;
+    /// localRect and pivotInParent for a given parent rect (not for a canvas's root object).
+    Rect localRectIn(const Rect& parent) const;
+    Vec2 pivotInParentRect(const Rect& parent) const;
 };
 
 }  // namespace engine
