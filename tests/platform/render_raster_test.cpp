@@ -228,5 +228,25 @@ TEST(SoftwareRaster, FadingEdgesAndTintedImagesBlendOverWhatIsThere) {
             const float texelAlpha = (1 - u) * 1.0f + u * (64.0f / 255);
             expectBlend(r, x, 1, Color{tint.r, tint.g, tint.b, tint.a * texelAlpha});
         }
+        // Drawn as a rectangle (a quad) or as two triangles, a small image lights the same pixels
+        // the same way, also at fractional corners and partly clipped.
+        const CanvasVertex shifted[4] = {corner(0.3f, 0.6f, tint, {0, 0}), corner(7.4f, 0.6f, tint, {1, 0}),
+                                         corner(7.4f, 3.2f, tint, {1, 1}), corner(0.3f, 3.2f, tint, {0, 1})};
+        const int general[6] = {0, 1, 2, 2, 3, 0};
+        for (const CanvasVertex* corners : {v, shifted}) {
+            SoftwareRasterizer asQuad, asTriangles;
+            const PixelClip clip{1, 0, 6, 4};
+            for (SoftwareRasterizer* target : {&asQuad, &asTriangles}) {
+                target->resize(8, 4);
+                target->clear(background);
+                target->setClip(&clip);
+            }
+            asQuad.drawTriangles(texture.data(), std::span(corners, 4), quad);
+            asTriangles.drawTriangles(texture.data(), std::span(corners, 4), general);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 8; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        EXPECT_NEAR(channel(pixelAt(asQuad, x, y), k), channel(pixelAt(asTriangles, x, y), k), 1) << x << "," << y;
+        }
     }
 }

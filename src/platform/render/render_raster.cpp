@@ -356,67 +356,73 @@ struct TexelBlend4 {
 };
 #endif
 
-// A row of an upright image in one tint (text, icons): the two texel rows the row samples
-// between are found once, and each texel column is blended down from them once.
+// A run of pixels across an upright image in one tint (text, icons), sampled smoothly: u steps
+// along the run in 16.16 texel units (the half-texel shift already in), v stays put. The two
+// texel rows it samples between are found once, and each texel column is blended down from them
+// once.
+void blendUprightTexels(uint32_t* out, int first, int end, const Sampler& s, const uint32_t tint[4], int32_t u, int32_t du,
+                        int32_t v) {
+    // Locals: the pixel stores could alias what a reference points at.
+    const uint32_t r8 = tint[0], g8 = tint[1], b8 = tint[2], a8 = tint[3];
+    const bool plain = r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
+    // As Sampler::column, with the row's part worked out once.
+    const int iy = std::max(v, 0) >> 16;
+    const uint32_t wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
+    const int y0 = std::clamp(iy - 1, 0, s.height - 1), y1 = std::min(iy, s.height - 1);
+    const uint8_t* upper = s.pixels + size_t(y0) * size_t(s.width) * 4;
+    const uint8_t* lower = s.pixels + size_t(y1) * size_t(s.width) * 4;
+    const int lastColumn = s.width - 1;
+    auto column = [&](int ix) {
+        const int x = std::clamp(ix, 0, lastColumn);
+        return lerpTexel(texel(upper, 0, x, 0), texel(lower, 0, x, 0), wy);
+    };
+    int current = INT32_MIN;
+    uint32_t left = 0, right = 0;
+    // The two texel columns around the next pixel's sample point, and its weight between them.
+    auto next = [&](uint32_t& weight) __attribute__((always_inline)) {
+        const int ix = std::max(u, 0) >> 16;
+        if (ix != current) {
+            left = ix == current + 1 ? right : column(ix - 1);
+            right = column(ix);
+            current = ix;
+        }
+        weight = uint32_t(std::max(u, 0) >> 8) & 0xff;
+        u += du;
+    };
+    // No test for clear texels: glyph edges would make it a coin toss for the branch
+    // predictor, and a clear texel blends to what is there anyway.
+    int x = first;
+#if defined(__SSE2__)
+    const TexelBlend4 blend4(r8, g8, b8, a8);
+    for (; x + 4 <= end; x += 4) {
+        uint32_t lefts[4], rights[4], weights[4];
+        for (int k = 0; k < 4; ++k) {
+            next(weights[k]);
+            lefts[k] = left, rights[k] = right;
+        }
+        blend4.over(out + x, lefts, rights, weights, plain);
+    }
+#endif
+    for (; x < end; ++x) {
+        uint32_t wx;
+        next(wx);
+        const uint32_t t = lerpTexel(left, right, wx);
+        uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
+        if (!plain) tr = div255(tr * r8), tg = div255(tg * g8), tb = div255(tb * b8), ta = div255(ta * a8);
+        out[x] = blendEvenly(out[x], tr, tg, tb, ta);
+    }
+}
+
+// A triangle's rows of an upright image in one tint.
 struct UprightTexelRow {
     const TexturedPaint& paint;
     float shift;
 
     void operator()(uint32_t* out, float cy, int first, int end) const {
-        // Locals, not members: the pixel stores could alias them.
-        const Sampler s = paint.sampler;
-        const uint32_t r8 = paint.flat[0], g8 = paint.flat[1], b8 = paint.flat[2], a8 = paint.flat[3];
-        const bool plain = r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
-        const int32_t du = fixedPoint(paint.u.dx);
         const float cx = float(first) + 0.5f;
-        int32_t u = fixedPoint(std::max(paint.u.at(cx, cy) + shift, 0.0f));
+        const int32_t u = fixedPoint(std::max(paint.u.at(cx, cy) + shift, 0.0f));
         const int32_t v = fixedPoint(std::max(paint.v.at(cx, cy) + shift, 0.0f));
-        // As Sampler::column, with the row's part worked out once.
-        const int iy = std::max(v, 0) >> 16;
-        const uint32_t wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
-        const int y0 = std::clamp(iy - 1, 0, s.height - 1), y1 = std::min(iy, s.height - 1);
-        const uint8_t* upper = s.pixels + size_t(y0) * size_t(s.width) * 4;
-        const uint8_t* lower = s.pixels + size_t(y1) * size_t(s.width) * 4;
-        const int lastColumn = s.width - 1;
-        auto column = [&](int ix) {
-            const int x = std::clamp(ix, 0, lastColumn);
-            return lerpTexel(texel(upper, 0, x, 0), texel(lower, 0, x, 0), wy);
-        };
-        int current = INT32_MIN;
-        uint32_t left = 0, right = 0;
-        // The two texel columns around the next pixel's sample point, and its weight between them.
-        auto next = [&](uint32_t& weight) __attribute__((always_inline)) {
-            const int ix = std::max(u, 0) >> 16;
-            if (ix != current) {
-                left = ix == current + 1 ? right : column(ix - 1);
-                right = column(ix);
-                current = ix;
-            }
-            weight = uint32_t(std::max(u, 0) >> 8) & 0xff;
-            u += du;
-        };
-        // No test for clear texels: glyph edges would make it a coin toss for the branch
-        // predictor, and a clear texel blends to what is there anyway.
-        int x = first;
-#if defined(__SSE2__)
-        const TexelBlend4 blend4(r8, g8, b8, a8);
-        for (; x + 4 <= end; x += 4) {
-            uint32_t lefts[4], rights[4], weights[4];
-            for (int k = 0; k < 4; ++k) {
-                next(weights[k]);
-                lefts[k] = left, rights[k] = right;
-            }
-            blend4.over(out + x, lefts, rights, weights, plain);
-        }
-#endif
-        for (; x < end; ++x) {
-            uint32_t wx;
-            next(wx);
-            const uint32_t t = lerpTexel(left, right, wx);
-            uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
-            if (!plain) tr = div255(tr * r8), tg = div255(tg * g8), tb = div255(tb * b8), ta = div255(ta * a8);
-            out[x] = blendEvenly(out[x], tr, tg, tb, ta);
-        }
+        blendUprightTexels(out, first, end, paint.sampler, paint.flat, u, fixedPoint(paint.u.dx), v);
     }
 };
 
@@ -545,7 +551,8 @@ void SoftwareRasterizer::drawTriangles(const TextureData* texture, std::span<con
                                  br.position.y == bl.position.y && bl.position.x == tl.position.x &&
                                  tl.uv.y == tr.uv.y && tr.uv.x == br.uv.x && br.uv.y == bl.uv.y && bl.uv.x == tl.uv.x &&
                                  tl.color == tr.color && tl.color == br.color && tl.color == bl.color;
-            if (upright && uprightImage(*texture, corner(indices[i]), corner(indices[i + 2]), tl.color)) {
+            if (upright && (uprightImage(*texture, corner(indices[i]), corner(indices[i + 2]), tl.color) ||
+                            uprightQuad(*texture, corner(indices[i]), corner(indices[i + 2])))) {
                 trianglesDrawn += 2;
                 i += 3;
                 continue;
@@ -679,6 +686,31 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
             if (al) out[x] = blend(out[x], r, g, b, al);
         }
     }
+    return true;
+}
+
+bool SoftwareRasterizer::uprightQuad(const TextureData& texture, const Corner& a, const Corner& c) {
+    if (!texture.smooth) return false;
+    for (const Corner* p : {&a, &c})
+        if (!(std::fabs(p->x) < kMaxCoordinate && std::fabs(p->y) < kMaxCoordinate)) return true;  // as the triangles
+    const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    if (!(x1 > x0 && y1 > y0) || (a.bytes >> 24) == 0) return true;  // nothing to light
+    const bool flipX = a.x > c.x, flipY = a.y > c.y;
+    const float uL = flipX ? c.u : a.u, uR = flipX ? a.u : c.u, vT = flipY ? c.v : a.v, vB = flipY ? a.v : c.v;
+    // Pixel centres inside the rectangle, as the two triangles would light them.
+    const int left = std::max(clipX0_, ceilToInt(x0 - 0.5f)), right = std::min(clipX1_, ceilToInt(x1 - 0.5f));
+    const int top = std::max(clipY0_, ceilToInt(y0 - 0.5f)), bottom = std::min(clipY1_, ceilToInt(y1 - 0.5f));
+    if (left >= right || top >= bottom) return true;
+    const Sampler sampler{texture.rgbaPixels.data(), texture.width, texture.height, true};
+    const uint32_t tint[4] = {a.bytes & 0xff, (a.bytes >> 8) & 0xff, (a.bytes >> 16) & 0xff, a.bytes >> 24};
+    // Texel coordinates with the half-texel shift of smooth sampling in.
+    const float dudx = (uR - uL) / (x1 - x0), dvdy = (vB - vT) / (y1 - y0);
+    const int32_t u = fixedPoint(std::max(uL + (float(left) + 0.5f - x0) * dudx + 0.5f, 0.0f));
+    for (int row = top; row < bottom; ++row) {
+        const int32_t v = fixedPoint(std::max(vT + (float(row) + 0.5f - y0) * dvdy + 0.5f, 0.0f));
+        blendUprightTexels(&pixels_[size_t(row) * size_t(width_)], left, right, sampler, tint, u, fixedPoint(dudx), v);
+    }
+    pixelsFilled += int64_t(right - left) * int64_t(bottom - top);
     return true;
 }
 

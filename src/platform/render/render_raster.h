@@ -51,6 +51,10 @@ private:
     /// An upright textured rectangle (two triangles), drawn from a cache of its resampled
     /// pixels when it was drawn the same way before. False when the triangles are not one.
     bool uprightImage(const TextureData& texture, const Corner& topLeft, const Corner& bottomRight, Color tint);
+    /// A small upright image in one tint (a glyph, an icon), smoothly sampled: drawn as the
+    /// rectangle it is, a row at a time, rather than as two triangles that each light part of
+    /// every row. False when it is not smoothly sampled.
+    bool uprightQuad(const TextureData& texture, const Corner& topLeft, const Corner& bottomRight);
 
     /// An upright image's texel rows resampled across its width on screen: what does not change
     /// when the image only moves up or down (a scrolling background), so that a frame blends
