@@ -490,6 +490,21 @@ TEST_F(Physics, ColliderOnAChildAlsoTellsItsBodysObject) {
     EXPECT_NEAR(knife.transform().position().y, 0.5f, 0.02f);  // came to rest on the floor
 }
 
+TEST_F(Physics, AColliderGivenAnotherParentBelongsToTheBodyAboveItsNewPlace) {
+    Rigidbody2D& first = object("First", "Knife", {0, 5}).addComponent<Rigidbody2D>();
+    Rigidbody2D& second = object("Second", "Knife", {6, 5}).addComponent<Rigidbody2D>();
+    GameObject& blade = object("Blade", "Knife", {0, 0}, &first.gameObject());
+    const BoxCollider2D& box = blade.addComponent<BoxCollider2D>(Vec2{0.15f, 1.0f});
+    steps(1);
+    EXPECT_EQ(box.attachedRigidbody(), &first);
+    blade.setParent(&second.gameObject(), /*keepWorld=*/false);
+    steps(1);
+    EXPECT_EQ(box.attachedRigidbody(), &second);
+    blade.setParent(nullptr);
+    steps(1);
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+}
+
 TEST_F(Physics, TriggerReportsEntryAndDoesNotSlowTheKnife) {
     GameObject& coin = object("Coin", "Coin", {0, 2});
     CircleCollider2D& area = coin.addComponent<CircleCollider2D>(0.3f);

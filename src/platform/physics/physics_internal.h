@@ -76,6 +76,13 @@ struct ColliderSlot {
     bool shapeDirty = true;
     bool degenerateLogged = false;
     bool dead = false;
+    // The Rigidbody2D found above the collider's object, and what the search saw: the object's
+    // scene, its count of moves in the object tree and the world's count of rigidbodies coming
+    // and going. While those stay the same, so does the answer.
+    BodySlot* ownerFound = nullptr;
+    const Scene* ownerScene = nullptr;
+    uint64_t ownerHierarchy = 0;
+    uint64_t ownerRegistry = 0;
 };
 
 /// A begin-contact recorded during the step, delivered after it.
@@ -147,6 +154,8 @@ private:
     void sweepDeadComponents();
     void parkOrUnpark();
     void unpark(BodySlot& slot);
+    /// rigidbodyAbove for the collider's object, remembered while it cannot change.
+    BodySlot* ownerOf(ColliderSlot& slot);
     void takeUpTransform(BodySlot& slot, float dtSeconds);
     void writeBack(BodySlot& slot);
     void snapToTransform(BodySlot& slot);
@@ -159,6 +168,7 @@ private:
     std::vector<std::unique_ptr<BodySlot>> bodies_;         // creation order
     std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
     std::unordered_map<const GameObject*, BodySlot*> rigidbodyByObject_;
+    uint64_t rigidbodyRegistryVersion_ = 1;  // counts changes to rigidbodyByObject_
     uint64_t nextSerial_ = 1;
     uint64_t colliderVersion_ = 0;
     bool hasDead_ = false;

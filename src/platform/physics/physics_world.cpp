@@ -56,6 +56,7 @@ BodySlot* World::addRigidbody(Rigidbody2D& rigidbody) {
     BodySlot* raw = slot.get();
     bodies_.push_back(std::move(slot));
     rigidbodyByObject_[&object] = raw;
+    ++rigidbodyRegistryVersion_;
     createB2Body(*raw);  // switched on by onEnabled
     return raw;
 }
@@ -155,7 +156,10 @@ void World::removeBody(BodySlot& slot) {
     if (slot.body) dropB2Body(slot);
     if (slot.rigidbody) {
         auto it = rigidbodyByObject_.find(slot.objectKey);
-        if (it != rigidbodyByObject_.end() && it->second == &slot) rigidbodyByObject_.erase(it);
+        if (it != rigidbodyByObject_.end() && it->second == &slot) {
+            rigidbodyByObject_.erase(it);
+            ++rigidbodyRegistryVersion_;
+        }
         if (slot.rigidbodyRef) slot.rigidbody->slot_ = nullptr;
     }
     slot.dead = true;
@@ -280,6 +284,19 @@ BodySlot* World::rigidbodyAbove(const GameObject& object) const {
     return nullptr;
 }
 
+BodySlot* World::ownerOf(ColliderSlot& slot) {
+    const GameObject& object = slot.collider->gameObject();
+    const Scene& scene = object.scene();
+    if (slot.ownerScene != &scene || slot.ownerHierarchy != scene.hierarchyVersion() ||
+        slot.ownerRegistry != rigidbodyRegistryVersion_) {
+        slot.ownerFound = rigidbodyAbove(object);
+        slot.ownerScene = &scene;
+        slot.ownerHierarchy = scene.hierarchyVersion();
+        slot.ownerRegistry = rigidbodyRegistryVersion_;
+    }
+    return slot.ownerFound;
+}
+
 void World::attachCollider(ColliderSlot& slot, BodySlot& body) {
     assert(body.body && "colliders sit on bodies that are in the world");
     slot.body = &body;
@@ -294,7 +311,7 @@ void World::syncCollider(ColliderSlot& slot) {
         detachCollider(slot);
         return;
     }
-    BodySlot* owner = rigidbodyAbove(collider.gameObject());
+    BodySlot* owner = ownerOf(slot);
     // A rider's colliders sit on its host's body.
     BodySlot* wanted = owner && owner->host ? owner->host : owner;
     if (!wanted && slot.ownBody) wanted = slot.body;
