@@ -6,133 +6,33 @@
 #endif
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
+#include "platform/render/render_raster_pixels.h"
 #include "platform/render/render_texture.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace engine {
 namespace {
-static_assert(std::endian::native == std::endian::little, "pixels are packed R first in memory");
+using namespace raster;
 
 // Coordinates farther out than this are a mistake upstream; such triangles are skipped rather
 // than overflowing the integer pixel range.
 constexpr float kMaxCoordinate = 1 << 20;
 
-inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
-// x / 255 rounded, for x in 0 .. 255 * 255.
-inline uint32_t div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 // ceil for the pixel range (|v| < kMaxCoordinate): cheaper than the library call without SSE4.1,
 // and without a branch, which pixel edges at random fractions would mispredict half the time.
 inline int ceilToInt(float v) {
     const int t = int(v);
     return t + int(float(t) < v);
 }
-inline uint32_t toByte(float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
-
-// div255 of both 16-bit lanes of x at once (each lane at most 255 * 255).
-inline uint32_t div255Lanes(uint32_t x) {
-    x += 0x00800080;
-    return ((x + ((x >> 8) & 0x00ff00ff)) >> 8) & 0x00ff00ff;
-}
-
-// Straight-alpha "over": the colour by its alpha plus what is there by the rest, two channels
-// per multiply. The source's alpha lane is 255, so the result's alpha is a + da × (1 − a).
-inline uint32_t blend(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a >= 255) return pack(r, g, b, 255);
-    const uint32_t keep = 255 - a;
-    const uint32_t rb = (r | (b << 16)) * a + (dst & 0x00ff00ff) * keep;
-    const uint32_t ag = (g | (255u << 16)) * a + ((dst >> 8) & 0x00ff00ff) * keep;
-    return div255Lanes(rb) | (div255Lanes(ag) << 8);
-}
-
-// The same without the shortcut for opaque colours, for loops whose alpha changes from pixel to
-// pixel, where the branch would be mispredicted; at alpha 255 it gives the colour exactly, at 0
-// what is there.
-inline uint32_t blendEvenly(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const uint32_t keep = 255 - a;
-    const uint32_t rb = (r | (b << 16)) * a + (dst & 0x00ff00ff) * keep;
-    const uint32_t ag = (g | (255u << 16)) * a + ((dst >> 8) & 0x00ff00ff) * keep;
-    return div255Lanes(rb) | (div255Lanes(ag) << 8);
-}
-
-// One colour over many pixels: its share is worked out once.
-struct FlatBlend {
-    uint32_t rb, ag, keep;
-    FlatBlend(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
-        : rb((r | (b << 16)) * a), ag((g | (255u << 16)) * a), keep(255 - a) {}
-    uint32_t over(uint32_t dst) const {
-        return div255Lanes(rb + (dst & 0x00ff00ff) * keep) | (div255Lanes(ag + ((dst >> 8) & 0x00ff00ff) * keep) << 8);
-    }
-    void overSpan(uint32_t* pixels, int count) const {
-        for (int x = 0; x < count; ++x) pixels[x] = over(pixels[x]);
-    }
-};
-
-inline uint32_t texel(const uint8_t* pixels, int width, int x, int y) {
-    uint32_t t;
-    std::memcpy(&t, pixels + (size_t(y) * size_t(width) + size_t(x)) * 4, 4);
-    return t;
-}
-
-// Both byte pairs of two texels at once: a + (b - a) × w / 256, w in 0..256.
-inline uint32_t lerpTexel(uint32_t a, uint32_t b, uint32_t w) {
-    const uint32_t rb = (((a & 0x00ff00ff) * (256 - w) + (b & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
-    const uint32_t ag = ((((a >> 8) & 0x00ff00ff) * (256 - w) + ((b >> 8) & 0x00ff00ff) * w)) & 0xff00ff00;
-    return rb | ag;
-}
-
-struct Sampler {
-    const uint8_t* pixels = nullptr;
-    int width = 0, height = 0;
-    bool smooth = true;
-
-    // (u, v) in 16.16 texel units: texel (i, j) covers [i, i + 1) × [j, j + 1); for smooth
-    // sampling the caller has added half a texel, so that the whole part is the texel right of
-    // (below) the sample point and the fraction its weight.
-    uint32_t atFixed(int32_t u, int32_t v) const {
-        const int ix = std::max(u, 0) >> 16, iy = std::max(v, 0) >> 16;
-        if (!smooth) return texel(pixels, width, std::min(ix, width - 1), std::min(iy, height - 1));
-        const uint32_t wx = uint32_t(std::max(u, 0) >> 8) & 0xff, wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
-        const int x0 = std::clamp(ix - 1, 0, width - 1), x1 = std::min(ix, width - 1);
-        const int y0 = std::clamp(iy - 1, 0, height - 1), y1 = std::min(iy, height - 1);
-        const uint32_t top = lerpTexel(texel(pixels, width, x0, y0), texel(pixels, width, x1, y0), wx);
-        const uint32_t bottom = lerpTexel(texel(pixels, width, x0, y1), texel(pixels, width, x1, y1), wx);
-        return lerpTexel(top, bottom, wy);
-    }
-    // The smooth blend down one texel column at 16.16 texel row v (see atFixed).
-    uint32_t column(int ix, int32_t v) const {
-        const int iy = std::max(v, 0) >> 16;
-        const uint32_t wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
-        const int x = std::clamp(ix, 0, width - 1);
-        const int y0 = std::clamp(iy - 1, 0, height - 1), y1 = std::min(iy, height - 1);
-        return lerpTexel(texel(pixels, width, x, y0), texel(pixels, width, x, y1), wy);
-    }
-};
-
 // A value across the triangle: its value at the first pixel of a row and its step per pixel.
 struct Plane {
     float atOrigin = 0, dx = 0, dy = 0;  // value at (0, 0) and its gradient
     float at(float x, float y) const { return atOrigin + dx * x + dy * y; }
 };
-
-// Interpolation along a row runs in 16.16 fixed point: whole numbers come out with a shift, with
-// no conversion per pixel.
-inline int32_t fixedPoint(float v) {
-    const float f = v * 65536.0f;
-    return int32_t(f + std::copysign(0.5f, f));  // rounded half away from zero
-}
-inline uint32_t channelOf(int32_t v) { return uint32_t(std::clamp(v >> 16, 0, 255)); }
 
 // The image being drawn and the columns the clip leaves.
 struct SpanTarget {
@@ -214,38 +114,6 @@ int64_t fillFlat(const TriangleRows& rows, const SpanTarget& target, uint32_t r,
     return rows.forEachSpan(target, [=](uint32_t* out, float, int first, int end) { paint.overSpan(out + first, end - first); });
 }
 
-// One colour at alphas stepping along a row (16.16 fixed point, rounded and clamped to bytes),
-// blended over the pixels there exactly as blendEvenly would; four pixels at a time with SSE2.
-void blendFadingRun(uint32_t* out, int count, uint32_t r, uint32_t g, uint32_t b, int32_t alpha, int32_t step) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
-    const __m128i colour = _mm_set_epi16(255, short(b), short(g), short(r), 255, short(b), short(g), short(r));
-    __m128i alphas = _mm_add_epi32(_mm_set1_epi32(alpha), _mm_set_epi32(3 * step, 2 * step, step, 0));
-    const __m128i step4 = _mm_set1_epi32(4 * step);
-    // Each 16-bit lane is at most 255 × 255, so the sums and the rounded division stay in 16 bits.
-    auto blendPair = [&](__m128i dst, __m128i a) {
-        const __m128i keep = _mm_sub_epi16(bytes, a);
-        __m128i v = _mm_add_epi16(_mm_mullo_epi16(colour, a), _mm_mullo_epi16(dst, keep));
-        v = _mm_add_epi16(v, half);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    };
-    for (; x + 4 <= count; x += 4) {
-        __m128i a16 = _mm_packs_epi32(_mm_srai_epi32(alphas, 16), zero);  // 4 alphas in the low lanes
-        a16 = _mm_min_epi16(_mm_max_epi16(a16, zero), bytes);
-        const __m128i twice = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
-        const __m128i firstPair = _mm_unpacklo_epi32(twice, twice), secondPair = _mm_unpackhi_epi32(twice, twice);
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
-        const __m128i lo = blendPair(_mm_unpacklo_epi8(dst, zero), firstPair);
-        const __m128i hi = blendPair(_mm_unpackhi_epi8(dst, zero), secondPair);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
-        alphas = _mm_add_epi32(alphas, step4);
-    }
-    alpha += x * step;
-#endif
-    for (; x < count; ++x, alpha += step) out[x] = blendEvenly(out[x], r, g, b, channelOf(alpha));
-}
-
 // One colour whose alpha changes across the triangle.
 int64_t fillFading(const TriangleRows& rows, const SpanTarget& target, float r, float g, float b, const Plane& alpha) {
     // Rounded as the gradient fill rounds its channels, so that both draw the same pixels.
@@ -313,105 +181,6 @@ struct TexturedPaint {
     ColourPlanes tint;
     bool flatTint;
 };
-
-#if defined(__SSE2__)
-// Four pixels of a tinted image at once, with the arithmetic of lerpTexel, div255 and
-// blendEvenly lane by lane (every 16-bit lane stays at most 255 × 256), so the pixels are the
-// ones the scalar steps give.
-struct TexelBlend4 {
-    __m128i tint, rgbMask, opaqueAlpha, bytes, half, zero;
-    TexelBlend4(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
-        : tint(_mm_set_epi16(short(a), short(b), short(g), short(r), short(a), short(b), short(g), short(r))),
-          rgbMask(_mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1)),
-          opaqueAlpha(_mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0)),
-          bytes(_mm_set1_epi16(255)),
-          half(_mm_set1_epi16(128)),
-          zero(_mm_setzero_si128()) {}
-
-    __m128i div255(__m128i v) const {
-        v = _mm_add_epi16(v, half);
-        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
-    }
-    // Two pixels: texels lerped by their weights, tinted, and blended over what is there.
-    __m128i pair(__m128i left, __m128i right, __m128i weight, __m128i dst, bool plain) const {
-        const __m128i lerped = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(_mm_set1_epi16(256), weight)), _mm_mullo_epi16(right, weight)), 8);
-        const __m128i tinted = plain ? lerped : div255(_mm_mullo_epi16(lerped, tint));
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(tinted, 0xff), 0xff);
-        const __m128i source = _mm_or_si128(_mm_and_si128(tinted, rgbMask), opaqueAlpha);
-        return div255(_mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(dst, _mm_sub_epi16(bytes, alpha))));
-    }
-    void over(uint32_t* out, const uint32_t left[4], const uint32_t right[4], const uint32_t weight[4], bool plain) const {
-        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(right));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-        const __m128i w = _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)), zero);
-        const __m128i w2 = _mm_unpacklo_epi16(w, w);  // w0 w0 w1 w1 w2 w2 w3 w3
-        const __m128i lo = pair(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(r, zero), _mm_unpacklo_epi32(w2, w2),
-                                _mm_unpacklo_epi8(d, zero), plain);
-        const __m128i hi = pair(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(r, zero), _mm_unpackhi_epi32(w2, w2),
-                                _mm_unpackhi_epi8(d, zero), plain);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(lo, hi));
-    }
-};
-#endif
-
-// A run of pixels across an upright image in one tint (text, icons), sampled smoothly: u steps
-// along the run in 16.16 texel units (the half-texel shift already in), v stays put. The two
-// texel rows it samples between are found once, and each texel column is blended down from them
-// once.
-void blendUprightTexels(uint32_t* out, int first, int end, const Sampler& s, const uint32_t tint[4], int32_t u, int32_t du,
-                        int32_t v) {
-    // Locals: the pixel stores could alias what a reference points at.
-    const uint32_t r8 = tint[0], g8 = tint[1], b8 = tint[2], a8 = tint[3];
-    const bool plain = r8 == 255 && g8 == 255 && b8 == 255 && a8 == 255;
-    // As Sampler::column, with the row's part worked out once.
-    const int iy = std::max(v, 0) >> 16;
-    const uint32_t wy = uint32_t(std::max(v, 0) >> 8) & 0xff;
-    const int y0 = std::clamp(iy - 1, 0, s.height - 1), y1 = std::min(iy, s.height - 1);
-    const uint8_t* upper = s.pixels + size_t(y0) * size_t(s.width) * 4;
-    const uint8_t* lower = s.pixels + size_t(y1) * size_t(s.width) * 4;
-    const int lastColumn = s.width - 1;
-    auto column = [&](int ix) {
-        const int x = std::clamp(ix, 0, lastColumn);
-        return lerpTexel(texel(upper, 0, x, 0), texel(lower, 0, x, 0), wy);
-    };
-    int current = INT32_MIN;
-    uint32_t left = 0, right = 0;
-    // The two texel columns around the next pixel's sample point, and its weight between them.
-    auto next = [&](uint32_t& weight) __attribute__((always_inline)) {
-        const int ix = std::max(u, 0) >> 16;
-        if (ix != current) {
-            left = ix == current + 1 ? right : column(ix - 1);
-            right = column(ix);
-            current = ix;
-        }
-        weight = uint32_t(std::max(u, 0) >> 8) & 0xff;
-        u += du;
-    };
-    // No test for clear texels: glyph edges would make it a coin toss for the branch
-    // predictor, and a clear texel blends to what is there anyway.
-    int x = first;
-#if defined(__SSE2__)
-    const TexelBlend4 blend4(r8, g8, b8, a8);
-    for (; x + 4 <= end; x += 4) {
-        uint32_t lefts[4], rights[4], weights[4];
-        for (int k = 0; k < 4; ++k) {
-            next(weights[k]);
-            lefts[k] = left, rights[k] = right;
-        }
-        blend4.over(out + x, lefts, rights, weights, plain);
-    }
-#endif
-    for (; x < end; ++x) {
-        uint32_t wx;
-        next(wx);
-        const uint32_t t = lerpTexel(left, right, wx);
-        uint32_t tr = t & 0xff, tg = (t >> 8) & 0xff, tb = (t >> 16) & 0xff, ta = t >> 24;
-        if (!plain) tr = div255(tr * r8), tg = div255(tg * g8), tb = div255(tb * b8), ta = div255(ta * a8);
-        out[x] = blendEvenly(out[x], tr, tg, tb, ta);
-    }
-}
 
 // A triangle's rows of an upright image in one tint.
 struct UprightTexelRow {
