@@ -7,6 +7,7 @@ namespace engine {
 /// transforms while drawing.
 struct Affine2 {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    constexpr bool operator==(const Affine2&) const = default;
 
     static constexpr Affine2 identity() { return {}; }
     static constexpr Affine2 translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }

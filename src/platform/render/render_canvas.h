@@ -15,6 +15,7 @@ struct CanvasVertex {
     Vec2 position{};
     Color color = Color::white();
     Vec2 uv{};
+    bool operator==(const CanvasVertex&) const = default;
 };
 
 /// A clip rectangle in whole target pixels (top-left origin, y down).

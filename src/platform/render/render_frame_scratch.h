@@ -8,7 +8,9 @@
 
 #include "platform/core/math.h"
 #include "platform/render/render_canvas.h"
+#include "platform/render/render_raster.h"
 #include "platform/render/render_shape_bake.h"
+#include "platform/render/render_texture.h"
 #include "platform/ui/ui_widgets.h"
 
 namespace engine {
@@ -50,6 +52,14 @@ struct CachedLabel {
     int atlasGeneration = -1;
     std::vector<GlyphQuad> quads;
     int64_t lastUsedFrame = 0;
+    // The label composed into one image while it stays as it is (targets drawn by our own
+    // rasterizer, where its shadow and outline copies cost as much as the fill): the glyph
+    // vertices and pixel transform it was made from, and its top-left pixel.
+    std::vector<CanvasVertex> imageKey;
+    Affine2 imageTransform;
+    Texture image;
+    int imageX = 0, imageY = 0;
+    bool imageCurrent = false;
 };
 
 struct RenderFrameScratch {
@@ -64,6 +74,11 @@ struct RenderFrameScratch {
     /// Static shape lists as images, for targets drawn by the GPU.
     ShapeBakery bakery;
     bool bakeShapes = false;
+    /// Outlined labels that stay the same are drawn from images of themselves.
+    bool labelImages = false;
+    SoftwareRasterizer labelRaster;
+    std::vector<CanvasVertex> labelPixels;
+    std::vector<uint8_t> overBlack;
     int64_t frame = 0;
 };
 

@@ -118,6 +118,8 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
     // and more sharply.
     scratch_->bakeShapes = bakeStaticShapes || (target_ && &sink == static_cast<GeometrySink*>(&target_->backend()) &&
                                                 !target_->drawsWithOwnRasterizer());
+    scratch_->labelImages = cacheLabelImages && target_ && &sink == static_cast<GeometrySink*>(&target_->backend()) &&
+                            target_->drawsWithOwnRasterizer();
     canvas.setAntialiasing(antialiasing);
     drawWorld(canvas, vp);
     if (overlay_) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/ui/ui_canvas.h"
 
 namespace engine {
+
+struct CachedLabel;
 
 class Camera;
 class GlyphAtlas;
@@ -100,6 +103,10 @@ public:
     /// Shape lists that do not change are drawn as images baked at their size on screen. On by
     /// itself for a target drawn by the GPU; this turns it on for every sink (tests).
     bool bakeStaticShapes = false;
+    /// A label with a shadow or an outline that stays the same from one frame to the next is
+    /// composed once into an image and drawn from it, on targets drawn by our own rasterizer.
+    /// Off draws every copy every frame (tests compare the two).
+    bool cacheLabelImages = true;
     /// Shape-list images baked so far.
     int64_t shapeImagesBaked() const;
 
@@ -151,6 +158,13 @@ private:
     // A label in its local space (the canvas already maps it to pixels), in a canvas or in the
     // world; tint multiplies its colours, tint.a being the group alpha.
     void drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint);
+    /// Draws a label's layers (vertices in local units, in drawing order) from the label's image,
+    /// made again when they or the canvas transform changed and then stayed put for a frame.
+    /// False when they are to be drawn as they are.
+    bool drawLabelImage(CachedLabel& label, ShapeCanvas& canvas, std::span<const CanvasVertex> vertices,
+                        std::span<const int> indices);
+    bool composeLabelImage(CachedLabel& label, const Affine2& toPixels, std::span<const CanvasVertex> vertices,
+                           std::span<const int> indices);
     void reportOnce(const std::string& line);
     void forgetUnusedLabels();
 

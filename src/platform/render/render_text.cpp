@@ -149,11 +149,12 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
     }
     if (quads.empty()) return;
 
+    // Every layer (shadow, outline copies, fill) goes into one list, in drawing order.
     std::vector<CanvasVertex>& vertices = scratch_->vertices;
     std::vector<int>& indices = scratch_->indices;
+    vertices.clear();
+    indices.clear();
     auto layer = [&](Vec2 offset, auto colorOf) {
-        vertices.clear();
-        indices.clear();
         for (const GlyphQuad& q : quads) {
             const Color c = colorOf(q.charIndex);
             if (c.a <= 0) continue;
@@ -165,7 +166,6 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
             vertices.push_back({{tl.x, br.y}, c, {q.uv.u0, q.uv.v1}});
             for (int k : {base, base + 1, base + 2, base, base + 2, base + 3}) indices.push_back(k);
         }
-        canvas.mesh(glyphAtlas_->texture().data(), vertices, indices);
     };
     // The shadow and the outline fade with their character, so a character whose alpha is 0
     // leaves no trace.
@@ -183,11 +183,98 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
                   [&](int index) { return outline * Color{1, 1, 1, alphaOf(index)}; });
         }
     }
+    const bool layered = vertices.size() > 0;
     layer({}, [&](int index) {
         Color c = toColor(text.characterColor(index)) * rgbTint;
         c.a *= groupAlpha;
         return c;
     });
+    if (vertices.empty()) return;
+    if (layered && scratch_->labelImages) {
+        if (drawLabelImage(label, canvas, vertices, indices)) return;
+    } else {
+        label.imageCurrent = false;
+        label.imageKey.clear();
+    }
+    canvas.mesh(glyphAtlas_->texture().data(), vertices, indices);
+}
+
+bool RenderSystem::drawLabelImage(CachedLabel& label, ShapeCanvas& canvas, std::span<const CanvasVertex> vertices,
+                                  std::span<const int> indices) {
+    // Only an upright, unfaded label: a canvas tint multiplies the image as it would each layer
+    // only while its alpha is 1.
+    const Affine2 m = canvas.transform();
+    if (m.b != 0 || m.c != 0 || canvas.tint().a != 1) {
+        label.imageCurrent = false;
+        label.imageKey.clear();
+        return false;
+    }
+    if (!(label.imageTransform == m && std::equal(vertices.begin(), vertices.end(), label.imageKey.begin(), label.imageKey.end()))) {
+        // Changed: drawn as it is this frame; if it stays like this, the next frame makes the image.
+        label.imageKey.assign(vertices.begin(), vertices.end());
+        label.imageTransform = m;
+        label.imageCurrent = false;
+        return false;
+    }
+    if (!label.imageCurrent && !composeLabelImage(label, m, vertices, indices)) return false;
+    // The image's texels land on whole pixels, so drawing it copies them.
+    const float x0 = float(label.imageX), y0 = float(label.imageY);
+    const float x1 = x0 + float(label.image.width()), y1 = y0 + float(label.image.height());
+    const CanvasVertex quad[4] = {{{x0, y0}, Color::white(), {0, 0}},
+                                  {{x1, y0}, Color::white(), {1, 0}},
+                                  {{x1, y1}, Color::white(), {1, 1}},
+                                  {{x0, y1}, Color::white(), {0, 1}}};
+    const int quadIndices[6] = {0, 1, 2, 0, 2, 3};
+    canvas.setTransform(Affine2::identity());
+    canvas.mesh(label.image.data(), quad, quadIndices);
+    canvas.setTransform(m);
+    return true;
+}
+
+bool RenderSystem::composeLabelImage(CachedLabel& label, const Affine2& m, std::span<const CanvasVertex> vertices,
+                                     std::span<const int> indices) {
+    constexpr int kMaxImagePixels = 1 << 20;
+    std::vector<CanvasVertex>& pixels = scratch_->labelPixels;
+    pixels.clear();
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    for (const CanvasVertex& v : vertices) {
+        const Vec2 p = m.apply(v.position);
+        left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        pixels.push_back({p, v.color, v.uv});
+    }
+    if (!(right - left < 4096 && bottom - top < 4096)) return false;
+    const int x0 = int(std::floor(left)), y0 = int(std::floor(top));
+    const int w = int(std::ceil(right)) - x0, h = int(std::ceil(bottom)) - y0;
+    if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxImagePixels) return false;
+    for (CanvasVertex& v : pixels) v.position = v.position - Vec2{float(x0), float(y0)};
+    // The layers drawn over black and over white tell each pixel's colour and coverage apart:
+    // over black a pixel is its colour times its coverage, over white that plus what is left.
+    SoftwareRasterizer& raster = scratch_->labelRaster;
+    raster.resize(w, h);
+    std::vector<uint8_t>& overBlack = scratch_->overBlack;
+    raster.clear(Color::black());
+    raster.drawTriangles(glyphAtlas_->texture().data(), pixels, indices);
+    overBlack.assign(raster.rgba(), raster.rgba() + size_t(w) * size_t(h) * 4);
+    raster.clear(Color::white());
+    raster.drawTriangles(glyphAtlas_->texture().data(), pixels, indices);
+    const uint8_t* overWhite = raster.rgba();
+    std::vector<uint8_t> image(overBlack.size());
+    for (size_t i = 0; i < image.size(); i += 4) {
+        int shown = 0;
+        for (int k = 0; k < 3; ++k) shown += int(overWhite[i + size_t(k)]) - int(overBlack[i + size_t(k)]);
+        const int coverage = std::clamp(255 - (shown + 1) / 3, 0, 255);
+        for (int k = 0; k < 3; ++k)
+            image[i + size_t(k)] =
+                coverage ? uint8_t(std::min(255, (int(overBlack[i + size_t(k)]) * 255 + coverage / 2) / coverage)) : 0;
+        image[i + 3] = uint8_t(coverage);
+    }
+    if (label.image && label.image.width() == w && label.image.height() == h)
+        label.image.updatePixels(image);
+    else
+        label.image = createTexture(w, h, std::move(image));
+    label.imageX = x0, label.imageY = y0;
+    label.imageCurrent = true;
+    return true;
 }
 
 void RenderSystem::forgetUnusedLabels() {
