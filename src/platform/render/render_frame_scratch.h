@@ -60,6 +60,10 @@ struct CachedLabel {
     Texture image;
     int imageX = 0, imageY = 0;
     bool imageCurrent = false;
+    void forgetImage() {
+        imageCurrent = false;
+        imageKey.clear();
+    }
 };
 
 struct RenderFrameScratch {

@@ -40,6 +40,20 @@ struct SpanTarget {
     int width, clipLeft, clipRight;
 };
 
+// An upright rectangle given by two opposite corners: its edges, and the texel coordinates at
+// them (a corner may be any of the four, so the image may be mirrored).
+struct UprightRect {
+    float x0, x1, y0, y1;  // left, right, top, bottom
+    float uL, uR, vT, vB;  // at the left, right, top and bottom edges
+
+    template <class Corner>
+    static UprightRect of(const Corner& a, const Corner& c) {
+        const bool flipX = a.x > c.x, flipY = a.y > c.y;
+        return {std::min(a.x, c.x), std::max(a.x, c.x), std::min(a.y, c.y), std::max(a.y, c.y),
+                flipX ? c.u : a.u,  flipX ? a.u : c.u,  flipY ? c.v : a.v,  flipY ? a.v : c.v};
+    }
+};
+
 // Which pixels of each row a triangle lights. Rows run from the top corner down; the long edge
 // runs top to bottom and the short ones meet at the middle corner. Every edge is walked from its
 // upper end with the same arithmetic in every triangle that shares it, so neighbours meet
@@ -339,11 +353,8 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
     // budget keeps many big images (at a big window size) from taking much memory.
     constexpr size_t kMaxCachedImages = 40;
     constexpr size_t kMaxCachedPixels = size_t(8) << 20;
-    const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    const auto [x0, x1, y0, y1, uL, uR, vT, vB] = UprightRect::of(a, c);
     if ((x1 - x0) * (y1 - y0) < kMinCachedPixels || !(x1 - x0 < kMaxCoordinate && y1 - y0 < kMaxCoordinate)) return false;
-    const bool flipX = a.x > c.x, flipY = a.y > c.y;
-    // Texel coordinates at the left / top and right / bottom edges.
-    const float uL = flipX ? c.u : a.u, uR = flipX ? a.u : c.u, vT = flipY ? c.v : a.v, vB = flipY ? a.v : c.v;
     const bool smooth = texture.smooth;
     const float shift = smooth ? 0.5f : 0.0f;
     auto fixed = [](float v) { return int32_t(std::max(v, 0.0f) * 65536.0f + 0.5f); };
@@ -462,10 +473,8 @@ bool SoftwareRasterizer::uprightQuad(const TextureData& texture, const Corner& a
     if (!texture.smooth) return false;
     for (const Corner* p : {&a, &c})
         if (!(std::fabs(p->x) < kMaxCoordinate && std::fabs(p->y) < kMaxCoordinate)) return true;  // as the triangles
-    const float x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    const auto [x0, x1, y0, y1, uL, uR, vT, vB] = UprightRect::of(a, c);
     if (!(x1 > x0 && y1 > y0) || (a.bytes >> 24) == 0) return true;  // nothing to light
-    const bool flipX = a.x > c.x, flipY = a.y > c.y;
-    const float uL = flipX ? c.u : a.u, uR = flipX ? a.u : c.u, vT = flipY ? c.v : a.v, vB = flipY ? a.v : c.v;
     // Pixel centres inside the rectangle, as the two triangles would light them.
     const int left = std::max(clipX0_, ceilToInt(x0 - 0.5f)), right = std::min(clipX1_, ceilToInt(x1 - 0.5f));
     const int top = std::max(clipY0_, ceilToInt(y0 - 0.5f)), bottom = std::min(clipY1_, ceilToInt(y1 - 0.5f));

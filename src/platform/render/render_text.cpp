@@ -183,18 +183,17 @@ void RenderSystem::drawText(const Text& text, ShapeCanvas& canvas, float pixelsP
                   [&](int index) { return outline * Color{1, 1, 1, alphaOf(index)}; });
         }
     }
-    const bool layered = vertices.size() > 0;
+    const bool hasCopies = !vertices.empty();  // a shadow or an outline under the fill
     layer({}, [&](int index) {
         Color c = toColor(text.characterColor(index)) * rgbTint;
         c.a *= groupAlpha;
         return c;
     });
     if (vertices.empty()) return;
-    if (layered && scratch_->labelImages) {
+    if (hasCopies && scratch_->labelImages) {
         if (drawLabelImage(label, canvas, vertices, indices)) return;
     } else {
-        label.imageCurrent = false;
-        label.imageKey.clear();
+        label.forgetImage();
     }
     canvas.mesh(glyphAtlas_->texture().data(), vertices, indices);
 }
@@ -205,8 +204,7 @@ bool RenderSystem::drawLabelImage(CachedLabel& label, ShapeCanvas& canvas, std::
     // only while its alpha is 1.
     const Affine2 m = canvas.transform();
     if (m.b != 0 || m.c != 0 || canvas.tint().a != 1) {
-        label.imageCurrent = false;
-        label.imageKey.clear();
+        label.forgetImage();
         return false;
     }
     if (!(label.imageTransform == m && std::equal(vertices.begin(), vertices.end(), label.imageKey.begin(), label.imageKey.end()))) {
@@ -233,6 +231,7 @@ bool RenderSystem::drawLabelImage(CachedLabel& label, ShapeCanvas& canvas, std::
 
 bool RenderSystem::composeLabelImage(CachedLabel& label, const Affine2& m, std::span<const CanvasVertex> vertices,
                                      std::span<const int> indices) {
+    constexpr float kMaxImageSide = 4096;
     constexpr int kMaxImagePixels = 1 << 20;
     std::vector<CanvasVertex>& pixels = scratch_->labelPixels;
     pixels.clear();
@@ -242,7 +241,7 @@ bool RenderSystem::composeLabelImage(CachedLabel& label, const Affine2& m, std::
         left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
         pixels.push_back({p, v.color, v.uv});
     }
-    if (!(right - left < 4096 && bottom - top < 4096)) return false;
+    if (!(right - left < kMaxImageSide && bottom - top < kMaxImageSide)) return false;  // also not a number
     const int x0 = int(std::floor(left)), y0 = int(std::floor(top));
     const int w = int(std::ceil(right)) - x0, h = int(std::ceil(bottom)) - y0;
     if (w <= 0 || h <= 0 || int64_t(w) * h > kMaxImagePixels) return false;
