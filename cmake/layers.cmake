@@ -8,8 +8,9 @@ target_compile_options(ringblade_warnings INTERFACE -Wall -Wextra $<$<BOOL:${RIN
 
 # ringblade_layer(<layer> [PUBLIC deps...] [PRIVATE deps...]): the library ringblade_<layer> built
 # from src/<layer>, whose headers its users include as "<layer>/...".
+# EXCLUDE takes regular expressions of sources left out (the other platform's back ends).
 function(ringblade_layer layer)
-  cmake_parse_arguments(arg "" "" "PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(arg "" "" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
   set(include_root "${CMAKE_BINARY_DIR}/layers/${layer}")
   file(MAKE_DIRECTORY "${include_root}")
   if(NOT EXISTS "${include_root}/${layer}")
@@ -17,7 +18,25 @@ function(ringblade_layer layer)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/src/${layer}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/src/${layer}/*.c")
+  foreach(pattern ${arg_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   add_library(ringblade_${layer} STATIC ${sources})
   target_include_directories(ringblade_${layer} PUBLIC "${include_root}")
   target_link_libraries(ringblade_${layer} PUBLIC ${arg_PUBLIC} PRIVATE ringblade_warnings ${arg_PRIVATE})
+endfunction()
+
+# The game's layers, bottom up: each links only the layers below it. Both builds (desktop and
+# browser) stack them from here, on a ringblade_platform each builds with its own back ends.
+function(ringblade_game_layers)
+  ringblade_layer(foundation PUBLIC ringblade_platform)
+  ringblade_layer(audio PUBLIC ringblade_foundation)
+  ringblade_layer(services PUBLIC ringblade_foundation ringblade_audio)
+  ringblade_layer(frontend PUBLIC ringblade_foundation ringblade_audio ringblade_services)
+  ringblade_layer(targets PUBLIC ringblade_foundation ringblade_audio ringblade_services)
+  ringblade_layer(gameplay PUBLIC ringblade_targets ringblade_frontend)
+  ringblade_layer(testscenes PUBLIC ringblade_gameplay)
+  ringblade_layer(content PUBLIC ringblade_gameplay ringblade_testscenes)
+  # The bots play the game from outside it: hosts and tests link them, the game does not.
+  ringblade_layer(autoplay PUBLIC ringblade_gameplay)
 endfunction()

@@ -37,29 +37,15 @@ set(web_libs "${RINGBLADE_WEB_PREFIX}/lib/libSDL2.a" "${RINGBLADE_WEB_PREFIX}/li
 include(cmake/layers.cmake)
 
 # The seams, with the browser's storage and fetch in place of the SQLite file and libcurl.
-ringblade_layer(platform PUBLIC ${web_libs})
-get_target_property(platform_sources ringblade_platform SOURCES)
-list(FILTER platform_sources EXCLUDE REGEX "/(sqlite_[^/]*|http_get_curl)\\.cpp$")
-set_property(TARGET ringblade_platform PROPERTY SOURCES ${platform_sources})
+ringblade_layer(platform PUBLIC ${web_libs} EXCLUDE "/(sqlite_[^/]*|http_get_curl)\\.cpp$")
 target_include_directories(ringblade_platform BEFORE PUBLIC ${web_sdl_include})
 target_include_directories(ringblade_platform SYSTEM PUBLIC "${web_include}")
 target_include_directories(ringblade_platform SYSTEM PRIVATE "${web_include}/stb")
 target_compile_definitions(ringblade_platform PRIVATE RINGBLADE_FONT_DIR="${RINGBLADE_FONT_DIR}")
 
-# The game's layers, as CMakeLists.txt stacks them (keep the two in step).
-ringblade_layer(foundation PUBLIC ringblade_platform)
-ringblade_layer(audio PUBLIC ringblade_foundation)
-ringblade_layer(services PUBLIC ringblade_foundation ringblade_audio)
-ringblade_layer(frontend PUBLIC ringblade_foundation ringblade_audio ringblade_services)
-ringblade_layer(targets PUBLIC ringblade_foundation ringblade_audio ringblade_services)
-ringblade_layer(gameplay PUBLIC ringblade_targets ringblade_frontend)
-ringblade_layer(testscenes PUBLIC ringblade_gameplay)
-ringblade_layer(content PUBLIC ringblade_gameplay ringblade_testscenes)
+ringblade_game_layers()
 target_compile_definitions(ringblade_content PRIVATE RINGBLADE_DATA_DIR="${RINGBLADE_DATA_DIR}")
-ringblade_layer(autoplay PUBLIC ringblade_gameplay)
 
-# The browser's side of the seams (storage, application, console), knowing nothing of the game.
-ringblade_layer(web PUBLIC ringblade_platform)
 
 # The web host with the app layer, less the desktop's own hosts and its file-backed store.
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
@@ -67,7 +53,7 @@ list(FILTER APP_SOURCES EXCLUDE REGEX "/(main|window_host|headless_host|player_s
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
 add_executable(ringblade_wasm ${APP_SOURCES} ${WEB_HOST_SOURCES})
 target_include_directories(ringblade_wasm PRIVATE app)
-target_link_libraries(ringblade_wasm PRIVATE ringblade_content ringblade_autoplay ringblade_web)
+target_link_libraries(ringblade_wasm PRIVATE ringblade_content ringblade_autoplay)
 set_target_properties(ringblade_wasm PROPERTIES OUTPUT_NAME game SUFFIX ".js")
 
 # Tables and fonts travel in game.data, preloaded before main() starts.

@@ -20,7 +20,7 @@
 #include "services/game_master.h"
 #include "state_file.h"
 #include "ui_locator.h"
-#include "web/browser.h"
+#include "platform/app/browser/browser_app_backend.h"
 
 extern "C" void ringblade_keep_sdl_helpers();
 

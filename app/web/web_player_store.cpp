@@ -3,7 +3,8 @@
 #include "player_store.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/store/preferences.h"
-#include "web/browser.h"
+#include "platform/app/browser/browser_app_backend.h"
+#include "platform/store/browser/local_storage.h"
 
 void openPlayerStore(const std::string&, std::string&) {
     engine::Preferences::install(engine::makeStoragePreferenceStore(engine::makeLocalStorage()));

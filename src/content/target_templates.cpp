@@ -24,7 +24,7 @@
 
 namespace content {
 namespace {
-using tables::RingSpec;
+using tables::RingDesign;
 using tables::SlotKind;
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
@@ -46,7 +46,7 @@ engine::Vec3 ringPoint(float radius, float degrees) {
 
 /// The face parts shared by both families. artOffsetY lifts the look (and collider) off the
 /// face object's origin.
-engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceSpec& design, bool boss, float artOffsetY) {
+engine::GameObject& buildFace(engine::GameObject* parent, const tables::FaceDesign& design, bool boss, float artOffsetY) {
     engine::GameObject& face = engine::createObject(boss ? "BossMask" : "Mask", parent);
     face.setTag(CollisionTag::Mask);
     engine::GameObject* artObject = &face;
@@ -159,7 +159,7 @@ engine::GameObject& addEndPoint(engine::GameObject& endPoints, int slot, float c
     return end;
 }
 
-void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, const RingSpec& design, int slot) {
+void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, const RingDesign& design, int slot) {
     const float slotDegrees = 360.0f / float(design.slotCount());
     const float centreDegrees = slotCentreDegrees(slot, design.slotCount());
     const float sweepDegrees = slotDegrees - ring::kSeamDegrees;
@@ -195,7 +195,7 @@ void addSlot(engine::GameObject& ringObject, engine::GameObject& endPoints, cons
     }
 }
 
-void addMarble(engine::GameObject& ringObject, const RingSpec& design, int index) {
+void addMarble(engine::GameObject& ringObject, const RingDesign& design, int index) {
     const float centreDegrees = slotCentreDegrees(design.marbleSlots[size_t(index)], design.slotCount());
     engine::GameObject& object = engine::createObject(numbered("Marble", index, 1), &ringObject);
     object.setTag(CollisionTag::Marble);
@@ -247,17 +247,17 @@ GameObjectTemplate targetBaseTemplate() {
     };
 }
 
-GameObjectTemplate normalFaceTemplate(const tables::FaceSpec& face) {
+GameObjectTemplate normalFaceTemplate(const tables::FaceDesign& face) {
     return [face](engine::GameObject* parent) -> engine::GameObject& { return buildFace(parent, face, false, 0); };
 }
 
-GameObjectTemplate bossFaceTemplate(const tables::FaceSpec& face) {
+GameObjectTemplate bossFaceTemplate(const tables::FaceDesign& face) {
     return [face](engine::GameObject* parent) -> engine::GameObject& {
         return buildFace(parent, face, true, kBossFaceLift);
     };
 }
 
-GameObjectTemplate protectorTemplate(const RingSpec& design, bool boss) {
+GameObjectTemplate protectorTemplate(const RingDesign& design, bool boss) {
     return [design, boss](engine::GameObject* parent) -> engine::GameObject& {
         engine::GameObject& ringObject =
             engine::createObject(numbered(boss ? "BossProtector" : "Protector", design.No), parent);
@@ -271,7 +271,7 @@ GameObjectTemplate protectorTemplate(const RingSpec& design, bool boss) {
     };
 }
 
-GameObjectTemplate rotationTemplate(const tables::RotationSpec& design) {
+GameObjectTemplate rotationTemplate(const tables::RotationDesign& design) {
     return [design](engine::GameObject* parent) -> engine::GameObject& {
         engine::GameObject& object = engine::createObject(numbered("RandomRotation", design.No), parent);
         auto& rotation = object.addComponent<RandomProtectRotation>();

@@ -52,10 +52,10 @@ GameObjectTemplate targetBaseTemplate();
 
 /// A normal face: tag "Mask", TargetMask with the art's skeleton and animation names, a solid
 /// circle collider of the face radius, and the shard overlay "BrokenHit" for the breaking hits.
-GameObjectTemplate normalFaceTemplate(const tables::FaceSpec& face);
+GameObjectTemplate normalFaceTemplate(const tables::FaceDesign& face);
 /// A boss face: the same parts, with the look and the collider lifted by kBossFaceLift, and the
 /// table's Name (or the art's) as the face's Name.
-GameObjectTemplate bossFaceTemplate(const tables::FaceSpec& face);
+GameObjectTemplate bossFaceTemplate(const tables::FaceDesign& face);
 
 /// A protector ring: the Protector with the ring's No; one ProtectorNode child a slot
 /// ("Node_00" …, tag "Protector"): pieces with the segment look and box colliders filling the
@@ -64,9 +64,9 @@ GameObjectTemplate bossFaceTemplate(const tables::FaceSpec& face);
 /// collider); then on a boss ring one Marble child a marble slot ("Marble_0" …, tag "Marble",
 /// circle collider, On / Off looks, a hidden "HitSignal" label kept upright); and an
 /// "EndPoints" child holding each segment's end point, off screen.
-GameObjectTemplate protectorTemplate(const tables::RingSpec& design, bool boss);
+GameObjectTemplate protectorTemplate(const tables::RingDesign& design, bool boss);
 
 /// A rotation object "RandomRotation_<No>" with a RandomProtectRotation playing the turns.
-GameObjectTemplate rotationTemplate(const tables::RotationSpec& design);
+GameObjectTemplate rotationTemplate(const tables::RotationDesign& design);
 
 }  // namespace content

@@ -51,7 +51,7 @@ const ShippedTables& shipped() {
 /// each ring of a group alike.
 template <class Value>
 double tierMean(const PatternGroupSelect& select, const std::vector<ProtectorPatternGroup>& groups,
-                const std::vector<RingSpec>& rings, Value value) {
+                const std::vector<RingDesign>& rings, Value value) {
     double sum = 0, weights = 0;
     for (size_t i = 0; i < select.GroupNos.size(); ++i) {
         const auto& indices = groups[size_t(select.GroupNos[i])].ProtectorIndices;
@@ -66,7 +66,7 @@ double tierMean(const PatternGroupSelect& select, const std::vector<ProtectorPat
 TEST(ShippedTables, NormalRingsAreEnoughAndEachLeavesAWayToTheFace) {
     const auto& rings = shipped().rings.normal;
     EXPECT_GE(rings.size(), 16u);
-    for (const RingSpec& ring : rings) {
+    for (const RingDesign& ring : rings) {
         EXPECT_GE(ring.slotCount(), 6) << "ring " << ring.No;
         EXPECT_LE(ring.slotCount(), 18) << "ring " << ring.No;
         EXPECT_GE(ring.countOf(SlotKind::Empty), 1) << "ring " << ring.No;
@@ -79,7 +79,7 @@ TEST(ShippedTables, AtLeastSixNormalTiersAndBuiltInKnivesGrowWithThem) {
     const auto& rings = shipped().rings.normal;
     ASSERT_GE(choices.NormalProtectorPatternGroupSelectList.size(), 6u);
     ASSERT_GE(choices.NormalRandomRotationPatternPatternGroupSelectList.size(), 6u);
-    auto knives = [](const RingSpec& r) { return double(r.countOf(SlotKind::BuiltInKnife)); };
+    auto knives = [](const RingDesign& r) { return double(r.countOf(SlotKind::BuiltInKnife)); };
     double previous = -1;
     for (const auto& select : choices.NormalProtectorPatternGroupSelectList) {
         const double mean = tierMean(select, choices.NormalProtectorPatternGroups, rings, knives);
@@ -125,7 +125,7 @@ TEST(ShippedTables, PatternsCoverSteadySpeedingStopAndGoReversingAndJerking) {
     EXPECT_GE(normal.size(), 12u);
     EXPECT_GE(shipped().patterns.boss.size(), 6u);
     int steady = 0, stopping = 0, reversing = 0, jerking = 0, speeding = 0;
-    for (const RotationSpec& p : normal) {
+    for (const RotationDesign& p : normal) {
         bool pause = false, plus = false, minus = false, quick = false;
         std::set<float> speeds;
         for (const RotationVariation& t : p.turns) {
@@ -152,7 +152,7 @@ TEST(ShippedTables, BossRingsGuardTheFaceCarryTwoToSixMarblesAndTheFirstIsGentle
     const auto& rings = shipped().rings.boss;
     ASSERT_GE(rings.size(), 6u);
     int withKnives = 0;
-    for (const RingSpec& ring : rings) {
+    for (const RingDesign& ring : rings) {
         EXPECT_GE(ring.marbleSlots.size(), 2u) << "boss ring " << ring.No;
         EXPECT_LE(ring.marbleSlots.size(), 6u) << "boss ring " << ring.No;
         EXPECT_EQ(ring.countOf(SlotKind::Empty), 0) << "boss ring " << ring.No;
@@ -162,7 +162,7 @@ TEST(ShippedTables, BossRingsGuardTheFaceCarryTwoToSixMarblesAndTheFirstIsGentle
     EXPECT_GE(withKnives, 3);
     // The first boss turns one steady, slow turn.
     const MakerTable& choices = shipped().choices;
-    const RotationSpec& first = shipped().patterns.boss[size_t(choices.BossRandomRotationPatternGroups[0][0])];
+    const RotationDesign& first = shipped().patterns.boss[size_t(choices.BossRandomRotationPatternGroups[0][0])];
     ASSERT_EQ(first.turns.size(), 1u);
     EXPECT_LE(std::fabs(first.turns[0].z) / first.turns[0].time, 45.0f);
 }

@@ -26,7 +26,7 @@
 #include "targets/target_mask.h"
 
 namespace {
-using content::tables::RingSpec;
+using content::tables::RingDesign;
 using content::tables::SlotKind;
 namespace ring = content::ring;
 
@@ -46,8 +46,8 @@ float distanceOutsideView(engine::Vec2 p) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-RingSpec normalRing() {
-    RingSpec design;
+RingDesign normalRing() {
+    RingDesign design;
     design.No = 42;
     design.material = art::SegmentMaterial::Stone;
     design.slots = "PCEKPE";
@@ -55,8 +55,8 @@ RingSpec normalRing() {
     return design;
 }
 
-RingSpec bossRing() {
-    RingSpec design;
+RingDesign bossRing() {
+    RingDesign design;
     design.No = 7;
     design.slots = "PPEPKPPE";
     design.marbleSlots = {0, 3, 6};
@@ -70,7 +70,7 @@ protected:
 
     /// A ring cloned at the target's place under a turnable parent, started and placed in the
     /// physics world.
-    engine::GameObject& placeRing(const RingSpec& design, bool boss) {
+    engine::GameObject& placeRing(const RingDesign& design, bool boss) {
         turn_ = &engine::createObject("Rotation");
         turn_->transform().setPosition({kTargetCentre.x, kTargetCentre.y, 0});
         engine::GameObject* ringObject =
@@ -139,7 +139,7 @@ TEST_F(TargetTemplates, ARingHasOneNodeASlotThenItsMarblesThenItsEndPoints) {
 }
 
 TEST_F(TargetTemplates, SegmentCollidersFillTheBandAndLeaveGapsOpen) {
-    const RingSpec design = normalRing();
+    const RingDesign design = normalRing();
     engine::GameObject& ringObject = placeRing(design, false);
     Protector& protector = *ringObject.getComponent<Protector>();
     for (float turnDegrees : {0.0f, 37.0f, -151.0f}) {
@@ -239,7 +239,7 @@ TEST_F(TargetTemplates, EndPointsLieOffScreenWhicheverWayTheRingIsTurned) {
 }
 
 TEST_F(TargetTemplates, BossRingMarblesSitOnTheRimWithAHiddenUprightHint) {
-    const RingSpec design = bossRing();
+    const RingDesign design = bossRing();
     engine::GameObject& ringObject = placeRing(design, true);
     Protector& protector = *ringObject.getComponent<Protector>();
     ASSERT_EQ(protector.Marbles.size(), 3u);
@@ -273,7 +273,7 @@ TEST_F(TargetTemplates, BossRingMarblesSitOnTheRimWithAHiddenUprightHint) {
 TEST_F(TargetTemplates, FacesCarryTheirSkeletonNamesColliderAndShardOverlay) {
     struct FaceCase {
         bool boss;
-        content::tables::FaceSpec design;
+        content::tables::FaceDesign design;
         std::string name;
         float liftY;
     };
@@ -312,7 +312,7 @@ TEST_F(TargetTemplates, FacesCarryTheirSkeletonNamesColliderAndShardOverlay) {
 }
 
 TEST_F(TargetTemplates, RotationAndRootTemplates) {
-    content::tables::RotationSpec design;
+    content::tables::RotationDesign design;
     design.No = 12;
     RotationVariation turn;
     turn.z = 45;

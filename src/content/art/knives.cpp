@@ -25,7 +25,7 @@ enum Blade { Dagger, Kunai, Chef, Tanto, Kris, Bowie, Cleaver, Stiletto, Scimita
 enum Guard { NoGuard, Bar, Disc, Crescent, Winged };
 enum Pommel { Cap, Ring, Ball, Gem, Spike };
 
-struct KnifeSpec {
+struct KnifeDesign {
     const char* name;
     Blade blade;
     Guard guard;
@@ -35,7 +35,7 @@ struct KnifeSpec {
 };
 
 // clang-format off
-const KnifeSpec kKnives[] = {
+const KnifeDesign kKnives[] = {
     {"Steel Dagger",      Dagger,   Bar,      Ball,  0xe6ecf5ff, 0x98a6bcff, 0x8a4a24ff, 0xf2b632ff, 0x5a2a14ff, true},
     {"Kunai",             Kunai,    NoGuard,  Ring,  0x6c7590ff, 0x3c435aff, 0xd8283cff, 0x3c435aff, 0x7a0c1cff, true},
     {"Chef's Knife",      Chef,     NoGuard,  Cap,   0xf4f7fbff, 0xa8b4c6ff, 0x2a2230ff, 0xc0c8d4ff, 0xd8dde6ff, false},
@@ -63,7 +63,7 @@ const KnifeSpec kKnives[] = {
 };
 // clang-format on
 
-const KnifeSpec& design(int index) {
+const KnifeDesign& design(int index) {
     const int n = int(std::size(kKnives));
     return kKnives[std::clamp(index, 0, n - 1)];
 }
@@ -131,7 +131,7 @@ std::vector<Vec2> clipRightOf(const std::vector<Vec2>& poly, float splitX) {
     return out;
 }
 
-void addBlade(ShapeList& s, const KnifeSpec& k) {
+void addBlade(ShapeList& s, const KnifeDesign& k) {
     const Color blade = Color::hex(k.bladeHex), edge = Color::hex(k.edgeHex);
     const BladeShape shape = bladeShape(k.blade);
     s.polygon(shape.outline, Paint::solid(blade), 0);
@@ -143,7 +143,7 @@ void addBlade(ShapeList& s, const KnifeSpec& k) {
     s.polygon(shape.outline, Paint::solid(Color::clear()), kInk);
 }
 
-void addGuard(ShapeList& s, const KnifeSpec& k) {
+void addGuard(ShapeList& s, const KnifeDesign& k) {
     const Paint fill = Paint::solid(Color::hex(k.guardHex));
     switch (k.guard) {
         case NoGuard: s.roundedRect({0, kGuardY}, {0.13f, 0.045f}, 0.015f, fill, kInk); break;
@@ -162,7 +162,7 @@ void addGuard(ShapeList& s, const KnifeSpec& k) {
     }
 }
 
-void addHandle(ShapeList& s, const KnifeSpec& k) {
+void addHandle(ShapeList& s, const KnifeDesign& k) {
     const Color handle = Color::hex(k.handleHex), accent = Color::hex(k.accentHex);
     const float top = kGuardY - 0.025f, h = top - kHandleBottom, w = 0.1f;
     const Vec2 centre{0, (top + kHandleBottom) * 0.5f};
@@ -178,7 +178,7 @@ void addHandle(ShapeList& s, const KnifeSpec& k) {
     }
 }
 
-void addPommel(ShapeList& s, const KnifeSpec& k) {
+void addPommel(ShapeList& s, const KnifeDesign& k) {
     const Paint guard = Paint::solid(Color::hex(k.guardHex)), accent = Paint::solid(Color::hex(k.accentHex));
     const float y = kHandleBottom - 0.02f;
     switch (k.pommel) {
@@ -197,7 +197,7 @@ const ShapeList& knifeShapes(int index) {
     static std::map<int, ShapeList> cache;
     auto [it, fresh] = cache.try_emplace(index);
     if (fresh) {
-        const KnifeSpec& k = design(index);
+        const KnifeDesign& k = design(index);
         addHandle(it->second, k);
         addPommel(it->second, k);
         addBlade(it->second, k);
@@ -212,7 +212,7 @@ int knifeCount() { return int(std::size(kKnives)); }
 
 KnifeLook knifeLook(int index) {
     const int i = std::clamp(index, 0, knifeCount() - 1);
-    const KnifeSpec& k = design(i);
+    const KnifeDesign& k = design(i);
     char skin[24];
     std::snprintf(skin, sizeof skin, "Dagger_%03d", i + 1);
     return {k.name, skin, Color::hex(k.bladeHex), Color::hex(k.edgeHex), Color::hex(k.handleHex), Color::hex(k.guardHex),

@@ -21,13 +21,13 @@ constexpr float kInk = 0.012f;
 
 enum Blade { Straight, Claymore, Katana, Flamberge, Frost, DragonFang, Royal, Shadow, CrystalSabre, Zweihander };
 
-struct SwordSpec {
+struct SwordDesign {
     const char* name;
     Blade blade;
     uint32_t bladeHex, edgeHex, hiltHex, guardHex, gemHex;
 };
 
-const SwordSpec kSwords[] = {
+const SwordDesign kSwords[] = {
     {"Iron Longsword", Straight, 0xe4eaf3ff, 0x98a6bcff, 0x6a3a1eff, 0x9aa6b8ff, 0x4a90e0ff},
     {"Knight's Claymore", Claymore, 0xeef2f8ff, 0xa0acc0ff, 0x2a3a8aff, 0xf2b632ff, 0xff3a5aff},
     {"Moonlit Katana", Katana, 0xf4f7fbff, 0xaab6c8ff, 0x1a1a2aff, 0xd4a22aff, 0xe8283cff},
@@ -40,7 +40,7 @@ const SwordSpec kSwords[] = {
     {"Zweihander", Zweihander, 0xd8dee8ff, 0x7e8aa0ff, 0x7a1a2aff, 0x3a3a4aff, 0xf2b632ff},
 };
 
-const SwordSpec& design(int index) { return kSwords[std::clamp(index, 0, int(std::size(kSwords)) - 1)]; }
+const SwordDesign& design(int index) { return kSwords[std::clamp(index, 0, int(std::size(kSwords)) - 1)]; }
 
 std::vector<Vec2> bladeOutline(Blade b) {
     const float t = kTip;
@@ -88,7 +88,7 @@ std::vector<Vec2> bladeOutline(Blade b) {
     return {};
 }
 
-void addGuard(ShapeList& s, const SwordSpec& k) {
+void addGuard(ShapeList& s, const SwordDesign& k) {
     const Paint guard = Paint::solid(Color::hex(k.guardHex)), gem = Paint::solid(Color::hex(k.gemHex));
     switch (k.blade) {
         case Katana: s.roundedRect({0, 0}, {0.12f, 0.03f}, 0.015f, guard, kInk); break;
@@ -118,7 +118,7 @@ const ShapeList& swordShapes(int index) {
     static std::map<int, ShapeList> cache;
     auto [it, fresh] = cache.try_emplace(index);
     if (!fresh) return it->second;
-    const SwordSpec& k = design(index);
+    const SwordDesign& k = design(index);
     ShapeList& s = it->second;
     const Color hilt = Color::hex(k.hiltHex);
     const float gripLength = k.blade == Zweihander ? 0.2f : 0.17f;
@@ -158,7 +158,7 @@ int longswordCount() { return int(std::size(kSwords)); }
 
 LongswordLook longswordLook(int index) {
     const int i = std::clamp(index, 0, longswordCount() - 1);
-    const SwordSpec& k = design(i);
+    const SwordDesign& k = design(i);
     char skin[24];
     std::snprintf(skin, sizeof skin, "Sword_%03d", i + 1);
     return {k.name, skin, Color::hex(k.bladeHex), Color::hex(k.edgeHex), Color::hex(k.hiltHex), Color::hex(k.guardHex),

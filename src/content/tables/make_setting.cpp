@@ -17,7 +17,7 @@ std::string inFolder(const std::string& folder, const char* file) {
 }
 
 std::vector<RandomRotationPatternGroup> rotationGroups(const std::vector<std::vector<int>>& groups,
-                                                       const std::vector<tables::RotationSpec>& patterns) {
+                                                       const std::vector<tables::RotationDesign>& patterns) {
     std::vector<RandomRotationPatternGroup> out(groups.size());
     for (size_t g = 0; g < groups.size(); ++g)
         for (int index : groups[g]) out[g].Rotations.push_back(rotationTemplate(patterns[size_t(index)]));

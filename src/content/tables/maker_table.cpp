@@ -14,10 +14,10 @@ constexpr size_t kMaxStartAngles = 360;
 constexpr size_t kMaxCyclesPerPattern = 64;
 
 bool readFaces(TableReader& reader, const nlohmann::json& top, const char* key, int artCount,
-               std::vector<FaceSpec>& out) {
+               std::vector<FaceDesign>& out) {
     const auto* list = reader.member(top, "", key);
     if (!list || !reader.expectArray(*list, key, 1, 64)) return false;
-    out.assign(list->size(), FaceSpec{});
+    out.assign(list->size(), FaceDesign{});
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string path = itemPath(key, i);
         const nlohmann::json& face = (*list)[i];
@@ -136,7 +136,7 @@ bool loadMakerTable(const std::string& path, const TemplateCounts& counts, Maker
         readFaces(reader, top, "Masks", art::normalFaceCount(), out.Masks) &&
         readFaces(reader, top, "BossMasks", art::bossFaceCount(), out.BossMasks) &&
         lastEntryRepeated(reader, top["BossMasks"], "BossMasks", out.BossMasks,
-                          [](const FaceSpec& a, const FaceSpec& b) { return a.art == b.art; }, "boss face");
+                          [](const FaceDesign& a, const FaceDesign& b) { return a.art == b.art; }, "boss face");
     if (read) {
         if (const auto* angles = reader.member(top, "", "RandomRotationInitRotationValues"))
             reader.readFloatArray(*angles, "RandomRotationInitRotationValues", out.RandomRotationInitRotationValues,

@@ -10,7 +10,7 @@
 namespace content::tables {
 
 /// A face of the table: which art, and the display name (empty: the art's own name).
-struct FaceSpec {
+struct FaceDesign {
     int art = 0;
     std::string Name;
 };
@@ -25,8 +25,8 @@ struct TemplateCounts {
 
 /// The maker table. Rotation groups hold indices into the pattern table's lists.
 struct MakerTable {
-    std::vector<FaceSpec> Masks;
-    std::vector<FaceSpec> BossMasks;
+    std::vector<FaceDesign> Masks;
+    std::vector<FaceDesign> BossMasks;
     std::vector<float> RandomRotationInitRotationValues;
     std::vector<PatternGroupSelect> NormalProtectorPatternGroupSelectList;
     std::vector<ProtectorPatternGroup> NormalProtectorPatternGroups;

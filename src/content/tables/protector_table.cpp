@@ -40,7 +40,7 @@ bool readSlots(TableReader& reader, const nlohmann::json& value, const std::stri
     return true;
 }
 
-bool readMarbleSlots(TableReader& reader, const nlohmann::json& value, const std::string& path, RingSpec& ring) {
+bool readMarbleSlots(TableReader& reader, const nlohmann::json& value, const std::string& path, RingDesign& ring) {
     if (!reader.readIntArray(value, path, ring.marbleSlots, 0, ring.slotCount() - 1, 1, kMaxRingMarbles))
         return false;
     std::set<int> seen;
@@ -64,7 +64,7 @@ bool readMarbleSlots(TableReader& reader, const nlohmann::json& value, const std
     return true;
 }
 
-bool readRing(TableReader& reader, const nlohmann::json& value, const std::string& path, bool boss, RingSpec& ring) {
+bool readRing(TableReader& reader, const nlohmann::json& value, const std::string& path, bool boss, RingDesign& ring) {
     if (!reader.expectObject(value, path, {"No", "material", "slots", "marbleSlots", "knife"})) return false;
     if (const auto* no = reader.member(value, path, "No")) reader.readInt(*no, fieldPath(path, "No"), ring.No, 1, kMaxPatternNo);
     if (const auto* material = reader.member(value, path, "material")) {
@@ -93,10 +93,10 @@ bool readRing(TableReader& reader, const nlohmann::json& value, const std::strin
 }
 
 bool readRingList(TableReader& reader, const nlohmann::json& top, const char* key, bool boss,
-                  std::vector<RingSpec>& out) {
+                  std::vector<RingDesign>& out) {
     const auto* list = reader.member(top, "", key);
     if (!list || !reader.expectArray(*list, key, 1, 255)) return false;
-    out.assign(list->size(), RingSpec{});
+    out.assign(list->size(), RingDesign{});
     std::set<int> numbers;
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string path = itemPath(key, i);
@@ -108,7 +108,7 @@ bool readRingList(TableReader& reader, const nlohmann::json& top, const char* ke
 }
 }  // namespace
 
-int RingSpec::countOf(SlotKind kind) const { return int(std::count(slots.begin(), slots.end(), char(kind))); }
+int RingDesign::countOf(SlotKind kind) const { return int(std::count(slots.begin(), slots.end(), char(kind))); }
 
 bool materialFromName(const std::string& name, art::SegmentMaterial& out) {
     for (const auto& [label, material] : kMaterials)

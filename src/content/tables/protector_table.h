@@ -17,7 +17,7 @@ enum class SlotKind : char {
 };
 
 /// One ring template.
-struct RingSpec {
+struct RingDesign {
     int No = 0;  ///< pattern number, reported in the game-over balance code
     art::SegmentMaterial material = art::SegmentMaterial::Wood;
     /// One SlotKind letter a slot. Slot i is centred at 270 + i * 360 / count degrees in the
@@ -35,8 +35,8 @@ struct RingSpec {
 
 /// Both ring lists: normal rings carry no marbles, every boss ring carries at least one.
 struct ProtectorTable {
-    std::vector<RingSpec> normal;
-    std::vector<RingSpec> boss;
+    std::vector<RingDesign> normal;
+    std::vector<RingDesign> boss;
 };
 
 /// Fewest and most slots a ring may have (the geometry is made for this span).

@@ -84,7 +84,7 @@ bool readTurn(TableReader& reader, const nlohmann::json& value, const std::strin
     return reader.ok();
 }
 
-bool readPattern(TableReader& reader, const nlohmann::json& value, const std::string& path, RotationSpec& pattern) {
+bool readPattern(TableReader& reader, const nlohmann::json& value, const std::string& path, RotationDesign& pattern) {
     if (!reader.expectObject(value, path, {"No", "turns"})) return false;
     if (const auto* no = reader.member(value, path, "No"))
         reader.readInt(*no, fieldPath(path, "No"), pattern.No, 1, kMaxPatternNo);
@@ -99,7 +99,7 @@ bool readPattern(TableReader& reader, const nlohmann::json& value, const std::st
 /// Whether the pattern, played on and on, brings every part of the ring past the bottom (where
 /// knives arrive). A boss ring has no gap, so a marble in a part the ring never turns down
 /// could never be reached.
-bool sweepsTheWholeRing(const RotationSpec& pattern) {
+bool sweepsTheWholeRing(const RotationDesign& pattern) {
     std::vector<bool> swept(360, false);
     int left = 360;
     double angle = 0;
@@ -119,10 +119,10 @@ bool sweepsTheWholeRing(const RotationSpec& pattern) {
     return left == 0;
 }
 
-bool readPatternList(TableReader& reader, const nlohmann::json& top, const char* key, std::vector<RotationSpec>& out) {
+bool readPatternList(TableReader& reader, const nlohmann::json& top, const char* key, std::vector<RotationDesign>& out) {
     const auto* list = reader.member(top, "", key);
     if (!list || !reader.expectArray(*list, key, 1, 255)) return false;
-    out.assign(list->size(), RotationSpec{});
+    out.assign(list->size(), RotationDesign{});
     std::set<int> numbers;
     for (size_t i = 0; i < list->size(); ++i) {
         const std::string path = itemPath(key, i);

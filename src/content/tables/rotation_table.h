@@ -11,14 +11,14 @@ namespace content::tables {
 
 /// One rotation template: the turns its RandomProtectRotation plays (entry 1 first, then on
 /// round; see RandomProtectRotation).
-struct RotationSpec {
+struct RotationDesign {
     int No = 0;  ///< pattern number, reported in the game-over balance code
     std::vector<RotationVariation> turns;
 };
 
 struct RotationTable {
-    std::vector<RotationSpec> normal;
-    std::vector<RotationSpec> boss;
+    std::vector<RotationDesign> normal;
+    std::vector<RotationDesign> boss;
 };
 
 /// Longest single turn, seconds, and most turns in one pattern.

@@ -126,7 +126,7 @@ TEST(RenderSorting, LayerThenOrderThenDepthThenCreation) {
         float z;
     };
     // Listed in creation order.
-    const Design specs[] = {
+    const Design designs[] = {
         {"front-layer", 2, -5, 0},   // highest layer wins over any order
         {"far", 0, 0, 5},            // same layer and order: farther (greater z) first
         {"near", 0, 0, -1},
@@ -135,7 +135,7 @@ TEST(RenderSorting, LayerThenOrderThenDepthThenCreation) {
         {"higher-order", 0, 3, 100},
         {"back-layer", -1, 99, -50},
     };
-    for (const Design& s : specs) {
+    for (const Design& s : designs) {
         GameObject& o = createObject(s.name);
         o.transform().setLocalPosition({0, 0, s.z});
         auto& r = o.addComponent<ShapeRenderer>();

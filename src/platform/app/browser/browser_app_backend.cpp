@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/core/log.h"
-#include "web/browser.h"
+#include "platform/app/browser/browser_app_backend.h"
 
 namespace {
 

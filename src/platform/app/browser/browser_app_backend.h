@@ -1,15 +1,11 @@
 #pragma once
-// The seams as the browser fills them (built only for the web).
+// The device services' browser back end (built only for the web).
 #include <memory>
 #include <string>
 
 #include "platform/app/app_services.h"
-#include "platform/store/storage_preference_store.h"
 
 namespace engine {
-
-/// The page's localStorage: writes are kept by the browser when setItem returns.
-std::unique_ptr<KeyValueStorage> makeLocalStorage();
 
 /// Platform "WebGL", the browser's language, addresses in a new tab, vibration through
 /// navigator.vibrate, a screen wake lock for "never sleep", the share sheet where the browser

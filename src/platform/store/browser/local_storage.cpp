@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "web/browser.h"
+#include "platform/store/browser/local_storage.h"
 
 namespace {
 
