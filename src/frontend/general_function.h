@@ -10,6 +10,8 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "frontend/agreement.h"
+#include "frontend/quit_popup.h"
 
 namespace engine {
 class Button;
@@ -21,23 +23,6 @@ class Toggle;
 class Transform;
 struct AsyncSceneLoad;
 }  // namespace engine
-class QuitPopup;
-
-/// The terms and privacy agreement window: confirm is possible once both toggles are on.
-class Agreement : public engine::Component {
-public:
-    engine::Ref<engine::Button> ConfirmButton;
-    engine::Ref<engine::Toggle> TermToggle;
-    engine::Ref<engine::Toggle> PersonalInfoToggle;
-    engine::Ref<engine::Text> ButtonLabel;
-
-    /// Confirm disabled (its label in the disabled colour), both toggles off.
-    void Init();
-    /// Confirm is interactable exactly when both toggles are on.
-    void OnToggleChanged();
-    /// Stores the agreement and hides the window.
-    void OnClickConfirm();
-};
 
 /// One scene object, kept alive across scene loads; a second one destroys itself at once.
 class GeneralFunction : public engine::Component, public CoinRewardPresenter {
@@ -106,22 +91,4 @@ private:
     int loading_ = 0;
     int regionCheck_ = 0;
     std::unique_ptr<engine::HttpGetRequest> regionRequest_;
-};
-
-/// The exit confirmation popup; the back key toggles it in every scene.
-class QuitPopup : public engine::Component {
-public:
-    /// The inner box sized in density-independent units, and the full-canvas size reference.
-    engine::Ref<engine::RectTransform> BannerBackImg;
-    engine::Ref<engine::RectTransform> RefEntireSize;
-
-    /// 300 x 250 density-independent units in the canvas units of a reference rect of refSize
-    /// on a screen of screenPixels at dpi.
-    static engine::Vec2 BannerSize(float dpi, engine::Vec2 refSize, engine::Vec2 screenPixels);
-
-    void onCreated() override;
-    void Show();
-    void Close();
-    void OnClickContinueButton();
-    void OnClickQuitButton();
 };
