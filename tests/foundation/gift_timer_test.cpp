@@ -145,7 +145,9 @@ TEST_F(GiftTimer, ClockEdgesNeverStoreAGiftBeyondAFullWait) {
         GameManager::SetNextGiftTime(LocalClock::Now() + 24h * 365 * 585);
         EXPECT_EQ(Preferences::HasKey("LastBonusTime"), c.stores);
         EXPECT_EQ(GameManager::RemendingTimeSpanForGift(), TimeSpan(480min));
-        if (c.stores) EXPECT_EQ(GameManager::NextGiftTime(), LocalClock::Now() + 480min);
+        if (c.stores) {
+            EXPECT_EQ(GameManager::NextGiftTime(), LocalClock::Now() + 480min);
+        }
     }
     // A gift stored far ahead (written by an older build or another device) waits no more than 480 minutes,
     // and a clock put back to a sane time finds what was stored before it went wrong.

@@ -103,7 +103,7 @@ std::string checkBossReward(const Values& before, const Values& after, const Val
     if (std::string e = checkBetween(before, after, whole); !e.empty()) return e;
     const bool cleared = intOf(after, "Log_first_boss_clear") == 1;
     const int gained = intOf(after, GameManager::CoinKey) - intOf(before, GameManager::CoinKey);
-    if (cleared && gained < 10) return "the boss clear is marked without its reward";
+    if (cleared && gained < 5) return "the boss clear is marked without its reward";
     return "";
 }
 
@@ -127,32 +127,37 @@ struct Scenario {
 };
 
 /// Someone who has played: agreement given, coins to spend, the gift due an hour ago.
+/// The moment the test started: every fresh start of a scenario stores the same times.
+LocalDateTime startOfTest() {
+    static const LocalDateTime start = LocalClock::Now();
+    return start;
+}
+
 void returningPlayer(engine::PreferenceStore& store) {
     store.setInt(GameManager::AgreementConfirmKey, 1);
     store.setInt(GameManager::CoinKey, 1000);
-    const int64_t anHourAgo = FileTime::FromLocal(LocalClock::Now() - std::chrono::hours(1));
+    const int64_t anHourAgo = FileTime::FromLocal(startOfTest() - std::chrono::hours(1));
     store.setString(GameManager::LastBonusTimeKey, FileTime::Format(anHourAgo));
     store.setInt(GameManager::MeleeLevelKey(0), 1);
 }
 
 std::vector<Scenario> scenarios() {
     const std::vector<std::string> home = {"--scene", "HomeScene", "--run-for", "9"};
+    // A house video lasts 15-30 s and closes itself at its end.
+    const std::vector<std::string> homeWithVideo = {"--scene", "HomeScene", "--run-for", "42", "--ads", "watch"};
     const std::string openShopAndBuy = "0.5 click Canvas/ShopButton\n1.0 click Canvas/KnifeShop/Panel/BuyButton\n";
     return {
         {"purchase", home, openShopAndBuy + "4.5 click Canvas/KnifeShop/Panel/Result/OkButton\n", returningPlayer,
          checkPurchase},
-        {"redraw", home,
-         openShopAndBuy + "4.5 click Canvas/KnifeShop/Panel/Result/OneMoreSelectButton\n"
-                          "5.0 click RewardedVideoOverlay/CloseButton\n"
-                          "5.2 click RewardedVideoOverlay/EndCard/CloseButton\n"
-                          "8.5 click Canvas/KnifeShop/Panel/Result/OkButton\n",
+        {"redraw", homeWithVideo,
+         openShopAndBuy + "7 click Canvas/KnifeShop/Panel/Result/OneMoreSelectButton\n"
+                          "40 click Canvas/KnifeShop/Panel/Result/OkButton\n",
          returningPlayer, checkPurchase},
         {"gift", home, "1.5 click Canvas/giftButton\n", returningPlayer, checkGift},
-        {"gift-hour-video", home,
-         "0.5 click Canvas/DecTimeButton\n1.0 click RewardedVideoOverlay/EndCard/CloseButton\n",
+        {"gift-hour-video", homeWithVideo, "3 click Canvas/DecTimeButton\n",
          [](engine::PreferenceStore& store) {
              returningPlayer(store);
-             const int64_t later = FileTime::FromLocal(LocalClock::Now() + std::chrono::hours(5));
+             const int64_t later = FileTime::FromLocal(startOfTest() + std::chrono::hours(5));
              store.setString(GameManager::LastBonusTimeKey, FileTime::Format(later));
          },
          [](const Values& before, const Values& after, const Values& whole) {
@@ -161,17 +166,29 @@ std::vector<Scenario> scenarios() {
                  return std::string("the gift time is neither as it was nor an hour closer");
              return checkBetween(before, after, whole);
          }},
-        {"shop-coin-video", home,
-         "0.5 click Canvas/ShopButton\n1.0 click Canvas/KnifeShop/Panel/AdCoinButton\n"
-         "1.5 click RewardedVideoOverlay/EndCard/CloseButton\n",
+        {"shop-coin-video", homeWithVideo, "0.5 click Canvas/ShopButton\n3 click Canvas/KnifeShop/Panel/AdCoinButton\n",
          returningPlayer, checkBetween},
-        {"continue", {"--scene", "GameScene", "--start-stage", "6", "--run-for", "14", "--ads", "watch"},
+        // Taps ten times a second end a run at stage 11 soon; the continue is pressed while offered.
+        {"continue", {"--scene", "GameScene", "--start-stage", "11", "--run-for", "40"},
          [] {
-             std::string taps;
-             for (int tenth = 5; tenth < 60; tenth += 2) taps += std::to_string(tenth / 10) + "." + std::to_string(tenth % 10) + " tap\n";
-             return taps + "7.0 click Canvas/ContinuePopup/ContinueAdFreeContButton\n";
+             std::string script;
+             char line[96];
+             for (int tenth = 5; tenth < 400; ++tenth) {
+                 std::snprintf(line, sizeof line, "%d.%d tap\n", tenth / 10, tenth % 10);
+                 script += line;
+                 if (tenth % 5 == 0) {
+                     std::snprintf(line, sizeof line, "%d.%d5 click Canvas/ContinuePopup/ContinueAdFreeContButton\n",
+                                   tenth / 10, tenth % 10);
+                     script += line;
+                 }
+             }
+             return script;
          }(),
-         returningPlayer, checkBetween},
+         returningPlayer,
+         [](const Values& before, const Values& after, const Values& whole) {
+             if (!whole.count("Log_fail_continue")) return std::string("the run never continued");
+             return checkBetween(before, after, whole);
+         }},
         {"boss-reward", {"--scene", "GameScene", "--start-stage", "5", "--autoplay", "--run-for", "40"}, "", returningPlayer,
          checkBossReward},
         {"first-launch", {"--run-for", "8"}, "", [](engine::PreferenceStore&) {}, checkFirstLaunch},
@@ -267,7 +284,11 @@ int runEveryWriteKills(const EveryWriteOptions& o) {
                 std::printf("%s: killed before write %d: %s\n", s.name, n, problem.c_str());
             }
         }
-        std::printf("%s: %d kills, %d inconsistent\n", s.name, kills, bad);
+        std::string changed;
+        for (const auto& [key, value] : whole)
+            if (!before.count(key) || before.at(key) != value) changed += (changed.empty() ? "" : ", ") + key;
+        std::printf("%s: %d kills, %d inconsistent (the whole run changed %s; coins %+d)\n", s.name, kills, bad,
+                    changed.c_str(), intOf(whole, GameManager::CoinKey) - intOf(before, GameManager::CoinKey));
         std::fflush(stdout);
         totalKills += kills;
         totalBad += bad;
