@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     engine::Engine& engine = session.engine();
     engine.system<engine::AudioMixer>().mixSamples = false;
-    enableAutoplay(engine);
+    enableAutoplay(engine, cli, o.seed);
 
     long long stagesPlayed = 0;
     int lastStage = GameManager::Stage();
