@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.everyWrite) return runEveryWriteKills({o.binary, o.scenarios, o.mostKills, o.keep});
-    std::string folderPattern = (fs::temp_directory_path() / "ringblade-kill-XXXXXX").string();
+    std::string folderPattern = (std::filesystem::temp_directory_path() / "ringblade-kill-XXXXXX").string();
     if (!mkdtemp(folderPattern.data())) return 1;
     const std::string folder = folderPattern;
     const std::string path = engine::preferenceFilePath(folder);
