@@ -46,7 +46,7 @@ void MainMenu::onCreated() {
 void MainMenu::onDestroyed() { GameManager::ClearLabelRefresh(GameManager::LabelOwner::MainMenu, *this); }
 
 void MainMenu::onStarted() {
-    // On a first launch the gift time, the first longsword and the funnel marker are written here.
+    // On a first launch the gift timer and the home screen's funnel marker are written here, together.
     engine::Preferences::Batch firstWrites;
     if (Music* music = Music::instance) music->Play(Music::Type::MainMusic);
     updateGiftStatus();
