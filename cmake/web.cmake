@@ -66,7 +66,7 @@ file(GLOB table_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/data/*.json
 set_property(TARGET ringblade_wasm APPEND PROPERTY LINK_DEPENDS ${table_files}
              "${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js")
 
-set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect")
+set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_set_turned_aside,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect")
 target_link_options(ringblade_wasm PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
