@@ -88,6 +88,11 @@ void buildCoinCounter(GeneralFunction& front, engine::GameObject& canvas) {
     engine::Text& text = addText(amount, "0", 50, true, kGoldText);
     text.alignment = engine::TextAlign::Right;
     front.appleLbl = &text;
+    // A price that a shop draw has committed but not yet taken (the shop shows and counts it).
+    engine::GameObject& pending = uiNode("PendingPrice", counter, {1, 0}, {-10, -8}, {240, 64}, {1, 1});
+    engine::Text& price = addText(pending, "-0", 48, true, {1, 0.38f, 0.42f, 1});
+    price.alignment = engine::TextAlign::Right;
+    pending.setActive(false);
     engine::GameObject& plus = uiNode("HitGetCoinText", canvas, {1, 1}, {-50, -130}, {260, 80}, {1, 1});
     engine::Text& gained = addText(plus, "+0", 56, true, kGoldText);
     gained.alignment = engine::TextAlign::Right;
