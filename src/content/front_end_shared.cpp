@@ -261,12 +261,13 @@ void buildSettingsPanel(engine::GameObject& canvas) {
     }
     settings.UIParent = &box;
     settings.bg = &backdrop;
-    uiButton("TermsButton", box, kCentre, {-200, -300}, {360, 120}, "TERMS OF USE", art::ButtonRole::Neutral,
+    // The two links one above the other, wide enough for their words at a readable size.
+    uiButton("TermsButton", box, kCentre, {0, -255}, {600, 104}, "TERMS OF USE", art::ButtonRole::Neutral,
              callOn(settings, &SettingUI::OnClickViewTerms));
-    uiButton("PrivacyButton", box, kCentre, {200, -300}, {360, 120}, "PRIVACY POLICY", art::ButtonRole::Neutral,
+    uiButton("PrivacyButton", box, kCentre, {0, -373}, {600, 104}, "PRIVACY POLICY", art::ButtonRole::Neutral,
              callOn(settings, &SettingUI::OnClickPrivatePolicyButton));
     game_scene::unifyLabelSizes(box, {"TermsButton", "PrivacyButton"});
-    uiButton("CloseButton", box, kCentre, {0, -470}, {420, 140}, "CLOSE", art::ButtonRole::Primary,
+    uiButton("CloseButton", box, kCentre, {0, -505}, {420, 128}, "CLOSE", art::ButtonRole::Primary,
              callOn(settings, &SettingUI::CloseUI));
     backdrop.setActive(false);
     box.setActive(false);

@@ -243,7 +243,7 @@ engine::Toggle& tab(const std::string& name, engine::GameObject& parent, float x
     addImage(on, art::shopTabLookId(true), {1, 1, 1, 1}, false);
     toggle.graphic = &on;
     engine::GameObject& caption = uiStretch("Label", object);
-    addText(caption, text, 50);
+    game_scene::fitText(addText(caption, text, 50), 420 * (1 - game_scene::kButtonWordMargin));
     return toggle;
 }
 
