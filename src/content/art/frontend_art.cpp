@@ -283,6 +283,9 @@ void drawIcon(ShapeCanvas& c, FrontIcon icon) {
             for (int i = 0; i < 2; ++i) c.line({-0.25f + 0.45f * float(i), 0.38f}, {-0.2f + 0.4f * float(i), -0.18f}, 0.08f, Paint::solid(palette::kInk), engine::LineCap::Round);
             for (const float x : {-0.38f, 0.45f}) kit::inkCircle(c, {x, -0.65f}, 0.2f, Paint::solid(palette::kGold), kIconInk);
             break;
+        case FrontIcon::Spinner:
+            kit::inkArc(c, {}, 0.9f, 0.3f, 0, 270, white, kIconInk);
+            break;
         case FrontIcon::PointingHand: {
             const Paint skin = Paint::solid(kSkin);
             kit::inkRoundedRect(c, {-0.14f, 0.32f}, {0.38f, 1.2f}, 0.19f, skin, kIconInk);
