@@ -10,6 +10,7 @@
 #include "content/art/art.h"
 #include "content/art/frontend_art.h"
 #include "content/game_scene_parts.h"
+#include "foundation/front_end_palette.h"
 #include "foundation/game_config.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/rewarded_video_sdk.h"
@@ -26,7 +27,6 @@ using game_scene::uiNode;
 using game_scene::uiStretch;
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
 constexpr double kSlideSeconds = 5.0;
 
 /// Plays the reel: a slide every kSlideSeconds, the hero pieces turning, the progress bar filling.
@@ -161,13 +161,13 @@ void buildReel(engine::RewardedVideoOverlayParts& parts) {
     reel.lengthSeconds = parts.lengthSeconds;
 
     engine::GameObject& blades = slide(creative, "Blades");
-    caption(blades, "Title", 560, "RINGBLADE", 130, kGoldText);
+    caption(blades, "Title", 560, "RINGBLADE", 130, FrontEndPalette::kGoldText);
     reel.spinners.push_back(&icon(blades, "HeroKnife", {0, 60}, 620, art::knifeIconLookId(0)));
     caption(blades, "Tagline", -420, "Throw. Strike. Break the face!", 64);
     reel.slides.push_back(&blades);
 
     engine::GameObject& shop = slide(creative, "Shop");
-    caption(shop, "Title", 600, "NEW BLADES", 110, kGoldText);
+    caption(shop, "Title", 600, "NEW BLADES", 110, FrontEndPalette::kGoldText);
     const int knives = std::min(art::knifeCount(), 6);
     for (int i = 0; i < knives; ++i)
         icon(shop, "Knife" + std::to_string(i), {(float(i % 3) - 1) * 300, 300 - float(i / 3) * 330}, 280,
@@ -180,13 +180,13 @@ void buildReel(engine::RewardedVideoOverlayParts& parts) {
     caption(bosses, "Title", 600, "BOSS FIGHTS", 110, {1, 0.4f, 0.45f, 1});
     const int boss = 1 % std::max(1, art::bossFaceCount());
     reel.spinners.push_back(&icon(bosses, "BossFace", {0, 120}, 640, art::faceIconLookId(boss, true)));
-    caption(bosses, "BossName", -290, art::faceName(boss, true), 80, kGoldText);
+    caption(bosses, "BossName", -290, art::faceName(boss, true), 80, FrontEndPalette::kGoldText);
     caption(bosses, "Tagline", -440, "Every fifth stage. Bring a longsword!", 56);
     reel.slides.push_back(&bosses);
 
     engine::GameObject& bar = uiNode("ProgressBar", creative, {0.5f, 0}, {0, 60}, {1000, 24});
     addImage(bar, 0, {1, 1, 1, 0.25f}, false);
-    engine::Image& fill = addImage(uiStretch("Fill", bar), 0, kGoldText, false);
+    engine::Image& fill = addImage(uiStretch("Fill", bar), 0, FrontEndPalette::kGoldText, false);
     fill.fill = engine::ImageFill::Horizontal;
     fill.fillAmount = 0;
     reel.progress = &fill;
@@ -207,7 +207,7 @@ void askBeforeClosingEarly(engine::RewardedVideoOverlayParts& parts) {
     engine::Button* close = parts.closeButton ? parts.closeButton->getComponent<engine::Button>() : nullptr;
     if (!close || !parts.root) return;
     engine::GameObject& question = uiStretch("CloseQuestion", *parts.root);
-    addImage(question, 0, {0.02f, 0.01f, 0.06f, 0.8f}, true);
+    addImage(question, 0, FrontEndPalette::kDim, true);
     engine::GameObject& box = uiNode("Panel", question, kCentre, {0, 0}, {900, 620});
     addImage(box, art::panelLookId(), {1, 1, 1, 1}, false);
     caption(box, "Message", 140, "Close and lose the reward?", 54);
@@ -237,7 +237,7 @@ void decorate(engine::RewardedVideoOverlayParts& parts) {
     buildReel(parts);
     styleCloseButton(parts.closeButton);
     styleCloseButton(parts.endCardClose);
-    if (parts.countdown) parts.countdown->color = kGoldText;
+    if (parts.countdown) parts.countdown->color = FrontEndPalette::kGoldText;
     engine::GameObject& badge = uiNode("AdBadge", *parts.root, {0, 1}, {110, -90}, {150, 70});
     addImage(badge, art::buttonLookId(art::ButtonRole::Reward), {1, 1, 1, 1}, false);
     addText(uiStretch("Label", badge), "AD", 44);
@@ -249,7 +249,7 @@ void decorate(engine::RewardedVideoOverlayParts& parts) {
         if (engine::GameObject* message = parts.endCard->findChild("Message")) {
             message->getComponent<engine::RectTransform>()->anchoredPosition = {0, -110};
             if (auto* text = message->getComponent<engine::Text>()) {
-                text->color = kGoldText;
+                text->color = FrontEndPalette::kGoldText;
                 if (const std::string reward = rewardOfShownVideo(); !reward.empty()) text->text = "REWARD EARNED!\n" + reward;
             }
         }

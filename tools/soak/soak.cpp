@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ringblade_soak [--stages N] [--seed S] [--warm-up N] [--every N]\n");
         return 2;
     }
-    char folder[] = "/tmp/ringblade-soak-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
+    std::string folder = (std::filesystem::temp_directory_path() / "ringblade-soak-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return 1;
     CliOptions cli;
     cli.headless = true;
     cli.autoplay = true;
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     engine::Engine& engine = session.engine();
     engine.system<engine::AudioMixer>().mixSamples = false;
-    enableAutoplay(engine);
+    enableAutoplay(engine, cli, o.seed);
 
     long long stagesPlayed = 0;
     int lastStage = GameManager::Stage();
