@@ -1,8 +1,10 @@
 // World effects: each a skeleton playing one animation once, drawn from its time alone.
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "content/art/art_kit.h"
+#include "platform/render/render_skeleton.h"
 
 namespace art {
 
@@ -111,10 +113,15 @@ void drawGood(ShapeCanvas& c, float t) {
 
 // ---- the run fails: cracks spread from the contact ----
 constexpr double kCrackSeconds = 0.9;
+/// The red wash over the whole screen as the run fails.
+Color crackWash(float t) {
+    const float flash = t < 0.08f ? t / 0.08f : 1 - 0.5f * kit::progress(0.08f, 0.4f, t);
+    return Color{0.9f, 0.1f, 0.15f, 0.28f * flash};
+}
+
 void drawCrack(ShapeCanvas& c, float t) {
     const float u = kit::clamp01(t / float(kCrackSeconds));
-    const float flash = t < 0.08f ? t / 0.08f : 1 - 0.5f * kit::progress(0.08f, 0.4f, t);
-    c.rect({}, {9.4f, 16.4f}, Paint::solid(Color{0.9f, 0.1f, 0.15f, 0.28f * flash}));
+    c.rect({}, {9.4f, 16.4f}, Paint::solid(crackWash(t)));
     // A dark red vignette rising round the edges.
     const float v = kit::smoothstep(0.0f, 0.6f, u);
     const Color edge{0.35f, 0.0f, 0.05f, 0.75f * v}, none{0.35f, 0.0f, 0.05f, 0};
@@ -186,13 +193,21 @@ PraiseArt attachPraiseArt(engine::GameObject& effect) {
 }
 
 EffectArt attachGameOverArt(engine::GameObject& effect) {
-    return kit::worldEffect(effect, "GameOverCrack", "crack", kCrackSeconds,
-                            [](const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
-                                // Holds its last frame: the result screen comes over it.
-                                const kit::Playing p = kit::playing(pose);
-                                if (p.is("crack")) drawCrack(ctx.canvas, p.seconds);
-                            },
-                            20);
+    EffectArt art = kit::worldEffect(
+        effect, "GameOverCrack", "crack", kCrackSeconds,
+        [](const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
+            // Holds its last frame: the result screen comes over it.
+            const kit::Playing p = kit::playing(pose);
+            if (!p.is("crack")) return;
+            // Around the 9:16 view only the wash reaches out, to the screen's edges.
+            if (const std::optional<engine::Rect> cover = ctx.canvas.screenCover())
+                ctx.canvas.rect(cover->center(), cover->size(), Paint::solid(crackWash(p.seconds)));
+            else
+                drawCrack(ctx.canvas, p.seconds);
+        },
+        20);
+    if (auto* renderer = effect.getComponent<engine::SkeletonRenderer>()) renderer->fillsScreen = true;
+    return art;
 }
 
 EffectArt attachInnerHitArt(engine::GameObject& effect) {
