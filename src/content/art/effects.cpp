@@ -1,9 +1,11 @@
 // World effects: each a skeleton playing one animation once, drawn from its time alone.
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "content/art/art_kit.h"
+#include "platform/render/render_skeleton.h"
 
 namespace art {
 
@@ -113,6 +115,11 @@ void drawGood(ShapeCanvas& c, float t) {
 // ---- the run fails: the face cracks from the ring's foot and shatters ----
 constexpr double kCrackSeconds = 0.9;
 constexpr float kShatterStart = 0.28f;
+/// The red wash over the whole screen as the run fails.
+Color crackWash(float t) {
+    const float flash = t < 0.08f ? t / 0.08f : 1 - 0.5f * kit::progress(0.08f, 0.4f, t);
+    return Color{0.9f, 0.1f, 0.15f, 0.28f * flash};
+}
 
 /// A jagged crack across the face from its foot: up to five kinks, stopping at the rim.
 std::vector<Vec2> crackLine(Vec2 face, Vec2 from, float dir, float length, uint32_t seed) {
@@ -133,8 +140,7 @@ void drawBreak(ShapeCanvas& c, float t, Vec2 face) {
     const float u = kit::clamp01(t / float(kCrackSeconds));
     // A red flash over the view and a dark red vignette rising round its edges.
     const Vec2 view = Vec2{0, 0} - face;
-    const float flash = t < 0.08f ? t / 0.08f : 1 - 0.5f * kit::progress(0.08f, 0.4f, t);
-    c.rect(view, {9.4f, 16.4f}, Paint::solid(Color{0.9f, 0.1f, 0.15f, 0.28f * flash}));
+    c.rect(view, {9.4f, 16.4f}, Paint::solid(crackWash(t)));
     const float v = kit::smoothstep(0.0f, 0.6f, u);
     const Color edge{0.35f, 0.0f, 0.05f, 0.75f * v}, none{0.35f, 0.0f, 0.05f, 0};
     c.rect(view + Vec2{0, 7.2f}, {9.4f, 2.0f}, Paint::linear(edge, view + Vec2{0, 8.2f}, none, view + Vec2{0, 6.2f}));
@@ -231,14 +237,21 @@ PraiseArt attachPraiseArt(engine::GameObject& effect) {
 EffectArt attachGameOverArt(engine::GameObject& effect) { return attachGameOverArt(effect, {0, 0}); }
 
 EffectArt attachGameOverArt(engine::GameObject& effect, Vec2 faceOffset) {
-    return kit::worldEffect(effect, "GameOverCrack", "crack", kCrackSeconds,
-                            [faceOffset](const engine::SkeletonPose& pose, const engine::SkeletonComponent&,
-                                         engine::SkeletonDrawContext& ctx) {
-                                // Holds its last frame (the cracks): the result screen comes over it.
-                                const kit::Playing p = kit::playing(pose);
-                                if (p.is("crack")) drawBreak(ctx.canvas, p.seconds, faceOffset);
-                            },
-                            20);
+    EffectArt art = kit::worldEffect(
+        effect, "GameOverCrack", "crack", kCrackSeconds,
+        [faceOffset](const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
+            // Holds its last frame (the cracks): the result screen comes over it.
+            const kit::Playing p = kit::playing(pose);
+            if (!p.is("crack")) return;
+            // Around the 9:16 view only the wash reaches out, to the screen's edges.
+            if (const std::optional<engine::Rect> cover = ctx.canvas.screenCover())
+                ctx.canvas.rect(cover->center(), cover->size(), Paint::solid(crackWash(p.seconds)));
+            else
+                drawBreak(ctx.canvas, p.seconds, faceOffset);
+        },
+        20);
+    if (auto* renderer = effect.getComponent<engine::SkeletonRenderer>()) renderer->fillsScreen = true;
+    return art;
 }
 
 EffectArt attachInnerHitArt(engine::GameObject& effect) {
