@@ -1,20 +1,111 @@
-# A test of the rules the include folders cannot enforce: the game's folders never include SDL2,
-# Box2D, SQLite or libcurl headers (those sit in the system's include folder, open to everyone).
-# Run: cmake -DSOURCE_DIR=<repo> -P cmake/check_layers.cmake
-file(GLOB game_folders LIST_DIRECTORIES true "${SOURCE_DIR}/src/*")
-set(offences "")
-foreach(folder ${game_folders})
-  if(NOT IS_DIRECTORY "${folder}" OR folder MATCHES "/platform$")
-    continue()
+# The include rules the include folders cannot enforce, checked by the build before a layer
+# compiles (ringblade_check_includes in layers.cmake) and by the LayerRules tests:
+#  - a quoted include never leaves the folder of its layer: no "../", no absolute path, nothing
+#    found beside the file that resolves outside the layer (a quoted include is looked up beside
+#    the file first, so "../gameplay/knife.h" would reach past the include roots);
+#  - only src/platform and app/ include SDL, Box2D, SQLite, curl or emscripten headers (those sit in
+#    the system's include folder, open to everyone).
+# Each offence is reported as "<file>:<line>: error: ...", paths relative to SOURCE_DIR.
+# Run: cmake -DSOURCE_DIR=<repo> [-DFOLDERS=src/targets;app] [-DSTAMP=<file>] -P cmake/check_layers.cmake
+#   FOLDERS: the layer folders to check (default: every folder of src/, and app/);
+#   STAMP: a file touched when every include keeps the rules.
+cmake_minimum_required(VERSION 3.20)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_layers.cmake: SOURCE_DIR is not set")
+endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" REALPATH)
+
+if(NOT FOLDERS)
+  file(GLOB layer_dirs LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*")
+  foreach(dir ${layer_dirs})
+    if(IS_DIRECTORY "${SOURCE_DIR}/${dir}")
+      list(APPEND FOLDERS "${dir}")
+    endif()
+  endforeach()
+  if(IS_DIRECTORY "${SOURCE_DIR}/app")
+    list(APPEND FOLDERS app)
   endif()
-  file(GLOB_RECURSE sources "${folder}/*.h" "${folder}/*.cpp")
+endif()
+
+set(third_party_header "^(SDL|[bB]ox2[dD]/|sqlite3|curl/|emscripten)")
+set(offence_count 0)
+
+# report(<file> <include line> <what>): prints the offence at the include line's number. Lines
+# repeated in one file are numbered in order of appearance.
+function(report file line what)
+  file(READ "${file}" content)
+  string(MD5 key "${file}${line}")
+  set(from 0)
+  if(DEFINED found_${key})
+    set(from ${found_${key}})
+  endif()
+  string(SUBSTRING "${content}" ${from} -1 rest)
+  string(FIND "${rest}" "${line}" at)
+  math(EXPR at "${from} + ${at}")
+  math(EXPR next "${at} + 1")
+  set(found_${key} ${next} PARENT_SCOPE)
+  string(SUBSTRING "${content}" 0 ${at} before)
+  string(REGEX MATCHALL "\n" newlines "${before}")
+  list(LENGTH newlines number)
+  math(EXPR number "${number} + 1")
+  file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+  message(NOTICE "${shown}:${number}: error: ${what}")
+  math(EXPR count "${offence_count} + 1")
+  set(offence_count ${count} PARENT_SCOPE)
+endfunction()
+
+foreach(folder ${FOLDERS})
+  set(root "${SOURCE_DIR}/${folder}")
+  get_filename_component(real_root "${root}" REALPATH)
+  set(may_use_third_party OFF)
+  if(folder MATCHES "^(src/platform|app)(/|$)")
+    set(may_use_third_party ON)
+  endif()
+  file(GLOB_RECURSE sources "${root}/*.h" "${root}/*.hpp" "${root}/*.inl" "${root}/*.cpp" "${root}/*.c")
   foreach(source ${sources})
-    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|box2d/|sqlite3|curl/)")
-    foreach(line ${lines})
-      string(APPEND offences "\n  ${source}: ${line}")
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line ${includes})
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
+        continue()
+      endif()
+      set(delimiter "${CMAKE_MATCH_1}")
+      set(header "${CMAKE_MATCH_2}")
+      if(delimiter STREQUAL "\"")
+        get_filename_component(dir "${source}" DIRECTORY)
+        file(RELATIVE_PATH shown_dir "${SOURCE_DIR}" "${dir}")
+        if(header MATCHES "^/" OR header MATCHES "(^|/)\\.\\.(/|$)")
+          get_filename_component(meant "${header}" ABSOLUTE BASE_DIR "${dir}")
+          file(RELATIVE_PATH meant "${SOURCE_DIR}/src" "${meant}")
+          if(meant MATCHES "^\\.\\.")
+            set(meant "<layer>/...")
+          endif()
+          report("${source}" "${line}"
+                 "quoted include \"${header}\" leaves its folder ${shown_dir}; reach it through its layer, as \"${meant}\"")
+        elseif(EXISTS "${dir}/${header}")
+          get_filename_component(found "${dir}/${header}" REALPATH)
+          string(FIND "${found}/" "${real_root}/" inside)
+          if(NOT inside EQUAL 0)
+            file(RELATIVE_PATH shown_found "${SOURCE_DIR}" "${found}")
+            report("${source}" "${line}"
+                   "quoted include \"${header}\" is found beside the file as ${shown_found}, outside the layer ${folder}")
+          endif()
+        endif()
+      endif()
+      if(NOT may_use_third_party AND header MATCHES "${third_party_header}")
+        set(shown_header "\"${header}\"")
+        if(delimiter STREQUAL "<")
+          set(shown_header "<${header}>")
+        endif()
+        report("${source}" "${line}"
+               "${shown_header} is a third-party header; only src/platform and app/ include SDL, Box2D, SQLite, curl or emscripten headers")
+      endif()
     endforeach()
   endforeach()
 endforeach()
-if(offences)
-  message(FATAL_ERROR "game code includes a platform library's header directly:${offences}")
+
+if(offence_count GREATER 0)
+  message(FATAL_ERROR "${offence_count} include(s) break the layer rules (listed above)")
+endif()
+if(STAMP)
+  file(TOUCH "${STAMP}")
 endif()

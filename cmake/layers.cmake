@@ -6,6 +6,27 @@
 add_library(ringblade_warnings INTERFACE)
 target_compile_options(ringblade_warnings INTERFACE -Wall -Wextra $<$<BOOL:${RINGBLADE_WERROR}>:-Werror>)
 
+set(RINGBLADE_CHECK_LAYERS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/check_layers.cmake")
+
+# ringblade_check_includes(<target> <folder>): <target> compiles only once every include in
+# <folder> (relative to the source tree) keeps the layer rules of check_layers.cmake; the check
+# runs again when a file of the folder changes, and fails the build naming file and line.
+function(ringblade_check_includes target folder)
+  file(GLOB_RECURSE checked CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.hpp" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.inl"
+    "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.c")
+  string(MAKE_C_IDENTIFIER "${folder}" name)
+  set(stamp "${CMAKE_BINARY_DIR}/layers/${name}.includes-checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR} -DFOLDERS=${folder} -DSTAMP=${stamp}
+            -P "${RINGBLADE_CHECK_LAYERS_SCRIPT}"
+    DEPENDS ${checked} "${RINGBLADE_CHECK_LAYERS_SCRIPT}"
+    COMMENT "Checking the includes of ${folder}"
+    VERBATIM)
+  add_custom_target(${target}_includes DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_includes)
+endfunction()
+
 # ringblade_layer(<layer> [PUBLIC deps...] [PRIVATE deps...]): the library ringblade_<layer> built
 # from src/<layer>, whose headers its users include as "<layer>/...".
 # EXCLUDE takes regular expressions of sources left out (the other platform's back ends).
@@ -24,6 +45,7 @@ function(ringblade_layer layer)
   add_library(ringblade_${layer} STATIC ${sources})
   target_include_directories(ringblade_${layer} PUBLIC "${include_root}")
   target_link_libraries(ringblade_${layer} PUBLIC ${arg_PUBLIC} PRIVATE ringblade_warnings ${arg_PRIVATE})
+  ringblade_check_includes(ringblade_${layer} "src/${layer}")
 endfunction()
 
 # The game's layers, bottom up: each links only the layers below it. Both builds (desktop and

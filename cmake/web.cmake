@@ -55,6 +55,7 @@ add_executable(ringblade_wasm ${APP_SOURCES} ${WEB_HOST_SOURCES})
 target_include_directories(ringblade_wasm PRIVATE app)
 target_link_libraries(ringblade_wasm PRIVATE ringblade_content ringblade_autoplay)
 set_target_properties(ringblade_wasm PROPERTIES OUTPUT_NAME game SUFFIX ".js")
+ringblade_check_includes(ringblade_wasm app)
 
 # Tables and fonts travel in game.data, preloaded before main() starts.
 set(web_files "${CMAKE_CURRENT_BINARY_DIR}/web-files")

@@ -9,6 +9,7 @@
 
 #include "content/art/art.h"
 #include "content/game_scene_parts.h"
+#include "foundation/front_end_palette.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/rewarded_video_sdk.h"
 #include "platform/ui/ui_widgets.h"
@@ -24,7 +25,6 @@ using game_scene::uiNode;
 using game_scene::uiStretch;
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
 constexpr double kSlideSeconds = 5.0;
 
 /// Plays the reel: a slide every kSlideSeconds, the hero pieces turning, the progress bar filling.
@@ -86,13 +86,13 @@ void buildReel(engine::RewardedVideoOverlayParts& parts) {
     reel.lengthSeconds = parts.lengthSeconds;
 
     engine::GameObject& blades = slide(creative, "Blades");
-    caption(blades, "Title", 560, "RINGBLADE", 130, kGoldText);
+    caption(blades, "Title", 560, "RINGBLADE", 130, FrontEndPalette::kGoldText);
     reel.spinners.push_back(&icon(blades, "HeroKnife", {0, 60}, 620, art::knifeIconLookId(0)));
     caption(blades, "Tagline", -420, "Throw. Strike. Break the face!", 64);
     reel.slides.push_back(&blades);
 
     engine::GameObject& shop = slide(creative, "Shop");
-    caption(shop, "Title", 600, "NEW BLADES", 110, kGoldText);
+    caption(shop, "Title", 600, "NEW BLADES", 110, FrontEndPalette::kGoldText);
     const int knives = std::min(art::knifeCount(), 6);
     for (int i = 0; i < knives; ++i)
         icon(shop, "Knife" + std::to_string(i), {(float(i % 3) - 1) * 300, 300 - float(i / 3) * 330}, 280,
@@ -105,13 +105,13 @@ void buildReel(engine::RewardedVideoOverlayParts& parts) {
     caption(bosses, "Title", 600, "BOSS FIGHTS", 110, {1, 0.4f, 0.45f, 1});
     const int boss = 1 % std::max(1, art::bossFaceCount());
     reel.spinners.push_back(&icon(bosses, "BossFace", {0, 120}, 640, art::faceIconLookId(boss, true)));
-    caption(bosses, "BossName", -290, art::faceName(boss, true), 80, kGoldText);
+    caption(bosses, "BossName", -290, art::faceName(boss, true), 80, FrontEndPalette::kGoldText);
     caption(bosses, "Tagline", -440, "Every fifth stage. Bring a longsword!", 56);
     reel.slides.push_back(&bosses);
 
     engine::GameObject& bar = uiNode("ProgressBar", creative, {0.5f, 0}, {0, 60}, {1000, 24});
     addImage(bar, 0, {1, 1, 1, 0.25f}, false);
-    engine::Image& fill = addImage(uiStretch("Fill", bar), 0, kGoldText, false);
+    engine::Image& fill = addImage(uiStretch("Fill", bar), 0, FrontEndPalette::kGoldText, false);
     fill.fill = engine::ImageFill::Horizontal;
     fill.fillAmount = 0;
     reel.progress = &fill;
@@ -131,7 +131,7 @@ void decorate(engine::RewardedVideoOverlayParts& parts) {
     buildReel(parts);
     styleCloseButton(parts.closeButton);
     styleCloseButton(parts.endCardClose);
-    if (parts.countdown) parts.countdown->color = kGoldText;
+    if (parts.countdown) parts.countdown->color = FrontEndPalette::kGoldText;
     engine::GameObject& badge = uiNode("AdBadge", *parts.root, {0, 1}, {110, -90}, {150, 70});
     addImage(badge, art::buttonLookId(art::ButtonRole::Reward), {1, 1, 1, 1}, false);
     addText(uiStretch("Label", badge), "AD", 44);
@@ -142,7 +142,7 @@ void decorate(engine::RewardedVideoOverlayParts& parts) {
         icon(panel, "Coin", {0, 150}, 170, art::coinIconLookId());
         if (engine::GameObject* message = parts.endCard->findChild("Message")) {
             message->getComponent<engine::RectTransform>()->anchoredPosition = {0, -110};
-            if (auto* text = message->getComponent<engine::Text>()) text->color = kGoldText;
+            if (auto* text = message->getComponent<engine::Text>()) text->color = FrontEndPalette::kGoldText;
         }
     }
 }

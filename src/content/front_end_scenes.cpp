@@ -7,6 +7,7 @@
 #include "content/knife_shop_ui.h"
 #include "content/game_scene_parts.h"
 #include "foundation/game_config.h"
+#include "foundation/front_end_palette.h"
 #include "foundation/toast.h"
 #include "frontend/base_controller.h"
 #include "frontend/logo.h"
@@ -30,8 +31,6 @@ using game_scene::uiStretch;
 namespace {
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
-constexpr engine::Rgba kSoftText{0.85f, 0.82f, 0.95f, 1};
 
 template <class Controller>
 void buildSceneController(const char* name) {
@@ -65,7 +64,7 @@ void buildSplash(engine::Scene&) {
 
     engine::GameObject& ui = canvas();
     engine::GameObject& backdrop = uiStretch("Backdrop", ui);
-    addImage(backdrop, 0, engine::Rgba{0.105f, 0.078f, 0.2f, 1}, false);
+    addImage(backdrop, 0, FrontEndPalette::kHomeBackdrop, false);
     engine::GameObject& logoObject = uiNode("Logo", ui, kCentre, {0, 120}, {900, 600});
     logoObject.setActive(false);
     auto& jingle = logoObject.addComponent<engine::AudioSource>();  // enabled before the logo starts
@@ -119,7 +118,7 @@ void buildGift(MainMenu& menu, engine::GameObject& ui) {
     engine::GameObject& timer = uiNode("giftLable", gift.gameObject(), kCentre, {0, -96}, {250, 60});
     menu.giftLableCanvasGroup = &timer.addComponent<engine::CanvasGroup>();
     addImage(timer, art::cardLookId(), {1, 1, 1, 1}, false);
-    menu.giftLable = &addText(timer, "08:00:00", 40, true, kGoldText);
+    menu.giftLable = &addText(timer, "08:00:00", 40, true, FrontEndPalette::kGoldText);
     // The video that brings the gift an hour closer; its advert comes with the advert service.
     engine::Button& video = iconButton("DecTimeButton", ui, kCentre, {370, 40}, {250, 130}, art::FrontIcon::Video, "", art::ButtonRole::Secondary, {});
     video.disabledColor = {0.7f, 0.7f, 0.75f, 0.6f};
@@ -139,7 +138,7 @@ void buildLoadingScreen(MainMenu& menu, engine::GameObject& ui) {
     engine::GameObject& logo = uiNode("Logo", screen, kCentre, {0, 260}, {840, 560});
     addImage(logo, art::logoLookId(), {1, 1, 1, 1}, false);
     engine::GameObject& caption = uiNode("Caption", screen, kCentre, {0, -220}, {700, 90});
-    addText(caption, "LOADING...", 64, true, kSoftText);
+    addText(caption, "LOADING...", 64, true, FrontEndPalette::kSoftText);
     engine::GameObject& back = uiNode("LoadingBarBack", screen, kCentre, {0, -360}, {760, 84});
     addImage(back, art::loadingBarBackLookId(), {1, 1, 1, 1}, false);
     engine::GameObject& fill = uiStretch("LoadingBar", back);
@@ -163,9 +162,9 @@ void buildHomeCanvas(MainMenu& menu) {
     engine::GameObject& best = uiNode("BestStage", ui, {0.5f, 1}, {0, -690}, {420, 130});
     addImage(best, art::cardLookId(), {1, 1, 1, 0.9f}, false);
     engine::GameObject& bestCaption = uiNode("Caption", best, kCentre, {0, 30}, {400, 50});
-    addText(bestCaption, "BEST STAGE", 38, true, kSoftText);
+    addText(bestCaption, "BEST STAGE", 38, true, FrontEndPalette::kSoftText);
     engine::GameObject& bestValue = uiNode("HighStageText", best, kCentre, {0, -22}, {400, 70});
-    menu.HighStageText = &addText(bestValue, "0", 60, true, kGoldText);
+    menu.HighStageText = &addText(bestValue, "0", 60, true, FrontEndPalette::kGoldText);
 
     buildCharacter(menu, ui);
     buildGift(menu, ui);

@@ -7,6 +7,7 @@
 #include "content/game_scene_parts.h"
 #include "content/scene_registry.h"
 #include "content/sound_bank.h"
+#include "foundation/front_end_palette.h"
 #include "frontend/general_function.h"
 #include "frontend/setting_ui.h"
 #include "platform/audio/audio.h"
@@ -25,15 +26,12 @@ using game_scene::uiStretch;
 namespace {
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr engine::Rgba kDim{0.02f, 0.01f, 0.06f, 0.75f};
-constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
-constexpr engine::Rgba kSoftText{0.85f, 0.82f, 0.95f, 1};
 /// The front end's canvas draws over every scene's own.
 constexpr int kFrontCanvasOrder = 100;
 
 engine::GameObject& dimmedLayer(const std::string& name, engine::GameObject& parent) {
     engine::GameObject& layer = uiStretch(name, parent);
-    addImage(layer, 0, kDim, true);
+    addImage(layer, 0, FrontEndPalette::kDim, true);
     return layer;
 }
 
@@ -85,11 +83,11 @@ void buildCoinCounter(GeneralFunction& front, engine::GameObject& canvas) {
     addImage(icon, art::coinIconLookId(), {1, 1, 1, 1}, false);
     front.TargetTm = &icon;
     engine::GameObject& amount = uiNode("appleLbl", counter, {0, 0.5f}, {100, 0}, {170, 80}, {0, 0.5f});
-    engine::Text& text = addText(amount, "0", 50, true, kGoldText);
+    engine::Text& text = addText(amount, "0", 50, true, FrontEndPalette::kGoldText);
     text.alignment = engine::TextAlign::Right;
     front.appleLbl = &text;
     engine::GameObject& plus = uiNode("HitGetCoinText", canvas, {1, 1}, {-50, -130}, {260, 80}, {1, 1});
-    engine::Text& gained = addText(plus, "+0", 56, true, kGoldText);
+    engine::Text& gained = addText(plus, "+0", 56, true, FrontEndPalette::kGoldText);
     gained.alignment = engine::TextAlign::Right;
     front.HitGetCoinText = &gained;
     plus.setActive(false);
@@ -111,7 +109,7 @@ void buildRewardOverlay(GeneralFunction& front, engine::GameObject& canvas) {
     engine::GameObject& gift = uiStretch("GiftOverlay", canvas);
     engine::GameObject& blackScreen = dimmedLayer("giftBlackScreen", gift);
     front.giftBlackScreen = &blackScreen;
-    front.FreeGiftCoinCount = &label("FreeGiftCoinCount", blackScreen, {0, -260}, {840, 180}, "+0", 130, kGoldText);
+    front.FreeGiftCoinCount = &label("FreeGiftCoinCount", blackScreen, {0, -260}, {840, 180}, "+0", 130, FrontEndPalette::kGoldText);
     blackScreen.setActive(false);
     engine::GameObject& burstObject = uiNode("giftCoinAnimation", gift, kCentre, {0, 80}, {700, 700});
     const art::EffectArt burst = art::attachCoinBurstArt(burstObject);
@@ -124,10 +122,10 @@ void buildAgreementWindow(GeneralFunction& front, engine::GameObject& canvas) {
     engine::GameObject& window = dimmedLayer("AgreementWindow", canvas);
     auto& agreement = window.addComponent<Agreement>();
     engine::GameObject& box = panel("Panel", window, {0, 0}, {900, 1180});
-    label("Title", box, {0, 470}, {800, 120}, "WELCOME!", 88, kGoldText);
+    label("Title", box, {0, 470}, {800, 120}, "WELCOME!", 88, FrontEndPalette::kGoldText);
     engine::Text& intro = label("Intro", box, {0, 300}, {780, 200},
                                 "Before you play, please read and accept our terms of use and how we handle your data.", 40,
-                                kSoftText, false);
+                                FrontEndPalette::kSoftText, false);
     intro.wrap = true;
     struct Row {
         const char* name;
@@ -164,7 +162,7 @@ void buildQuitPopup(GeneralFunction& front, engine::GameObject& canvas) {
     engine::GameObject& popupObject = dimmedLayer("QuitGamePopup", canvas);
     auto& popup = popupObject.addComponent<QuitPopup>();
     engine::GameObject& box = panel("Panel", popupObject, {0, 0}, {900, 1060});
-    label("Title", box, {0, 400}, {800, 120}, "QUIT GAME?", 84, kGoldText);
+    label("Title", box, {0, 400}, {800, 120}, "QUIT GAME?", 84, FrontEndPalette::kGoldText);
     // The inner box measures 300 x 250 density-independent units however dense the screen.
     engine::GameObject& banner = uiNode("BannerBackImg", box, kCentre, {0, 40}, {300, 250});
     addImage(banner, art::cardLookId(), {1, 1, 1, 1}, false);
@@ -234,7 +232,7 @@ void buildSettingsPanel(engine::GameObject& canvas) {
     auto& settings = holder.addComponent<SettingUI>();
     engine::GameObject& backdrop = dimmedLayer("bg", holder);
     engine::GameObject& box = panel("UIParent", holder, {0, 0}, {900, 1200});
-    label("Title", box, {0, 490}, {700, 120}, "SETTINGS", 88, kGoldText);
+    label("Title", box, {0, 490}, {700, 120}, "SETTINGS", 88, FrontEndPalette::kGoldText);
     struct Row {
         const char* name;
         const char* text;

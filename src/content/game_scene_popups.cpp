@@ -6,6 +6,7 @@
 
 #include "content/art/art.h"
 #include "content/game_scene_parts.h"
+#include "foundation/front_end_palette.h"
 #include "foundation/toast.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/core/engine.h"
@@ -16,13 +17,11 @@ namespace content::game_scene {
 namespace {
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr engine::Rgba kDim{0.02f, 0.01f, 0.06f, 0.75f};
-constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
 
 /// A full-screen layer that dims what is below and takes every press.
 engine::GameObject& dimmedLayer(const std::string& name, engine::GameObject& parent) {
     engine::GameObject& layer = uiStretch(name, parent);
-    addImage(layer, 0, kDim, true);
+    addImage(layer, 0, FrontEndPalette::kDim, true);
     return layer;
 }
 
@@ -84,7 +83,7 @@ void buildOverlays(GamePlayManager& controller, engine::GameObject& canvas) {
     engine::GameObject& gift = uiStretch("GiftOverlay", canvas);
     engine::GameObject& blackScreen = dimmedLayer("GiftBlackScreen", gift);
     controller.giftBlackScreen = &blackScreen;
-    controller.FreeGiftCoinCount = &label("FreeGiftCoinCount", blackScreen, -260, "+0", 130, kGoldText);
+    controller.FreeGiftCoinCount = &label("FreeGiftCoinCount", blackScreen, -260, "+0", 130, FrontEndPalette::kGoldText);
     blackScreen.setActive(false);
     const art::EffectArt burst = uiEffect("GiftCoinAnimation", gift, {0, 80}, {700, 700}, art::attachCoinBurstArt);
     controller.giftCoinAnimation = uiSkeleton(burst);
@@ -110,7 +109,7 @@ void buildOverlays(GamePlayManager& controller, engine::GameObject& canvas) {
 void buildContinuePopup(GamePlayManager& controller, engine::GameObject& canvas) {
     engine::GameObject& popup = dimmedLayer("ContinuePopup", canvas);
     panel(popup, {880, 1120});
-    label("Title", popup, 440, "CONTINUE?", 96, kGoldText);
+    label("Title", popup, 440, "CONTINUE?", 96, FrontEndPalette::kGoldText);
     // The buttons keep clear of the middle of the lower screen, where scripted taps land.
     const art::EffectArt countdown = uiEffect("TimerGraphic", popup, {0, 170}, {380, 380}, art::attachCountdownArt);
     controller.TimerGraphic = uiSkeleton(countdown);
@@ -138,7 +137,7 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     panel(view, {920, 2 * kPanelTop});
     label("Title", view, 495, "GAME OVER", 96, {1, 0.35f, 0.4f, 1});
     label("StageCaption", view, 360, "STAGE", 64);
-    controller.gameOverStageLbl = &label("StageLabel", view, 225, "1", 170, kGoldText);
+    controller.gameOverStageLbl = &label("StageLabel", view, 225, "1", 170, FrontEndPalette::kGoldText);
     controller.BestStageText = &label("BestStageText", view, 80, "BEST RECORD : 0", 56);
     uiButton("RestartButton", view, kCentre, {0, -110}, {620, 170}, "RESTART", art::ButtonRole::Primary,
              call(controller, &GamePlayManager::RestartGame));

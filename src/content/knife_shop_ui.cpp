@@ -8,6 +8,7 @@
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
 #include "foundation/game_manager.h"
+#include "foundation/front_end_palette.h"
 #include "frontend/knife_shop.h"
 #include "platform/core/engine.h"
 #include "platform/animation/skeleton_animation.h"
@@ -25,12 +26,6 @@ using game_scene::uiNode;
 using game_scene::uiStretch;
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
-constexpr engine::Rgba kDim{0.02f, 0.01f, 0.06f, 0.8f};
-constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
-constexpr engine::Rgba kSoftText{0.78f, 0.74f, 0.93f, 1};
-constexpr engine::Rgba kClear{0, 0, 0, 0};
-/// A locked weapon's preview: its shape in the panel's darkest ink.
-constexpr engine::Rgba kSilhouette{0.07f, 0.05f, 0.16f, 1};
 
 /// Grids: 4 x 4 knives and 4 x 3 longswords to a page.
 constexpr engine::Vec2 kGridSize{920, 700};
@@ -137,7 +132,7 @@ struct Grid {
 
 Grid buildGrid(const std::string& name, const std::string& pagesName, engine::GameObject& parent) {
     engine::GameObject& viewport = uiNode(name, parent, kCentre, {0, -150}, kGridSize);
-    addImage(viewport, 0, kClear, true);  // takes drags between the cells
+    addImage(viewport, 0, FrontEndPalette::kClear, true);  // takes drags between the cells
     viewport.addComponent<engine::RectMask>();
     auto& list = viewport.addComponent<engine::SnapPageList>();
     engine::GameObject& content = engine::createObject("Content", &viewport);
@@ -168,17 +163,17 @@ void buildPreview(engine::GameObject& parent, engine::Vec2 at, engine::Vec2 size
     engine::GameObject& preview = uiNode("Preview", parent, kCentre, at, size);
     picture("Glow", preview, {0, 0}, {size.x * 1.15f, size.x * 1.15f}, art::rewardGlowLookId(), {1, 1, 1, 0.5f});
     unlocked = &addImage(uiStretch("Unlocked", preview), 0, {1, 1, 1, 1}, false);
-    engine::Image& silhouette = addImage(uiStretch("Locked", preview), 0, kSilhouette, false);
+    engine::Image& silhouette = addImage(uiStretch("Locked", preview), 0, FrontEndPalette::kSilhouette, false);
     picture("Lock", silhouette.gameObject(), {0, -size.y * 0.1f}, {130, 130}, art::padlockLookId());
-    label("LockedText", silhouette.gameObject(), {0, -size.y * 0.5f + 36}, "LOCKED", 38, kSoftText, 300);
+    label("LockedText", silhouette.gameObject(), {0, -size.y * 0.5f + 36}, "LOCKED", 38, FrontEndPalette::kShopSoftText, 300);
     locked = &silhouette;
 }
 
 void buildKnifeContent(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& content = uiStretch("KnifeContent", panel);
     buildPreview(content, {-230, 332}, {270, 270}, shop.selectedKnifeImageUnlock, shop.selectedKnifeImageLock);
-    label("OwnedCaption", content, {230, 390}, "KNIVES OWNED", 44, kSoftText, 440);
-    shop.unlockKnifeCounterLbl = &label("OwnedCount", content, {230, 310}, "1 / 1", 84, kGoldText, 440);
+    label("OwnedCaption", content, {230, 390}, "KNIVES OWNED", 44, FrontEndPalette::kShopSoftText, 440);
+    shop.unlockKnifeCounterLbl = &label("OwnedCount", content, {230, 310}, "1 / 1", 84, FrontEndPalette::kGoldText, 440);
     const Grid grid = buildGrid("KnifeSnap", "KnifePages", content);
     shop.KnifeSnap = grid.list;
     shop.KnifeContainerParentTm = grid.content;
@@ -189,11 +184,11 @@ void buildKnifeContent(KnifeShop& shop, engine::GameObject& panel) {
 void buildSwordContent(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& content = uiStretch("SwordContent", panel);
     buildPreview(content, {-260, 335}, {220, 290}, shop.selectedSwordImageUnlock, shop.selectedSwordImageLock);
-    label("OwnedCaption", content, {190, 445}, "LONGSWORDS OWNED", 38, kSoftText, 520);
-    shop.unlockSwordCounterLbl = &label("OwnedCount", content, {190, 390}, "1 / 1", 60, kGoldText, 520);
+    label("OwnedCaption", content, {190, 445}, "LONGSWORDS OWNED", 38, FrontEndPalette::kShopSoftText, 520);
+    shop.unlockSwordCounterLbl = &label("OwnedCount", content, {190, 390}, "1 / 1", 60, FrontEndPalette::kGoldText, 520);
     shop.SwordLevelText = &label("LevelText", content, {190, 320}, "LEVEL : 1", 48, {1, 1, 1, 1}, 520);
-    shop.SwordPowerText = &label("PowerText", content, {190, 264}, "POWER : 1", 40, kSoftText, 520);
-    shop.SwordCorePowerText = &label("CorePowerText", content, {190, 216}, "CORE POWER : 2", 40, kSoftText, 520);
+    shop.SwordPowerText = &label("PowerText", content, {190, 264}, "POWER : 1", 40, FrontEndPalette::kShopSoftText, 520);
+    shop.SwordCorePowerText = &label("CorePowerText", content, {190, 216}, "CORE POWER : 2", 40, FrontEndPalette::kShopSoftText, 520);
     const Grid grid = buildGrid("SwordSnap", "SwordPages", content);
     shop.LongswordSnap = grid.list;
     shop.LongswordParentTm = grid.content;
@@ -230,7 +225,7 @@ void buildBuyRow(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& object = buy.gameObject();
     label("Caption", object, {0, 40}, "RANDOM WEAPON", 46, {1, 1, 1, 1}, 560);
     picture("Coin", object, {-90, -32}, {62, 62}, art::coinIconLookId());
-    engine::Text& price = label("Price", object, {50, -32}, std::to_string(shop.UnlockRandomPrice), 64, kGoldText, 200);
+    engine::Text& price = label("Price", object, {50, -32}, std::to_string(shop.UnlockRandomPrice), 64, FrontEndPalette::kGoldText, 200);
     price.alignment = engine::TextAlign::Left;
     // A watched video pays the configured coins; the offer stays for the next one.
     shop.AdCoinButton =
@@ -252,11 +247,11 @@ engine::Image& message(const std::string& name, engine::GameObject& panel, const
 
 void buildResult(KnifeShop& shop, engine::GameObject& panel) {
     engine::GameObject& root = uiStretch("Result", panel);
-    addImage(root, 0, kDim, true);  // nothing below it takes a press until OK
+    addImage(root, 0, FrontEndPalette::kShopDim, true);  // nothing below it takes a press until OK
     engine::GameObject& box = uiNode("Panel", root, kCentre, {0, 40}, {880, 1240});
     addImage(box, art::panelLookId(), {1, 1, 1, 1}, false);
-    shop.NewKnifeMsg = &label("NewKnifeMsg", root, {0, 560}, "NEW KNIFE!", 90, kGoldText).gameObject();
-    shop.NewSwordMsg = &label("NewSwordMsg", root, {0, 560}, "NEW LONGSWORD!", 70, kGoldText).gameObject();
+    shop.NewKnifeMsg = &label("NewKnifeMsg", root, {0, 560}, "NEW KNIFE!", 90, FrontEndPalette::kGoldText).gameObject();
+    shop.NewSwordMsg = &label("NewSwordMsg", root, {0, 560}, "NEW LONGSWORD!", 70, FrontEndPalette::kGoldText).gameObject();
     shop.LevelUpMsg = &label("LevelUpMsg", root, {0, 460}, "LEVEL UP!", 64, {0.5f, 1, 0.6f, 1}).gameObject();
     picture("Glow", root, {0, 170}, {640, 640}, art::rewardGlowLookId());
     engine::GameObject& knifeRoot = uiNode("KnifeRoot", root, kCentre, {0, 170}, {440, 440});
@@ -267,8 +262,8 @@ void buildResult(KnifeShop& shop, engine::GameObject& panel) {
     shop.SwordRoot = &swordRoot;
     engine::GameObject& stats = uiNode("ResultSwordTextRoot", root, kCentre, {0, -185}, {800, 200});
     shop.ResultSwordLevelText = &label("LevelText", stats, {0, 60}, "LEVEL : 0", 52);
-    shop.ResultSwordPowerText = &label("PowerText", stats, {0, 0}, "POWER : 0", 42, kSoftText);
-    shop.ResultSwordCorePowerText = &label("CorePowerText", stats, {0, -55}, "CORE POWER : 0", 42, kSoftText);
+    shop.ResultSwordPowerText = &label("PowerText", stats, {0, 0}, "POWER : 0", 42, FrontEndPalette::kShopSoftText);
+    shop.ResultSwordCorePowerText = &label("CorePowerText", stats, {0, -55}, "CORE POWER : 0", 42, FrontEndPalette::kShopSoftText);
     shop.ResultSwordTextRoot = &stats;
     shop.OkButton = &uiButton("OkButton", root, kCentre, {0, -365}, {480, 150}, "OK", art::ButtonRole::Primary,
                               onShop(shop, &KnifeShop::CloseGetWeaponResult))
@@ -285,8 +280,8 @@ void buildResult(KnifeShop& shop, engine::GameObject& panel) {
 void buildGiftOverlay(KnifeShop& shop, engine::GameObject& root) {
     engine::GameObject& gift = uiStretch("GiftOverlay", root);
     engine::GameObject& blackScreen = uiStretch("GiftBlackScreen", gift);
-    addImage(blackScreen, 0, kDim, true);
-    shop.FreeGiftCoinCount = &label("FreeGiftCoinCount", blackScreen, {0, -260}, "+0", 130, kGoldText);
+    addImage(blackScreen, 0, FrontEndPalette::kShopDim, true);
+    shop.FreeGiftCoinCount = &label("FreeGiftCoinCount", blackScreen, {0, -260}, "+0", 130, FrontEndPalette::kGoldText);
     shop.giftBlackScreen = &blackScreen;
     blackScreen.setActive(false);
     engine::GameObject& burstObject = uiNode("GiftCoinAnimation", gift, kCentre, {0, 80}, {700, 700});
@@ -319,12 +314,12 @@ KnifeShop& buildKnifeShop(engine::GameObject& canvas) {
     fillCatalogue(shop);
 
     engine::GameObject& backdrop = uiStretch("Backdrop", root);
-    addImage(backdrop, 0, kDim, true);
+    addImage(backdrop, 0, FrontEndPalette::kShopDim, true);
     shop.bg = &backdrop;
     engine::GameObject& panel = uiStretch("Panel", root);
     shop.shopUIParent = &panel;
     picture("Frame", panel, {0, -55}, {1030, 1560}, art::panelLookId()).raycastTarget = true;
-    label("Title", panel, {0, 655}, "WEAPONS", 84, kGoldText, 500);
+    label("Title", panel, {0, 655}, "WEAPONS", 84, FrontEndPalette::kGoldText, 500);
     uiButton("CloseButton", panel, kCentre, {440, 655}, {120, 120}, "X", art::ButtonRole::Danger,
              onShop(shop, &KnifeShop::CloseShop));
     buildKnifeContent(shop, panel);

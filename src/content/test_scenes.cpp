@@ -17,6 +17,7 @@
 #include "content/tables/make_setting.h"
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
+#include "foundation/front_end_palette.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/render/camera.h"
@@ -38,7 +39,6 @@ using game_scene::uiStretch;
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 constexpr engine::Vec2 kTop{0.5f, 1.0f};
-constexpr engine::Rgba kGoldText{1.0f, 0.78f, 0.23f, 1};
 
 void buildSounds() {
     engine::GameObject& sounds = engine::createObject("SoundManager");
@@ -133,7 +133,7 @@ void buildControls(Manager& manager, engine::GameObject& parent, float y, bool w
 template <class Manager>
 void buildHud(Manager& manager, engine::GameObject& canvas, const std::string& title) {
     engine::GameObject& hud = uiStretch("HUD", canvas);
-    label(hud, "Title", kTop, {0, -180}, title, 64, kGoldText);
+    label(hud, "Title", kTop, {0, -180}, title, 64, FrontEndPalette::kGoldText);
     engine::GameObject& controls = uiNode("Controls", hud, kTop, {0, -80}, {1000, 120});
     buildControls(manager, controls, 0, true);
 }
@@ -149,20 +149,20 @@ void buildBossHud(BossGamePlayManager& boss, engine::GameObject& canvas) {
     boss.BossHP = &image;
     bar.setActive(false);
     engine::GameObject& combo = uiNode("ComboText", hud, kCentre, {0, 420}, {800, 120});
-    boss.ComboText = &addText(combo, "ComboCount=0", 72, true, kGoldText);
+    boss.ComboText = &addText(combo, "ComboCount=0", 72, true, FrontEndPalette::kGoldText);
     combo.setActive(false);
 }
 
 template <class Manager>
 void buildResultView(Manager& manager, engine::GameObject& canvas) {
     engine::GameObject& view = uiStretch("ResultView", canvas);
-    addImage(view, 0, {0.02f, 0.01f, 0.06f, 0.75f}, true);
+    addImage(view, 0, FrontEndPalette::kDim, true);
     addImage(uiNode("Panel", view, kCentre, {0, 0}, {900, 1100}), art::panelLookId(), {1, 1, 1, 1}, false);
     label(view, "Title", kCentre, {0, 420}, "GAME OVER", 96, {1, 0.35f, 0.4f, 1});
-    manager.gameOverSocreLbl = &label(view, "ScoreLabel", kCentre, {0, 220}, "0", 150, kGoldText);
+    manager.gameOverSocreLbl = &label(view, "ScoreLabel", kCentre, {0, 220}, "0", 150, FrontEndPalette::kGoldText);
     manager.gameOverStageLbl = &label(view, "StageLabel", kCentre, {0, 60}, "Stage 1", 64);
     engine::GameObject& best = uiNode("NewBest", view, kCentre, {0, -60}, {600, 90});
-    addText(best, "NEW BEST!", 60, true, kGoldText);
+    addText(best, "NEW BEST!", 60, true, FrontEndPalette::kGoldText);
     manager.newBestScore = &best;
     buildControls(manager, view, -300, false);
     manager.gameOverView = &view;

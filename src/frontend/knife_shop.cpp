@@ -193,7 +193,7 @@ engine::GameObject* KnifeShop::containerFor(int index, int perPage, bool melee) 
 void KnifeShop::colourPageButtons(const std::vector<engine::Ref<engine::Image>>& buttons, int page) const {
     for (size_t i = 0; i < buttons.size(); ++i)
         if (engine::Image* image = buttons[i].get())
-            image->color = int(i) == page ? SelectedContainerButtonColor : engine::Rgba{1, 1, 1, 1};
+            image->color = int(i) == page ? SelectedContainerButtonColor : FrontEndPalette::kWhite;
 }
 
 void KnifeShop::MoveToContainerSelectedWeapon() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/game_object_template.h"
+#include "foundation/front_end_palette.h"
 #include "frontend/shop_item.h"
 #include "platform/tween/curve.h"
 #include "platform/core/object.h"
@@ -51,7 +52,7 @@ public:
     engine::Ref<engine::GameObject> KnifeScrollButtonGroupTm, LongswordScrollButtonGroupTm;
     GameObjectTemplate ScrollButtonPrefab;
     /// The current page's button; the others are white.
-    engine::Rgba SelectedContainerButtonColor{1.0f, 0.78f, 0.23f, 1};
+    engine::Rgba SelectedContainerButtonColor = FrontEndPalette::kGoldText;
     /// The longsword grid.
     engine::Ref<engine::GameObject> SwordContent;
     engine::Ref<engine::Toggle> DaggerTab, SwordTab;

@@ -4,6 +4,7 @@
 // read from there every time.
 #include <string>
 
+#include "foundation/front_end_palette.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/ui/ui_widgets.h"
@@ -29,8 +30,8 @@ public:
     /// Selection marker: the entry is selected exactly while this object is shown.
     engine::Ref<engine::GameObject> selectIamge;
     /// Colour of the covering image when the weapon is unlocked, and when it is locked.
-    engine::Rgba unlockKnifeColor{1, 1, 1, 0};
-    engine::Rgba lockKnifeColor{0.05f, 0.03f, 0.12f, 0.92f};
+    engine::Rgba unlockKnifeColor = FrontEndPalette::kUnlockedCover;
+    engine::Rgba lockKnifeColor = FrontEndPalette::kLockedCover;
 
     /// A longsword entry: set up with a longsword icon and no knife icon.
     bool IsMelee() const;

@@ -129,17 +129,18 @@ void attachMarbleArt(engine::GameObject& on, engine::GameObject& off);
 // ---------------------------------------------------------------------------------------------
 // Knives and the hand (knives.cpp, hand.cpp)
 
-/// One knife of the catalogue.
-struct KnifeLook {
+/// One weapon of a catalogue, a knife or a longsword.
+struct WeaponLook {
     std::string name;      ///< shown in the shop, e.g. "Kunai"
-    std::string skinName;  ///< hand skin, "Dagger_001" …
-    engine::Color blade, bladeEdge, handle, guard, accent;
+    std::string skinName;  ///< its skin: a knife's "Dagger_001" …, a longsword's "Sword_001" …
+    /// grip: a knife's handle, a longsword's hilt; accent: a knife's wrap and rivets, a longsword's gem
+    engine::Color blade, bladeEdge, grip, guard, accent;
     int silhouette = 0;    ///< which blade outline family
 };
 
 int knifeCount();
 /// The look of a catalogue knife; index is clamped into range.
-KnifeLook knifeLook(int index);
+WeaponLook knifeLook(int index);
 /// Every hand skin name, by knife index ("Dagger_001" …).
 std::vector<std::string> knifeSkinNames();
 
@@ -171,12 +172,6 @@ HandArt attachHandArt(engine::GameObject& hand);
 // ---------------------------------------------------------------------------------------------
 // Longswords (longswords.cpp)
 
-struct LongswordLook {
-    std::string name;      ///< shown in the shop
-    std::string skinName;  ///< "Sword_001" …
-    engine::Color blade, bladeEdge, hilt, guard, gem;
-    int silhouette = 0;
-};
 /// One swing of the longsword: its animation, the event fired at the blow and when, and the
 /// angle (degrees about the view axis) at which the hit effect's slash lies for it.
 struct SwingInfo {
@@ -188,7 +183,7 @@ struct SwingInfo {
 };
 
 int longswordCount();
-LongswordLook longswordLook(int index);
+WeaponLook longswordLook(int index);
 std::vector<std::string> longswordSkinNames();
 /// The swings, in the order a second battle uses them ("Swing_01" …).
 std::vector<SwingInfo> longswordSwings();

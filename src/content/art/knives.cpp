@@ -1,11 +1,10 @@
 // The knife catalogue: 24 knives, each a blade outline family with its own guard, handle,
 // pommel and palette, drawn point up in a frame 1 unit tall centred on the origin.
 #include <cmath>
-#include <cstdio>
-#include <map>
 
 #include "content/art/art_kit.h"
 #include "content/art/knives_internal.h"
+#include "content/art/weapon_looks.h"
 #include "platform/core/object.h"
 
 namespace art {
@@ -30,43 +29,38 @@ struct KnifeDesign {
     Blade blade;
     Guard guard;
     Pommel pommel;
-    uint32_t bladeHex, edgeHex, handleHex, guardHex, accentHex;
+    weapon::Colours colours;  // grip: the handle
     bool wrapped;  // cord wrap on the handle, or plain with rivets
 };
 
 // clang-format off
 const KnifeDesign kKnives[] = {
-    {"Steel Dagger",      Dagger,   Bar,      Ball,  0xe6ecf5ff, 0x98a6bcff, 0x8a4a24ff, 0xf2b632ff, 0x5a2a14ff, true},
-    {"Kunai",             Kunai,    NoGuard,  Ring,  0x6c7590ff, 0x3c435aff, 0xd8283cff, 0x3c435aff, 0x7a0c1cff, true},
-    {"Chef's Knife",      Chef,     NoGuard,  Cap,   0xf4f7fbff, 0xa8b4c6ff, 0x2a2230ff, 0xc0c8d4ff, 0xd8dde6ff, false},
-    {"Tanto",             Tanto,    Disc,     Cap,   0xeef2f8ff, 0xa4b0c2ff, 0x24306aff, 0xd4a22aff, 0xeef2f8ff, true},
-    {"Serpent Kris",      Kris,     Crescent, Gem,   0xffd95aff, 0xd08a1eff, 0x6a3a1eff, 0xd08a1eff, 0xff3a5aff, false},
-    {"Bowie",             Bowie,    Bar,      Cap,   0xe2e8f2ff, 0x8e9cb2ff, 0x9a5a2cff, 0xc89a3aff, 0x6a3a1aff, false},
-    {"Cleaver",           Cleaver,  NoGuard,  Cap,   0xd8dee8ff, 0x8a96aaff, 0xa0602eff, 0x8a96aaff, 0xe8e8e8ff, false},
-    {"Stiletto",          Stiletto, Bar,      Spike, 0x3a3550ff, 0x1e1a30ff, 0x1e1a30ff, 0xc8ced8ff, 0xc8ced8ff, false},
-    {"Scimitar",          Scimitar, Crescent, Ball,  0xe8eef6ff, 0x96a4baff, 0xc0203aff, 0xf2b632ff, 0xf2b632ff, true},
-    {"Sawback",           Sawback,  Bar,      Ring,  0xc8d2c0ff, 0x7a8a6aff, 0x4a6a2aff, 0x3a4a2aff, 0x2a3a1aff, true},
-    {"Amethyst Shard",    Crystal,  NoGuard,  Gem,   0xd4a4ffff, 0x8a4ae0ff, 0xd0d6e2ff, 0xd0d6e2ff, 0xb070ffff, false},
-    {"Bone Fang",         Fang,     NoGuard,  Spike, 0xf6ecd2ff, 0xcab68cff, 0x6a4428ff, 0xcab68cff, 0x3a2414ff, true},
-    {"Flame Tongue",      Flame,    Winged,   Gem,   0xffb02aff, 0xf0461aff, 0x2a1a22ff, 0x3a2a34ff, 0xffd23aff, false},
-    {"Leafblade",         Leaf,     Crescent, Ball,  0x6ee88aff, 0x1e9a5aff, 0x7a5030ff, 0x9a6a3aff, 0x2ac06aff, true},
-    {"Thunder Edge",      Bolt,     Winged,   Gem,   0xfff05aff, 0x3a8affff, 0x2448a8ff, 0x1a2a6aff, 0x5af0ffff, true},
-    {"Ruby Dagger",       Dagger,   Bar,      Gem,   0xff5a7aff, 0xb81a44ff, 0xf2b632ff, 0xf2b632ff, 0xff2a4aff, false},
-    {"Frost Kunai",       Kunai,    NoGuard,  Ring,  0xcff6ffff, 0x6ac6f0ff, 0xf4fbffff, 0x9ad8f4ff, 0x6ac6f0ff, true},
-    {"Royal Tanto",       Tanto,    Disc,     Gem,   0xffe27aff, 0xd09a2aff, 0x5a2a8aff, 0x2a1a3aff, 0xb070ffff, true},
-    {"Jade Kris",         Kris,     Crescent, Ball,  0x8ef0c8ff, 0x22a880ff, 0x2a3a3aff, 0xd0d6e2ff, 0x22a880ff, false},
-    {"Shadow Bowie",      Bowie,    Winged,   Spike, 0x4a3a6aff, 0x241a3aff, 0x141020ff, 0x8a4ae0ff, 0xb070ffff, false},
-    {"Candy Cleaver",     Cleaver,  NoGuard,  Ball,  0xffb6dcff, 0xff5aa8ff, 0x5ad0ffff, 0xffffffff, 0xffffffff, true},
-    {"Venom Stiletto",    Stiletto, Bar,      Spike, 0x9aff5aff, 0x3ab82aff, 0x2a1a3aff, 0x5a2a8aff, 0xc8ff5aff, true},
-    {"Sapphire Scimitar", Scimitar, Crescent, Gem,   0x8ad0ffff, 0x2a6ae0ff, 0xe8eef6ff, 0xd0d6e2ff, 0x2a6ae0ff, false},
-    {"Neon Shard",        Crystal,  NoGuard,  Gem,   0xff8ae6ff, 0xd02aa8ff, 0x2a2240ff, 0x2a2240ff, 0x5af0ffff, true},
+    {"Steel Dagger",      Dagger,   Bar,      Ball,  {0xe6ecf5ff, 0x98a6bcff, 0x8a4a24ff, 0xf2b632ff, 0x5a2a14ff}, true},
+    {"Kunai",             Kunai,    NoGuard,  Ring,  {0x6c7590ff, 0x3c435aff, 0xd8283cff, 0x3c435aff, 0x7a0c1cff}, true},
+    {"Chef's Knife",      Chef,     NoGuard,  Cap,   {0xf4f7fbff, 0xa8b4c6ff, 0x2a2230ff, 0xc0c8d4ff, 0xd8dde6ff}, false},
+    {"Tanto",             Tanto,    Disc,     Cap,   {0xeef2f8ff, 0xa4b0c2ff, 0x24306aff, 0xd4a22aff, 0xeef2f8ff}, true},
+    {"Serpent Kris",      Kris,     Crescent, Gem,   {0xffd95aff, 0xd08a1eff, 0x6a3a1eff, 0xd08a1eff, 0xff3a5aff}, false},
+    {"Bowie",             Bowie,    Bar,      Cap,   {0xe2e8f2ff, 0x8e9cb2ff, 0x9a5a2cff, 0xc89a3aff, 0x6a3a1aff}, false},
+    {"Cleaver",           Cleaver,  NoGuard,  Cap,   {0xd8dee8ff, 0x8a96aaff, 0xa0602eff, 0x8a96aaff, 0xe8e8e8ff}, false},
+    {"Stiletto",          Stiletto, Bar,      Spike, {0x3a3550ff, 0x1e1a30ff, 0x1e1a30ff, 0xc8ced8ff, 0xc8ced8ff}, false},
+    {"Scimitar",          Scimitar, Crescent, Ball,  {0xe8eef6ff, 0x96a4baff, 0xc0203aff, 0xf2b632ff, 0xf2b632ff}, true},
+    {"Sawback",           Sawback,  Bar,      Ring,  {0xc8d2c0ff, 0x7a8a6aff, 0x4a6a2aff, 0x3a4a2aff, 0x2a3a1aff}, true},
+    {"Amethyst Shard",    Crystal,  NoGuard,  Gem,   {0xd4a4ffff, 0x8a4ae0ff, 0xd0d6e2ff, 0xd0d6e2ff, 0xb070ffff}, false},
+    {"Bone Fang",         Fang,     NoGuard,  Spike, {0xf6ecd2ff, 0xcab68cff, 0x6a4428ff, 0xcab68cff, 0x3a2414ff}, true},
+    {"Flame Tongue",      Flame,    Winged,   Gem,   {0xffb02aff, 0xf0461aff, 0x2a1a22ff, 0x3a2a34ff, 0xffd23aff}, false},
+    {"Leafblade",         Leaf,     Crescent, Ball,  {0x6ee88aff, 0x1e9a5aff, 0x7a5030ff, 0x9a6a3aff, 0x2ac06aff}, true},
+    {"Thunder Edge",      Bolt,     Winged,   Gem,   {0xfff05aff, 0x3a8affff, 0x2448a8ff, 0x1a2a6aff, 0x5af0ffff}, true},
+    {"Ruby Dagger",       Dagger,   Bar,      Gem,   {0xff5a7aff, 0xb81a44ff, 0xf2b632ff, 0xf2b632ff, 0xff2a4aff}, false},
+    {"Frost Kunai",       Kunai,    NoGuard,  Ring,  {0xcff6ffff, 0x6ac6f0ff, 0xf4fbffff, 0x9ad8f4ff, 0x6ac6f0ff}, true},
+    {"Royal Tanto",       Tanto,    Disc,     Gem,   {0xffe27aff, 0xd09a2aff, 0x5a2a8aff, 0x2a1a3aff, 0xb070ffff}, true},
+    {"Jade Kris",         Kris,     Crescent, Ball,  {0x8ef0c8ff, 0x22a880ff, 0x2a3a3aff, 0xd0d6e2ff, 0x22a880ff}, false},
+    {"Shadow Bowie",      Bowie,    Winged,   Spike, {0x4a3a6aff, 0x241a3aff, 0x141020ff, 0x8a4ae0ff, 0xb070ffff}, false},
+    {"Candy Cleaver",     Cleaver,  NoGuard,  Ball,  {0xffb6dcff, 0xff5aa8ff, 0x5ad0ffff, 0xffffffff, 0xffffffff}, true},
+    {"Venom Stiletto",    Stiletto, Bar,      Spike, {0x9aff5aff, 0x3ab82aff, 0x2a1a3aff, 0x5a2a8aff, 0xc8ff5aff}, true},
+    {"Sapphire Scimitar", Scimitar, Crescent, Gem,   {0x8ad0ffff, 0x2a6ae0ff, 0xe8eef6ff, 0xd0d6e2ff, 0x2a6ae0ff}, false},
+    {"Neon Shard",        Crystal,  NoGuard,  Gem,   {0xff8ae6ff, 0xd02aa8ff, 0x2a2240ff, 0x2a2240ff, 0x5af0ffff}, true},
 };
 // clang-format on
-
-const KnifeDesign& design(int index) {
-    const int n = int(std::size(kKnives));
-    return kKnives[std::clamp(index, 0, n - 1)];
-}
 
 // The blade outline from the tip (y = 0.5) round to the guard, and where its bevel starts:
 // points to the right of splitX are drawn in the edge colour.
@@ -116,26 +110,11 @@ BladeShape bladeShape(Blade b) {
     return {};
 }
 
-// The part of a polygon to the right of x = splitX (one Sutherland-Hodgman pass).
-std::vector<Vec2> clipRightOf(const std::vector<Vec2>& poly, float splitX) {
-    std::vector<Vec2> out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
-        const bool aIn = a.x >= splitX, bIn = b.x >= splitX;
-        if (aIn) out.push_back(a);
-        if (aIn != bIn) {
-            const float t = (splitX - a.x) / (b.x - a.x);
-            out.push_back({splitX, a.y + (b.y - a.y) * t});
-        }
-    }
-    return out;
-}
-
 void addBlade(ShapeList& s, const KnifeDesign& k) {
-    const Color blade = Color::hex(k.bladeHex), edge = Color::hex(k.edgeHex);
+    const Color blade = Color::hex(k.colours.blade), edge = Color::hex(k.colours.edge);
     const BladeShape shape = bladeShape(k.blade);
     s.polygon(shape.outline, Paint::solid(blade), 0);
-    s.polygon(clipRightOf(shape.outline, shape.splitX), Paint::solid(edge), 0);
+    s.polygon(weapon::clipRightOf(shape.outline, [&](Vec2) { return shape.splitX; }), Paint::solid(edge), 0);
     // A glint along the spine side.
     s.line({shape.splitX - 0.035f, kGuardY + 0.06f}, {shape.splitX - 0.035f, 0.3f}, 0.018f, kit::lighten(blade, 0.6f));
     if (k.blade == Crystal)
@@ -144,7 +123,7 @@ void addBlade(ShapeList& s, const KnifeDesign& k) {
 }
 
 void addGuard(ShapeList& s, const KnifeDesign& k) {
-    const Paint fill = Paint::solid(Color::hex(k.guardHex));
+    const Paint fill = Paint::solid(Color::hex(k.colours.guard));
     switch (k.guard) {
         case NoGuard: s.roundedRect({0, kGuardY}, {0.13f, 0.045f}, 0.015f, fill, kInk); break;
         case Bar: s.roundedRect({0, kGuardY}, {k.blade == Stiletto ? 0.36f : 0.3f, 0.06f}, 0.03f, fill, kInk); break;
@@ -163,7 +142,7 @@ void addGuard(ShapeList& s, const KnifeDesign& k) {
 }
 
 void addHandle(ShapeList& s, const KnifeDesign& k) {
-    const Color handle = Color::hex(k.handleHex), accent = Color::hex(k.accentHex);
+    const Color handle = Color::hex(k.colours.grip), accent = Color::hex(k.colours.accent);
     const float top = kGuardY - 0.025f, h = top - kHandleBottom, w = 0.1f;
     const Vec2 centre{0, (top + kHandleBottom) * 0.5f};
     s.roundedRect(centre, {w, h}, 0.03f, Paint::solid(handle), kInk);
@@ -179,7 +158,7 @@ void addHandle(ShapeList& s, const KnifeDesign& k) {
 }
 
 void addPommel(ShapeList& s, const KnifeDesign& k) {
-    const Paint guard = Paint::solid(Color::hex(k.guardHex)), accent = Paint::solid(Color::hex(k.accentHex));
+    const Paint guard = Paint::solid(Color::hex(k.colours.guard)), accent = Paint::solid(Color::hex(k.colours.accent));
     const float y = kHandleBottom - 0.02f;
     switch (k.pommel) {
         case Cap: s.roundedRect({0, y + 0.01f}, {0.13f, 0.05f}, 0.02f, guard, kInk); break;
@@ -193,36 +172,18 @@ void addPommel(ShapeList& s, const KnifeDesign& k) {
     }
 }
 
-const ShapeList& knifeShapes(int index) {
-    static std::map<int, ShapeList> cache;
-    auto [it, fresh] = cache.try_emplace(index);
-    if (fresh) {
-        const KnifeDesign& k = design(index);
-        addHandle(it->second, k);
-        addPommel(it->second, k);
-        addBlade(it->second, k);
-        addGuard(it->second, k);
-    }
-    return it->second;
+void buildKnife(ShapeList& s, const KnifeDesign& k) {
+    addHandle(s, k);
+    addPommel(s, k);
+    addBlade(s, k);
+    addGuard(s, k);
 }
 
 }  // namespace
 
-int knifeCount() { return int(std::size(kKnives)); }
-
-KnifeLook knifeLook(int index) {
-    const int i = std::clamp(index, 0, knifeCount() - 1);
-    const KnifeDesign& k = design(i);
-    char skin[24];
-    std::snprintf(skin, sizeof skin, "Dagger_%03d", i + 1);
-    return {k.name, skin, Color::hex(k.bladeHex), Color::hex(k.edgeHex), Color::hex(k.handleHex), Color::hex(k.guardHex),
-            Color::hex(k.accentHex), int(k.blade)};
-}
-
-std::vector<std::string> knifeSkinNames() {
-    std::vector<std::string> out;
-    for (int i = 0; i < knifeCount(); ++i) out.push_back(knifeLook(i).skinName);
-    return out;
+const weapon::Catalogue& weapon::knives() {
+    static const CatalogueOf<KnifeDesign> catalogue{kKnives, "Dagger", Kind::Knife, buildKnife};
+    return catalogue;
 }
 
 float knifeArtHeight() { return kHeight; }
@@ -230,18 +191,18 @@ float knifeArtWidth() { return 0.38f; }
 float knifeBladeWidth() { return 0.25f; }
 
 void attachKnifeArt(engine::GameObject& knife, int index) {
-    knifeShapes(std::clamp(index, 0, knifeCount() - 1)).attachTo(knife, layer::kKnife, 0);
+    weapon::knives().shapes(index).attachTo(knife, layer::kKnife, 0);
 }
 
 void attachBuiltInKnifeArt(engine::GameObject& knife, int knifeIndex) {
-    knifeShapes(std::clamp(knifeIndex, 0, knifeCount() - 1)).attachTo(knife, layer::kRing, 3);
+    weapon::knives().shapes(knifeIndex).attachTo(knife, layer::kRing, 3);
 }
 
 void drawKnife(engine::ShapeCanvas& canvas, int index, Vec2 centre, float height, float rotationDeg) {
     kit::Placed at(canvas, engine::Affine2::trs(centre, rotationDeg, {height / kHeight, height / kHeight}));
-    knifeShapes(std::clamp(index, 0, knifeCount() - 1)).drawTo(canvas);
+    weapon::knives().shapes(index).drawTo(canvas);
 }
 
-void drawKnifeLocal(engine::ShapeCanvas& canvas, int index) { knifeShapes(std::clamp(index, 0, knifeCount() - 1)).drawTo(canvas); }
+void drawKnifeLocal(engine::ShapeCanvas& canvas, int index) { weapon::knives().shapes(index).drawTo(canvas); }
 
 }  // namespace art

@@ -1,11 +1,10 @@
 // The longsword catalogue and the longsword of the second battle: ten swords, drawn point up
 // in a frame 1 unit long (guard at 0, tip at kTip, pommel at kPommel).
 #include <cmath>
-#include <cstdio>
-#include <map>
 
 #include "content/art/art_kit.h"
 #include "content/art/longswords_internal.h"
+#include "content/art/weapon_looks.h"
 
 namespace art {
 
@@ -24,23 +23,21 @@ enum Blade { Straight, Claymore, Katana, Flamberge, Frost, DragonFang, Royal, Sh
 struct SwordDesign {
     const char* name;
     Blade blade;
-    uint32_t bladeHex, edgeHex, hiltHex, guardHex, gemHex;
+    weapon::Colours colours;  // grip: the hilt; accent: the gem
 };
 
 const SwordDesign kSwords[] = {
-    {"Iron Longsword", Straight, 0xe4eaf3ff, 0x98a6bcff, 0x6a3a1eff, 0x9aa6b8ff, 0x4a90e0ff},
-    {"Knight's Claymore", Claymore, 0xeef2f8ff, 0xa0acc0ff, 0x2a3a8aff, 0xf2b632ff, 0xff3a5aff},
-    {"Moonlit Katana", Katana, 0xf4f7fbff, 0xaab6c8ff, 0x1a1a2aff, 0xd4a22aff, 0xe8283cff},
-    {"Flamberge", Flamberge, 0xffb84aff, 0xe8461aff, 0x3a1a14ff, 0x2a1a22ff, 0xffd23aff},
-    {"Frost Brand", Frost, 0xcff6ffff, 0x5ab8f0ff, 0x24488aff, 0x9ad8f4ff, 0x5af0ffff},
-    {"Dragon Fang", DragonFang, 0x6ee0a0ff, 0x1a8a5aff, 0x4a2a1aff, 0x2a5a3aff, 0xffc83aff},
-    {"Royal Sunblade", Royal, 0xffe27aff, 0xd09a2aff, 0xfff2d0ff, 0xffffffff, 0x2a8affff},
-    {"Shadow Edge", Shadow, 0x4a3a6aff, 0x221836ff, 0x141020ff, 0x8a4ae0ff, 0xd070ffff},
-    {"Crystal Sabre", CrystalSabre, 0xffa8e8ff, 0xd040b0ff, 0xe8e8f4ff, 0xc8ccdcff, 0x8af0ffff},
-    {"Zweihander", Zweihander, 0xd8dee8ff, 0x7e8aa0ff, 0x7a1a2aff, 0x3a3a4aff, 0xf2b632ff},
+    {"Iron Longsword", Straight, {0xe4eaf3ff, 0x98a6bcff, 0x6a3a1eff, 0x9aa6b8ff, 0x4a90e0ff}},
+    {"Knight's Claymore", Claymore, {0xeef2f8ff, 0xa0acc0ff, 0x2a3a8aff, 0xf2b632ff, 0xff3a5aff}},
+    {"Moonlit Katana", Katana, {0xf4f7fbff, 0xaab6c8ff, 0x1a1a2aff, 0xd4a22aff, 0xe8283cff}},
+    {"Flamberge", Flamberge, {0xffb84aff, 0xe8461aff, 0x3a1a14ff, 0x2a1a22ff, 0xffd23aff}},
+    {"Frost Brand", Frost, {0xcff6ffff, 0x5ab8f0ff, 0x24488aff, 0x9ad8f4ff, 0x5af0ffff}},
+    {"Dragon Fang", DragonFang, {0x6ee0a0ff, 0x1a8a5aff, 0x4a2a1aff, 0x2a5a3aff, 0xffc83aff}},
+    {"Royal Sunblade", Royal, {0xffe27aff, 0xd09a2aff, 0xfff2d0ff, 0xffffffff, 0x2a8affff}},
+    {"Shadow Edge", Shadow, {0x4a3a6aff, 0x221836ff, 0x141020ff, 0x8a4ae0ff, 0xd070ffff}},
+    {"Crystal Sabre", CrystalSabre, {0xffa8e8ff, 0xd040b0ff, 0xe8e8f4ff, 0xc8ccdcff, 0x8af0ffff}},
+    {"Zweihander", Zweihander, {0xd8dee8ff, 0x7e8aa0ff, 0x7a1a2aff, 0x3a3a4aff, 0xf2b632ff}},
 };
-
-const SwordDesign& design(int index) { return kSwords[std::clamp(index, 0, int(std::size(kSwords)) - 1)]; }
 
 std::vector<Vec2> bladeOutline(Blade b) {
     const float t = kTip;
@@ -89,7 +86,7 @@ std::vector<Vec2> bladeOutline(Blade b) {
 }
 
 void addGuard(ShapeList& s, const SwordDesign& k) {
-    const Paint guard = Paint::solid(Color::hex(k.guardHex)), gem = Paint::solid(Color::hex(k.gemHex));
+    const Paint guard = Paint::solid(Color::hex(k.colours.guard)), gem = Paint::solid(Color::hex(k.colours.accent));
     switch (k.blade) {
         case Katana: s.roundedRect({0, 0}, {0.12f, 0.03f}, 0.015f, guard, kInk); break;
         case Claymore:
@@ -114,64 +111,39 @@ void addGuard(ShapeList& s, const SwordDesign& k) {
     s.circle({0, 0}, 0.022f, gem, kInk * 0.8f);
 }
 
-const ShapeList& swordShapes(int index) {
-    static std::map<int, ShapeList> cache;
-    auto [it, fresh] = cache.try_emplace(index);
-    if (!fresh) return it->second;
-    const SwordDesign& k = design(index);
-    ShapeList& s = it->second;
-    const Color hilt = Color::hex(k.hiltHex);
+void buildSword(ShapeList& s, const SwordDesign& k) {
+    const Color hilt = Color::hex(k.colours.grip);
     const float gripLength = k.blade == Zweihander ? 0.2f : 0.17f;
     s.roundedRect({0, -gripLength * 0.5f}, {0.04f, gripLength}, 0.012f, Paint::solid(hilt), kInk);
     for (int i = 0; i < 4; ++i) {
         const float y = -0.025f - gripLength * 0.22f * float(i);
         s.line({-0.014f, y}, {0.014f, y - 0.012f}, 0.008f, kit::darken(hilt, 0.4f));
     }
-    if (k.blade == Katana) s.roundedRect({0, kPommel + 0.03f}, {0.05f, 0.02f}, 0.008f, Paint::solid(Color::hex(k.guardHex)), kInk);
-    else s.circle({0, -gripLength - 0.02f}, 0.028f, Paint::solid(Color::hex(k.guardHex)), kInk);
+    if (k.blade == Katana) s.roundedRect({0, kPommel + 0.03f}, {0.05f, 0.02f}, 0.008f, Paint::solid(Color::hex(k.colours.guard)), kInk);
+    else s.circle({0, -gripLength - 0.02f}, 0.028f, Paint::solid(Color::hex(k.colours.guard)), kInk);
     const std::vector<Vec2> outline = bladeOutline(k.blade);
-    s.polygon(outline, Paint::solid(Color::hex(k.bladeHex)), 0);
+    s.polygon(outline, Paint::solid(Color::hex(k.colours.blade)), 0);
     // the bevel: the right half of the blade in the edge colour
-    std::vector<Vec2> right;
-    for (size_t i = 0; i < outline.size(); ++i) {
-        const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
-        const float split = k.blade == Katana ? 0.05f * (a.y / kTip) * (a.y / kTip) : 0.0f;
-        if (a.x >= split) right.push_back(a);
-        if ((a.x >= split) != (b.x >= split)) {
-            const float t = (split - a.x) / (b.x - a.x);
-            right.push_back({split, a.y + (b.y - a.y) * t});
-        }
-    }
-    if (right.size() >= 3) s.polygon(right, Paint::solid(Color::hex(k.edgeHex)), 0);
+    const std::vector<Vec2> right = weapon::clipRightOf(outline, [&](Vec2 a) {
+        return k.blade == Katana ? 0.05f * (a.y / kTip) * (a.y / kTip) : 0.0f;
+    });
+    if (right.size() >= 3) s.polygon(right, Paint::solid(Color::hex(k.colours.edge)), 0);
     if (k.blade == Straight || k.blade == Claymore || k.blade == Royal || k.blade == Zweihander)
-        s.line({0, 0.06f}, {0, kTip - 0.16f}, 0.012f, kit::darken(Color::hex(k.edgeHex), 0.2f));
+        s.line({0, 0.06f}, {0, kTip - 0.16f}, 0.012f, kit::darken(Color::hex(k.colours.edge), 0.2f));
     if (k.blade == Shadow || k.blade == Flamberge || k.blade == Frost)
-        s.polygon(outline, Paint::solid(Color::clear()), 0.02f, kit::alpha(Color::hex(k.gemHex), 0.5f));
+        s.polygon(outline, Paint::solid(Color::clear()), 0.02f, kit::alpha(Color::hex(k.colours.accent), 0.5f));
     s.polygon(outline, Paint::solid(Color::clear()), kInk);
     addGuard(s, k);
-    return s;
 }
 
 }  // namespace
 
-int longswordCount() { return int(std::size(kSwords)); }
-
-LongswordLook longswordLook(int index) {
-    const int i = std::clamp(index, 0, longswordCount() - 1);
-    const SwordDesign& k = design(i);
-    char skin[24];
-    std::snprintf(skin, sizeof skin, "Sword_%03d", i + 1);
-    return {k.name, skin, Color::hex(k.bladeHex), Color::hex(k.edgeHex), Color::hex(k.hiltHex), Color::hex(k.guardHex),
-            Color::hex(k.gemHex), int(k.blade)};
+const weapon::Catalogue& weapon::longswords() {
+    static const CatalogueOf<SwordDesign> catalogue{kSwords, "Sword", Kind::Longsword, buildSword};
+    return catalogue;
 }
 
-std::vector<std::string> longswordSkinNames() {
-    std::vector<std::string> out;
-    for (int i = 0; i < longswordCount(); ++i) out.push_back(longswordLook(i).skinName);
-    return out;
-}
-
-void drawLongswordLocal(engine::ShapeCanvas& canvas, int index) { swordShapes(std::clamp(index, 0, longswordCount() - 1)).drawTo(canvas); }
+void drawLongswordLocal(engine::ShapeCanvas& canvas, int index) { weapon::longswords().shapes(index).drawTo(canvas); }
 
 float longswordLocalLength() { return kTip - kPommel; }
 float longswordLocalCentreY() { return (kTip + kPommel) * 0.5f; }

@@ -1,0 +1,4 @@
+#pragma once
+#include <SDL.h>
+#include <emscripten/html5.h>
+#include "window.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The knife, as the layers below may not see it.
+struct Knife {};

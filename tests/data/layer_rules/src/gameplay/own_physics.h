@@ -1,0 +1,3 @@
+#pragma once
+#include <cmath>
+#include <box2d/box2d.h>

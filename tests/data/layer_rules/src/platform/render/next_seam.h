@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/core/log.h"
+#include "../core/log.h"
