@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -352,17 +353,25 @@ void BM_AutoplayGameSecondsPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayGameSecondsPerSecond)->Arg(600)->Iterations(5)->Unit(benchmark::kSecond);
 
-/// Wall seconds of this many game seconds of the engine's autoplay.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+/// CPU seconds of this thread for this many game seconds of the engine's autoplay (CPU rather
+/// than wall time: on a shared machine the wall clock also counts the other programs).
 double timedAutoplaySeconds(engine::Engine& e, double gameSeconds) {
     const int64_t frames = std::llround(gameSeconds / kStepSeconds);
-    const auto started = std::chrono::steady_clock::now();
+    const double started = threadCpuSeconds();
     for (int64_t i = 0; i < frames; ++i) e.step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return threadCpuSeconds() - started;
 }
 
 // A long session does not slow down: 1,200 game seconds of autoplay after 9,600 in the same
-// engine, beside the same 1,200 s in a fresh engine started at the stage the long one had reached.
-// "late_over_fresh" is the median of the two times' ratio (1 when nothing piles up per stage).
+// engine, beside the same 1,200 s in a fresh engine started at the stage the long one had reached,
+// in CPU seconds. "late_over_fresh" is the median of the two times' ratio (1 when nothing piles
+// up per stage).
 void BM_AutoplayLateInALongSession(benchmark::State& state) {
     constexpr double kPlayedBefore = 9600, kTimed = 1200;
     std::vector<double> late, fresh, ratios;
