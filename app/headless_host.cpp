@@ -1,7 +1,10 @@
 #include "headless_host.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +43,27 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& commands) {
     return true;
 }
 
+// A stop asked by a signal is taken at the end of the frame that is running, so the state file
+// and the summary describe a whole frame and the store closes as at any end.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void noteStopSignal(int signal) { stopSignal = signal; }
+
+struct StopSignals {
+    struct sigaction previousTerm {}, previousInt {};
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = noteStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, &previousTerm);
+        ::sigaction(SIGINT, &action, &previousInt);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGTERM, &previousTerm, nullptr);
+        ::sigaction(SIGINT, &previousInt, nullptr);
+    }
+};
+
 double runSeconds(const CliOptions& options, const std::vector<ScriptCommand>& commands) {
     if (options.runForSeconds) return *options.runForSeconds;
     double latest = kDefaultRunSeconds;
@@ -51,6 +75,7 @@ double runSeconds(const CliOptions& options, const std::vector<ScriptCommand>& c
 }  // namespace
 
 int runHeadless(const CliOptions& options) {
+    StopSignals signals;
     std::vector<ScriptCommand> commands;
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, commands)) return 2;
 
@@ -86,22 +111,34 @@ int runHeadless(const CliOptions& options) {
     if (!options.recordPath.empty() && !recorder) return 1;
 
     const int64_t frameLimit = *frames;
-    ScriptPlayer script(std::move(commands));
+    ScriptPlayer script(std::move(commands), options.scriptPath);
     int status = 0;
     for (int64_t f = 0; f < frameLimit; ++f) {
         script.feed(engine);
+        if (!script.failure().empty()) {
+            std::fprintf(stderr, "ringblade: %s\n", script.failure().c_str());
+            status = 2;
+            break;
+        }
         if (recorder) recorder->capture(engine);
         session.frame();
         if (!screenshots.captureDue(engine)) status = 1;
         if (session.quitRequested()) break;
+        if (stopSignal != 0) {
+            status = 128 + int(stopSignal);
+            break;
+        }
     }
-    if (recorder) recorder->finish(engine);
+    if (recorder && !recorder->finish(engine)) {
+        std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+        if (status == 0) status = 1;
+    }
     session.finish();
     if (!options.stateOutPath.empty()) {
         std::string error;
         if (!writeRunState(collectRunState(engine), options.stateOutPath, error)) {
             std::fprintf(stderr, "ringblade: %s\n", error.c_str());
-            status = 1;
+            if (status == 0) status = 1;
         }
     }
     if (options.autoplay) std::printf("%s\n", runSummaryLine(engine).c_str());

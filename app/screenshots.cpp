@@ -38,8 +38,9 @@ bool ScreenshotQueue::captureDue(engine::Engine& engine) {
         // The target is attached only while a shot is taken, so the other frames cost nothing.
         auto& renderer = engine.system<engine::RenderSystem>();
         renderer.attachTarget(std::move(offscreenTarget()));
-        if (!renderer.captureScreenshot(shots_[next_].path)) {
-            std::fprintf(stderr, "ringblade: could not write the screenshot '%s'\n", shots_[next_].path.c_str());
+        std::string why;
+        if (!renderer.captureScreenshot(shots_[next_].path, &why)) {
+            std::fprintf(stderr, "ringblade: cannot write the screenshot '%s': %s\n", shots_[next_].path.c_str(), why.c_str());
             ok = false;
         }
         offscreenTarget() = renderer.detachTarget();

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <memory>
 
 #include "allocation_count.h"
+#include "scratch_folder.h"
 #include "autoplay/autoplay.h"
 #include "content/game_scene.h"
 #include "gameplay/game_play_manager.h"
@@ -234,7 +236,11 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no DISPLAY");
         return;
     }
-    const std::string dataDir = "/tmp/ringblade-bench-window-" + std::to_string(getpid());
+    const std::string dataDir = scratchFolder("ringblade-bench-window");
+    if (dataDir.empty()) {
+        state.SkipWithError("no scratch folder for the player data");
+        return;
+    }
     std::vector<double> startMs, cpuMs;
     for (auto _ : state) {
         int out[2];
@@ -278,7 +284,8 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     std::sort(cpuMs.begin(), cpuMs.end());
     if (!startMs.empty()) state.counters["first_frame_ms_median"] = startMs[startMs.size() / 2];
     if (!cpuMs.empty()) state.counters["whole_run_cpu_ms_median"] = cpuMs[cpuMs.size() / 2];
-    std::system(("rm -rf " + dataDir).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
 }
 BENCHMARK(BM_WindowStartToFirstFrame)->Iterations(11)->Unit(benchmark::kMillisecond);
 

@@ -79,9 +79,11 @@ public:
     void tick(double deltaSeconds) override;
     /// Draws the current state into the target without presenting. False without a target.
     bool renderFrame();
-    /// Writes the current frame as a PNG. False, with one error line in the debug log, when no
-    /// target is attached, the pixels cannot be read or the file cannot be written.
-    bool captureScreenshot(const std::string& path);
+    /// Writes the current frame as a PNG (whole or not at all: see replaceRegularFile). False,
+    /// with one error line in the debug log and the reason in problem when given, when no target
+    /// is attached, the pixels cannot be read, or the file cannot be written (a full disk, or
+    /// anything but a regular file at path).
+    bool captureScreenshot(const std::string& path, std::string* problem = nullptr);
     /// Draws the current state and reads it back; empty (with one error line) on failure.
     FramePixels captureFrame();
     /// Frames drawn so far.

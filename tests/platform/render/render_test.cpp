@@ -426,7 +426,7 @@ TEST(RenderTarget, UnwritablePathFailsWithOneLine) {
     EXPECT_FALSE(rs.captureScreenshot("/nonexistent-dir/shot.png"));
     ASSERT_EQ(DebugLog::lines().size(), 1u);
     EXPECT_EQ(DebugLog::lines()[0].text,
-              "Screenshot '/nonexistent-dir/shot.png' couldn't be written: the file couldn't be created");
+              "Screenshot '/nonexistent-dir/shot.png' couldn't be written: No such file or directory");
 }
 
 // ---- UI ----
