@@ -18,6 +18,7 @@
 #include "platform/core/random.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_widgets.h"
 #include "targets/marble.h"
 #include "targets/protector.h"
@@ -175,7 +176,8 @@ engine::Sequence TestGamePlayManager::BackgroundSequence() {
 
 void TestGamePlayManager::update() {
     if (!started_ || !currentKnife) return;
-    if (engine::Engine::current().input().pressedThisFrame()) {
+    const engine::Input& input = engine::Engine::current().input();
+    if (input.pressedThisFrame() && engine::insideLetterboxView(input.pointerPosition(), input.screenSize())) {
         if (!TakeTap() && KnifeThrowable()) {
             if (engine::AnimationState* hand = stateOf(HandSkeletonAnimation)) {
                 hand->setAnimation(0, GamePlayManager::kHandThrowAniName, false);
