@@ -331,7 +331,7 @@ void BossGamePlayManager::CheckSecondFightTime() {
     Helper::ActiveGameObject(HandSkeletonAnimation, true);
     if (engine::AnimationState* hand = stateOf(HandSkeletonAnimation))
         hand->setAnimation(0, GamePlayManager::kHandIdleAniName, true);
-    Helper::ActiveGameObject(currentKnife, true);
+    // The waiting knife stays hidden until it is thrown, as the normal manager's knives are.
     if (TargetMask* mask = CurrentMask.get())
         if (Target* target = mask->Owner.get()) target->Restore();
 }

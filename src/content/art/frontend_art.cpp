@@ -306,6 +306,31 @@ void drawIcon(ShapeCanvas& c, FrontIcon icon) {
             kit::inkRoundedRect(c, {0, -0.45f}, {0.3f, 0.5f}, 0.05f, Paint::solid(palette::kGoldDark), kIconInk);
             kit::inkRoundedRect(c, {0, -0.8f}, {0.9f, 0.26f}, 0.08f, Paint::solid(palette::kGoldDark), kIconInk);
             break;
+        case FrontIcon::Share: {
+            const std::array<Vec2, 3> nodes{Vec2{0.55f, 0.62f}, Vec2{-0.55f, 0}, Vec2{0.55f, -0.62f}};
+            kit::inkLine(c, nodes[0], nodes[1], 0.14f, palette::kWhite, kIconInk);
+            kit::inkLine(c, nodes[1], nodes[2], 0.14f, palette::kWhite, kIconInk);
+            for (const Vec2 node : nodes) kit::inkCircle(c, node, 0.3f, white, kIconInk);
+            break;
+        }
+        case FrontIcon::Cart:
+            kit::inkLine(c, {-0.95f, 0.72f}, {-0.7f, 0.45f}, 0.14f, palette::kWhite, kIconInk);
+            kit::inkPolygon(c, std::to_array<Vec2>({{-0.78f, 0.5f}, {0.92f, 0.5f}, {0.62f, -0.3f}, {-0.55f, -0.3f}}), white, kIconInk);
+            for (int i = 0; i < 2; ++i) c.line({-0.25f + 0.45f * float(i), 0.38f}, {-0.2f + 0.4f * float(i), -0.18f}, 0.08f, Paint::solid(palette::kInk), engine::LineCap::Round);
+            for (const float x : {-0.38f, 0.45f}) kit::inkCircle(c, {x, -0.65f}, 0.2f, Paint::solid(palette::kGold), kIconInk);
+            break;
+        case FrontIcon::Spinner:
+            kit::inkArc(c, {}, 0.9f, 0.3f, 0, 270, white, kIconInk);
+            break;
+        case FrontIcon::PointingHand: {
+            const Paint skin = Paint::solid(kSkin);
+            kit::inkRoundedRect(c, {-0.14f, 0.32f}, {0.38f, 1.2f}, 0.19f, skin, kIconInk);
+            kit::inkRoundedRect(c, {0.1f, -0.38f}, {1.0f, 0.9f}, 0.3f, skin, kIconInk);
+            for (int i = 0; i < 3; ++i) kit::inkCircle(c, {0.16f + 0.2f * float(i), -0.02f - 0.04f * float(i)}, 0.16f, skin, kIconInk);
+            kit::inkRoundedRect(c, {-0.5f, -0.3f}, {0.34f, 0.62f}, 0.17f, skin, kIconInk);
+            kit::inkRoundedRect(c, {0.1f, -0.9f}, {0.9f, 0.26f}, 0.08f, Paint::solid(kHeadband), kIconInk);
+            break;
+        }
     }
 }
 
