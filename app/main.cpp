@@ -5,6 +5,7 @@
 #include "cli_options.h"
 #include "content/sound_bank.h"
 #include "headless_host.h"
+#include "platform/core/context.h"
 #include "window_host.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
         std::printf("%s", cliUsage().c_str());
         return 0;
     }
-    if (!options->exportSoundsDir.empty()) return exportSoundBank(options->exportSoundsDir) ? 0 : 1;
+    if (!options->exportSoundsDir.empty()) {
+        engine::StandAloneContext context;  // the sounds are made and written without a game
+        return exportSoundBank(options->exportSoundsDir) ? 0 : 1;
+    }
     return options->headless ? runHeadless(*options) : runInWindow(*options);
 }

@@ -10,6 +10,7 @@
 #include "autoplay/autoplay.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
+#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
@@ -38,10 +39,12 @@ private:
     engine::Ref<HumanAutoplayBot> bot_;
 };
 
-engine::Ref<engine::GameObject>& launcherObject() {
-    static engine::Ref<engine::GameObject> object;
-    return object;
-}
+/// The engine's launcher of the human-like player, once one is made.
+struct Launcher {
+    engine::Ref<engine::GameObject> object;
+};
+
+engine::Ref<engine::GameObject>& launcherObject() { return engine::context().get<Launcher>().object; }
 
 double now() { return engine::Engine::current().time(); }
 double step() { return engine::Engine::current().deltaTime(); }
