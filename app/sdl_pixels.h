@@ -2,6 +2,7 @@
 // Pointer positions for the SDL hosts (the window and the browser).
 #include <SDL.h>
 
+#include "pixel_scale.h"
 #include "platform/core/math.h"
 
 /// The window's drawable size in pixels, whether SDL's renderer or our own draws into it.
@@ -21,10 +22,8 @@ inline void drawablePixels(SDL_Window* window, int& pixelsW, int& pixelsH) {
 /// Window points (mouse and touch coordinates) to drawable pixels, which differ on high-density
 /// screens.
 inline engine::Vec2 toDrawablePixels(SDL_Window* window, int x, int y) {
-    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
-    SDL_GetWindowSize(window, &pointsW, &pointsH);
-    drawablePixels(window, pixelsW, pixelsH);
-    const float sx = pointsW > 0 ? float(pixelsW) / float(pointsW) : 1.0f;
-    const float sy = pointsH > 0 ? float(pixelsH) / float(pointsH) : 1.0f;
-    return {float(x) * sx, float(y) * sy};
+    WindowPixelSizes sizes;
+    SDL_GetWindowSize(window, &sizes.pointsW, &sizes.pointsH);
+    drawablePixels(window, sizes.pixelsW, sizes.pixelsH);
+    return pointsToPixels(sizes, x, y);
 }

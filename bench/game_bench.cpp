@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "allocation_count.h"
+#include "scratch_folder.h"
 #include "content/art/art.h"
 #include "content/target_templates.h"
 #include "platform/render/render_system.h"
@@ -368,7 +370,11 @@ std::pair<double, double> runProgram(const std::vector<std::string>& args) {
 // The program from its start to its first frame of the game scene and out, headless: CPU (all
 // threads) and wall time, medians.
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
-    const std::string dataDir = "/tmp/ringblade-bench-start-" + std::to_string(getpid());
+    const std::string dataDir = scratchFolder("ringblade-bench-start");
+    if (dataDir.empty()) {
+        state.SkipWithError("no scratch folder for the player data");
+        return;
+    }
     std::vector<double> cpu, wall;
     for (auto _ : state) {
         const auto [c, w] = runProgram({RINGBLADE_PROGRAM, "--headless", "--scene", "GameScene", "--run-for",
@@ -382,7 +388,8 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
     }
     state.counters["cpu_ms"] = median(cpu) * 1000;
     state.counters["wall_ms"] = median(wall) * 1000;
-    std::system(("rm -rf " + dataDir).c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
 }
 BENCHMARK(BM_HeadlessStartToFirstFrame)->Iterations(15)->Unit(benchmark::kMillisecond);
 

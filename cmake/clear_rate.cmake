@@ -2,7 +2,7 @@
 # table and plot (tools/clear_rate/main.cpp says how).
 file(GLOB CLEAR_RATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/clear_rate/*.cpp)
 add_executable(ringblade_clear_rate ${CLEAR_RATE_SOURCES})
-target_include_directories(ringblade_clear_rate SYSTEM PRIVATE /usr/include/stb)
+target_include_directories(ringblade_clear_rate SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(ringblade_clear_rate PRIVATE ringblade_app ringblade_warnings)
 
 # The curve and its measure are tested in tests/clear_rate (a test program made by the loop over

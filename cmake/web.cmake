@@ -26,6 +26,8 @@ endforeach()
 
 # Exceptions are caught where tables are parsed; everything else stays as on the desktop.
 add_compile_options(-fexceptions)
+# No path of the machine that built it reaches the site: two clones build the same bytes.
+add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 # emscripten's clang 14 has coroutines only under std::experimental and says so at every use.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 set(RINGBLADE_TESTS OFF)
@@ -60,13 +62,47 @@ ringblade_check_includes(ringblade_wasm app)
 # Tables and fonts travel in game.data, preloaded before main() starts.
 set(web_files "${CMAKE_CURRENT_BINARY_DIR}/web-files")
 file(MAKE_DIRECTORY "${web_files}/fonts")
-file(COPY "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans.ttf" "${RINGBLADE_FONT_SOURCE_DIR}/DejaVuSans-Bold.ttf"
-     DESTINATION "${web_files}/fonts")
+# The page carries only the glyphs the game can show: every text of the game is Latin, so the
+# fonts keep printable ASCII, Latin-1, general punctuation, arrows, ticks and the replacement
+# mark. The outlines and the kerning pairs stay as they are, so text draws as on the desktop;
+# the hinting goes, which our rasterizer never reads. A twentieth of the whole fonts' bytes.
+find_program(RINGBLADE_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+execute_process(COMMAND "${RINGBLADE_FONT_PYTHON}" -c "import fontTools.subset" RESULT_VARIABLE no_fonttools
+                OUTPUT_QUIET ERROR_QUIET)
+if(no_fonttools)
+  message(FATAL_ERROR "the web build subsets its fonts with fontTools: install python3-fonttools (scripts/setup-web.sh)")
+endif()
+set(web_glyphs "U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+2000-206F,U+2190-2193,U+2212,U+2713,U+2715,U+FFFD")
+set(web_fonts "")
+foreach(face DejaVuSans DejaVuSans-Bold)
+  set(subset "${web_files}/fonts/${face}.ttf")
+  add_custom_command(OUTPUT "${subset}"
+    COMMAND "${RINGBLADE_FONT_PYTHON}" -m fontTools.subset "${RINGBLADE_FONT_SOURCE_DIR}/${face}.ttf"
+            "--unicodes=${web_glyphs}" --layout-features=kern --no-hinting --drop-tables+=MATH,GSUB,FFTM
+            "--output-file=${subset}"
+    DEPENDS "${RINGBLADE_FONT_SOURCE_DIR}/${face}.ttf"
+    COMMENT "Keeping the game's glyphs of ${face}" VERBATIM)
+  list(APPEND web_fonts "${subset}")
+endforeach()
+add_custom_target(ringblade_web_fonts DEPENDS ${web_fonts})
 file(GLOB table_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/data/*.json")
-set_property(TARGET ringblade_wasm APPEND PROPERTY LINK_DEPENDS ${table_files}
+add_dependencies(ringblade_wasm ringblade_web_fonts)
+set_property(TARGET ringblade_wasm APPEND PROPERTY LINK_DEPENDS ${table_files} ${web_fonts}
              "${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js")
 
-set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect")
+# Each file is packed by name in a sorted order (a folder would be packed in the order the file
+# system lists it), so two builds of one commit give the same game.data.
+set(web_preloads "")
+foreach(table ${table_files})
+  get_filename_component(name "${table}" NAME)
+  list(APPEND web_preloads "SHELL:--preload-file ${table}@/data/${name}")
+endforeach()
+foreach(font ${web_fonts})
+  get_filename_component(name "${font}" NAME)
+  list(APPEND web_preloads "SHELL:--preload-file ${font}@/fonts/${name}")
+endforeach()
+
+set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_set_turned_aside,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect")
 target_link_options(ringblade_wasm PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
@@ -74,5 +110,4 @@ target_link_options(ringblade_wasm PRIVATE
   "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/web/page/library_ringblade.js"
   -sEXPORTED_FUNCTIONS=${web_exports}
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/data"
-  "SHELL:--preload-file ${web_files}/fonts@/fonts")
+  ${web_preloads})

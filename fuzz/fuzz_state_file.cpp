@@ -17,8 +17,9 @@
 namespace {
 const std::string& scratchFolder() {
     static const std::string path = [] {
-        char pattern[] = "/tmp/ringblade-fuzz-state-XXXXXX";
-        return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+        const std::string temp = std::filesystem::temp_directory_path().string();
+        std::string pattern = temp + "/ringblade-fuzz-state-XXXXXX";
+        return mkdtemp(pattern.data()) ? pattern : temp;
     }();
     return path;
 }

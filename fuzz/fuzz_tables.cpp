@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "content/tables/maker_table.h"
@@ -15,10 +16,10 @@
 namespace {
 const std::string& scratchFile() {
     static const std::string path = [] {
-        char pattern[] = "/tmp/ringblade-fuzz-table-XXXXXX";
-        const int fd = mkstemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "ringblade-fuzz-table-XXXXXX").string();
+        const int fd = mkstemp(pattern.data());
         if (fd >= 0) close(fd);
-        return std::string(pattern);
+        return pattern;
     }();
     return path;
 }

@@ -16,20 +16,13 @@ emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DRINGBLAD
 rm -f "$build.configure.log"
 cmake --build "$build" --target ringblade_wasm >&2
 
-# The icons are the game's own art, drawn by the desktop program without a window.
-native=build/ringblade
-if [ ! -x "$native" ]; then
-  scripts/setup.sh
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --target ringblade >&2
-fi
-
 site="$build/site"
 rm -rf "$site"
 mkdir -p "$site/icons"
 cp "$build/game.js" "$build/game.wasm" "$build/game.data" "$site/"
 cp web/page/index.html web/page/manifest.webmanifest "$site/"
-scripts/web/make-icons.sh "$native" "$site/icons" >&2
+# The icons are the game's own art, drawn once by scripts/web/make-icons.sh and kept in the tree.
+cp web/page/icons/icon-192.png web/page/icons/icon-512.png web/page/icons/icon-maskable-512.png "$site/icons/"
 
 # The worker's version is the hash of everything it keeps, so any change makes a new version.
 files=(./ index.html manifest.webmanifest game.js game.wasm game.data icons/icon-192.png icons/icon-512.png

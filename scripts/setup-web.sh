@@ -2,7 +2,7 @@
 # Installs what the web build and its browser test need (Debian packages), and lets apt fetch
 # source packages (the web build compiles SDL2 and Box2D from Debian's sources with emscripten).
 set -euo pipefail
-packages=(emscripten chromium nodejs dpkg-dev cmake ninja-build fonts-dejavu-core imagemagick)
+packages=(emscripten chromium nodejs dpkg-dev cmake ninja-build fonts-dejavu-core python3-fonttools pngquant optipng)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

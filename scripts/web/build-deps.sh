@@ -5,7 +5,8 @@
 set -euo pipefail
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 cache_root=${RINGBLADE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ringblade-web}
-emcc_version=$(emcc --version | head -1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
+# sed reads to the end: a reader that stops early (head) can kill emcc with a broken pipe.
+emcc_version=$(emcc --version | sed -nE '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')
 sdl_version=$(apt-cache showsrc libsdl2 | sed -n 's/^Version: //p' | sort -V | tail -1)
 box2d_version=$(apt-cache showsrc box2d | sed -n 's/^Version: //p' | sort -V | tail -1)
 if [ -z "$sdl_version" ] || [ -z "$box2d_version" ]; then

@@ -10,7 +10,6 @@
 #include "autoplay/autoplay.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
-#include "platform/core/context.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
@@ -21,30 +20,6 @@
 #include "targets/target_mask.h"
 
 namespace {
-
-/// Brings a human-like player into each game scene (lives in the persistent scene).
-class HumanAutoplayLauncher : public engine::Component {
-public:
-    HumanPlayerSettings settings;
-    void update() override {
-        if (!GamePlayManager::instance || bot_) return;
-        auto& bot = engine::createObject("HumanAutoplayBot").addComponent<HumanAutoplayBot>();
-        bot.settings = settings;
-        // Each scene's player draws its own sequence, and a restarted run does not repeat the last.
-        settings.seed = settings.seed * 6364136223846793005ull + 1442695040888963407ull;
-        bot_ = &bot;
-    }
-
-private:
-    engine::Ref<HumanAutoplayBot> bot_;
-};
-
-/// The engine's launcher of the human-like player, once one is made.
-struct Launcher {
-    engine::Ref<engine::GameObject> object;
-};
-
-engine::Ref<engine::GameObject>& launcherObject() { return engine::context().get<Launcher>().object; }
 
 double now() { return engine::Engine::current().time(); }
 double step() { return engine::Engine::current().deltaTime(); }
@@ -221,10 +196,9 @@ void HumanAutoplayBot::tapNow(GamePlayManager& controller) {
 }
 
 void installHumanAutoplay(engine::Engine& engine, HumanPlayerSettings settings) {
-    if (launcherObject()) return;
-    AutoplayBot::summary() = AutoplaySummary{};
-    engine::GameObject& object = engine::createObject("HumanAutoplay");
-    object.addComponent<HumanAutoplayLauncher>().settings = settings;
-    engine.keepAcrossLoads(object);
-    launcherObject() = &object;
+    installAutoplayLauncher(engine, "HumanAutoplay", "HumanAutoplayBot", [settings](engine::GameObject& object) mutable {
+        object.addComponent<HumanAutoplayBot>().settings = settings;
+        // Each scene's player draws its own sequence, and a restarted run does not repeat the last.
+        settings.seed = settings.seed * 6364136223846793005ull + 1442695040888963407ull;
+    });
 }

@@ -95,3 +95,36 @@ TEST_F(AssetsRun, ACopiedProgramDoesNotFallBackToTheSourceTree) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// What `strings` would show of an installed program holds no folder of the machine that built
+// it: no fallback to the source tree's tables, no debug paths.
+TEST(InstalledProgram, NamesNeitherTheSourceNorTheBuildFolder) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+    GTEST_SKIP() << "a debug or sanitizer build names its source files in its checks; it is not one to install";
+#endif
+    std::string prefix = (fs::temp_directory_path() / "ringblade-install-XXXXXX").string();
+    ASSERT_NE(mkdtemp(prefix.data()), nullptr);
+    const std::string command = std::string("'") + RINGBLADE_CMAKE + "' --install '" + RINGBLADE_BUILD_TREE +
+                                "' --prefix '" + prefix + "' > '" + prefix + "/install.log' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << fileBytes(fs::path(prefix) / "install.log");
+    const fs::path program = fs::path(prefix) / "bin" / "ringblade";
+    const std::string bytes = fileBytes(program);
+    ASSERT_GT(bytes.size(), 100000u) << program;
+    const std::string sourceTree = fs::path(RINGBLADE_SOURCE_TABLES).parent_path().string();
+    const std::string buildTree = fs::path(RINGBLADE_BUILD_TREE).string();
+    EXPECT_EQ(bytes.find(sourceTree), std::string::npos) << program << " names " << sourceTree;
+    EXPECT_EQ(bytes.find(buildTree), std::string::npos) << program << " names " << buildTree;
+    EXPECT_TRUE(fs::exists(fs::path(prefix) / "share" / "ringblade" / "data" / "rotations.json"));
+    fs::remove_all(prefix);
+}
+
+}  // namespace

@@ -47,11 +47,15 @@ TEST(Cli, AutoplayNamesItsPlayerOrDefaultsToThePerfectOne) {
     EXPECT_EQ(o->autoplayPlayer, CliOptions::Player::Perfect);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->startStage, 0);
+    o = parseCliOptions({"--autoplay", "masher", "--headless"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->autoplayPlayer, CliOptions::Player::Masher);
+    EXPECT_TRUE(o->headless);
 }
 
 TEST(Cli, ReadsEveryFlag) {
     std::string error;
-    const auto o = parseCliOptions({"--headless", "--scene", "GameScene", "--data-dir", "/tmp/d", "--seed", "7", "--step",
+    const auto o = parseCliOptions({"--headless", "--scene", "GameScene", "--data-dir", "players/d", "--seed", "7", "--step",
                                     "0.02", "--run-for", "3.5", "--script", "s.txt", "--state-out", "s.json",
                                     "--screenshot", "1.2:a.png", "--screenshot", "2:b.png", "--autoplay"},
                                    error);
@@ -59,7 +63,7 @@ TEST(Cli, ReadsEveryFlag) {
     EXPECT_TRUE(o->headless);
     EXPECT_TRUE(o->autoplay);
     EXPECT_EQ(o->scene, "GameScene");
-    EXPECT_EQ(o->dataDir, "/tmp/d");
+    EXPECT_EQ(o->dataDir, "players/d");
     EXPECT_EQ(o->seed, 7u);
     EXPECT_DOUBLE_EQ(o->stepSeconds, 0.02);
     EXPECT_DOUBLE_EQ(*o->runForSeconds, 3.5);

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 class TableFolder {
 public:
     TableFolder() {
-        char pattern[] = "/tmp/ringblade_tables_XXXXXX";
-        folder_ = mkdtemp(pattern);
+        std::string pattern = (fs::temp_directory_path() / "ringblade_tables_XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
         for (const char* file : {content::kProtectorTableFile, content::kRotationTableFile, content::kMakerTableFile})
             fs::copy_file(fs::path(content::tableFolder()) / file, fs::path(folder_) / file);
     }

@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--latest-ms MS] [--keep]\n");
         return 2;
     }
-    char folderPattern[] = "/tmp/ringblade-kill-XXXXXX";
-    if (!mkdtemp(folderPattern)) return 1;
+    std::string folderPattern = (std::filesystem::temp_directory_path() / "ringblade-kill-XXXXXX").string();
+    if (!mkdtemp(folderPattern.data())) return 1;
     const std::string folder = folderPattern;
     const std::string path = engine::preferenceFilePath(folder);
     const std::string script = folder + "/restarts.script";

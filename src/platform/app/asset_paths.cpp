@@ -10,13 +10,6 @@ namespace fs = std::filesystem;
 namespace engine {
 namespace {
 
-#if defined(RINGBLADE_SOURCE_DIR) && defined(RINGBLADE_BUILD_DIR)
-constexpr const char* kDeveloperDir = RINGBLADE_SOURCE_DIR;
-constexpr const char* kBuildDir = RINGBLADE_BUILD_DIR;
-#else
-constexpr const char* kDeveloperDir = "";
-constexpr const char* kBuildDir = "";
-#endif
 #ifdef RINGBLADE_SYSTEM_FONT_DIR
 constexpr const char* kSystemFontDir = RINGBLADE_SYSTEM_FONT_DIR;
 #else
@@ -38,19 +31,7 @@ AssetRoot& assetRoot() { return context().get<AssetRoot>(); }
 
 }  // namespace
 
-/// True for a program inside the build tree it was built in (a developer's build, its tests).
-bool runsFromItsBuildTree(const std::string& programDir) {
-    if (programDir.empty() || *kBuildDir == '\0') return false;
-    const std::string build = fs::path(kBuildDir).lexically_normal().string();
-    const std::string program = fs::path(programDir).lexically_normal().string();
-    return program.compare(0, build.size(), build) == 0 &&
-           (program.size() == build.size() || program[build.size()] == '/');
-}
-
-AssetSources AssetSources::forThisProgram(const std::string& flagDir) {
-    const std::string programDir = runningProgramFolder();
-    return {flagDir, programDir, runsFromItsBuildTree(programDir) ? kDeveloperDir : ""};
-}
+AssetSources AssetSources::forThisProgram(const std::string& flagDir) { return {flagDir, runningProgramFolder()}; }
 
 std::vector<std::string> assetRootCandidates(const AssetSources& sources) {
     if (!sources.flagDir.empty()) return {sources.flagDir};
@@ -59,7 +40,6 @@ std::vector<std::string> assetRootCandidates(const AssetSources& sources) {
         out.push_back(sources.programDir);
         out.push_back((fs::path(sources.programDir).parent_path() / "share" / "ringblade").string());
     }
-    if (!sources.developerDir.empty()) out.push_back(sources.developerDir);
     return out;
 }
 

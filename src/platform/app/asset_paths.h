@@ -3,7 +3,9 @@
 // installed or unpacked program runs from any folder. Not to be confused with the player data
 // folder (platform/store/player_data_folder.h), where the player's own data lives.
 //
-// An asset root is a folder that holds data/ (the tables) and, optionally, fonts/.
+// An asset root is a folder that holds data/ (the tables) and, optionally, fonts/. A build tree
+// is one: the build links its data/ to the source tree's, beside the programs it builds, and an
+// install copies the tables instead, so no program carries a path of the machine it was built on.
 #include <string>
 #include <vector>
 
@@ -15,12 +17,8 @@ struct AssetSources {
     std::string flagDir;
     /// The folder of the running program.
     std::string programDir;
-    /// The source tree of a developer build: compiled in, and used only by a program that runs
-    /// from its own build tree (an installed or copied program never falls back to it).
-    std::string developerDir;
 
-    /// This process's sources: the flag as given, the program's folder and the compiled-in
-    /// source tree when the build has one.
+    /// This process's sources: the flag as given and the program's folder.
     static AssetSources forThisProgram(const std::string& flagDir = "");
 };
 
@@ -30,8 +28,8 @@ inline constexpr const char* kTablesFolderName = "data";
 inline constexpr const char* kFontsFolderName = "fonts";
 
 /// The folders looked at, in order: the flag's folder alone when set; otherwise next to the
-/// program, the install prefix the program sits in (<programDir>/../share/ringblade), then the
-/// developer's source tree.
+/// program (a build tree), then the install prefix the program sits in
+/// (<programDir>/../share/ringblade).
 std::vector<std::string> assetRootCandidates(const AssetSources& sources);
 
 /// The first candidate that holds a tables folder, or empty.
