@@ -279,7 +279,6 @@ void BM_GameFrameBesideBareStep(benchmark::State& state) {
     state.counters["game_fixtures"] = double(e->system<engine::PhysicsSystem>().fixtureCount());
     state.counters["bare_fixtures"] = bare.fixtureCount();
     e.reset();
-    engine::Preferences::install(nullptr);
 }
 BENCHMARK(BM_GameFrameBesideBareStep)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -317,7 +316,6 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     state.counters["draw_calls_per_frame"] = drawCalls;
     state.counters["triangles_per_frame"] = triangles;
     e.reset();
-    engine::Preferences::install(nullptr);
 }
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -336,7 +334,6 @@ void BM_AutoplayGameSecondsPerSecond(benchmark::State& state) {
         rates.push_back(gameSeconds / wall);
         state.counters["stage"] = GameManager::Stage();
         e.reset();
-        engine::Preferences::install(nullptr);
     }
     state.counters["game_s_per_s_median"] = median(rates);
 }
