@@ -31,7 +31,9 @@ mkdir -p "$work"
 jobs=$(nproc)
 # The sources' folder names itself in the libraries (SDL's asserts carry their file): mapped to a
 # fixed name, the libraries and so the site are the same bytes whatever the cache folder.
-prefix_map="-ffile-prefix-map=$work=/deps"
+# CMake may hand the compiler the sources' path from the build folder ("../libsdl2-..."), so
+# that form is mapped as well.
+prefix_map="-ffile-prefix-map=$work=/deps -ffile-prefix-map=..=/deps"
 (
   cd "$work"
   echo "build-deps: fetching sources of libsdl2 $sdl_version and box2d $box2d_version" >&2
