@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -216,21 +219,28 @@ Entry entryAt(const std::string& path) {
     return status.type() == fs::file_type::regular ? Entry::RegularFile : Entry::Other;
 }
 
+/// The files SQLite may open beside the store: a pipe at any of them would hold its open up.
+constexpr const char* kOpenedCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
 /// Refuses, before SQLite opens anything, a file or companion that is not a regular file, and a
-/// file, companion or folder we may not write: SQLite would otherwise make -wal/-shm files that
-/// copy the file's read-only mode and stay in the way after the player has mended it.
+/// file, companion or folder we may not read and write: SQLite would otherwise make -wal/-shm files
+/// that copy the file's read-only mode and stay in the way after the player has mended it.
 bool checkEntries(const std::string& path, PreferenceFileProblem* problem) {
     if (entryAt(path) == Entry::Other) return fail(problem, Kind::Unavailable, path + " is not a regular file");
-    for (const char* suffix : kCompanionSuffixes)
+    for (const char* suffix : kOpenedCompanionSuffixes)
         if (entryAt(path + suffix) == Entry::Other)
             return fail(problem, Kind::Unavailable, path + suffix + " is not a regular file");
-    auto unwritable = [](const std::string& file) { return ::access(file.c_str(), R_OK | W_OK) != 0; };
-    if (entryAt(path) == Entry::RegularFile && unwritable(path))
-        return fail(problem, Kind::Unavailable, std::string("the file cannot be written (") + std::strerror(errno) + ")");
-    for (const char* suffix : kCompanionSuffixes)
-        if (entryAt(path + suffix) == Entry::RegularFile && unwritable(path + suffix))
-            return fail(problem, Kind::Unavailable,
-                        path + suffix + " cannot be written (" + std::strerror(errno) + ")");
+    auto refused = [](const std::string& file) -> const char* {
+        if (::access(file.c_str(), R_OK) != 0) return "cannot be read";
+        return ::access(file.c_str(), W_OK) != 0 ? "cannot be written" : nullptr;
+    };
+    if (entryAt(path) == Entry::RegularFile)
+        if (const char* what = refused(path))
+            return fail(problem, Kind::Unavailable, std::string("the file ") + what + " (" + std::strerror(errno) + ")");
+    for (const char* suffix : kOpenedCompanionSuffixes)
+        if (entryAt(path + suffix) == Entry::RegularFile)
+            if (const char* what = refused(path + suffix))
+                return fail(problem, Kind::Unavailable, path + suffix + " " + what + " (" + std::strerror(errno) + ")");
     std::string folder = fs::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
     if (fs::is_directory(folder) && ::access(folder.c_str(), W_OK | X_OK) != 0)
@@ -267,7 +277,7 @@ bool readValuesWithoutWriting(const std::string& path, bool fileIsLocked, Prefer
         }
         attempts.push_back({"file:" + escaped + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI});
     }
-    if (entryAt(log) != Entry::Other && entryAt(path + "-shm") != Entry::Other)
+    if (entryAt(log) != Entry::Other && entryAt(path + "-shm") != Entry::Other && entryAt(path + "-journal") != Entry::Other)
         attempts.push_back({path, SQLITE_OPEN_READONLY});
     for (const Attempt& attempt : attempts) {
         sqlite3* db = nullptr;
@@ -339,6 +349,23 @@ public:
         changed(nullptr);
     }
 
+    void beginBatch() override {
+        ++batchDepth_;
+        if (file_) file_->beginBatch();
+    }
+    void endBatch() override {
+        if (batchDepth_ == 0) return;
+        --batchDepth_;
+        if (file_) {
+            file_->endBatch();
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (batchDepth_ == 0 && mayWrite_ && !changedKeys_.empty() &&
+            now - lastAttempt_ >= std::chrono::duration<double>(kPreferenceRetrySeconds))
+            reconnect();
+    }
+
     bool flush() override {
         if (file_) return file_->flush();
         if (!mayWrite_ || (changedKeys_.empty() && !cleared_)) return changedKeys_.empty() && !cleared_;
@@ -357,8 +384,10 @@ private:
             cleared_ = true;
             changedKeys_.clear();
         }
+        // The file is taken up again only between batches, so a batch goes to it whole.
         const auto now = std::chrono::steady_clock::now();
-        if (mayWrite_ && now - lastAttempt_ >= std::chrono::duration<double>(kPreferenceRetrySeconds)) reconnect();
+        if (batchDepth_ == 0 && mayWrite_ && now - lastAttempt_ >= std::chrono::duration<double>(kPreferenceRetrySeconds))
+            reconnect();
     }
 
     void passOn(const std::string* key) {
@@ -383,8 +412,10 @@ private:
             return false;
         }
         file_ = std::move(file);
+        file_->beginBatch();
         if (cleared_) passOn(nullptr);
         for (const std::string& key : changedKeys_) passOn(&key);
+        file_->endBatch();
         changedKeys_.clear();
         cleared_ = false;
         const bool saved = file_->unsavedChangeCount() == 0;
@@ -398,6 +429,7 @@ private:
     std::chrono::steady_clock::time_point lastAttempt_;
     std::set<std::string> changedKeys_;
     bool cleared_ = false;
+    int batchDepth_ = 0;
     std::unique_ptr<SqlitePreferenceStore> file_;
 };
 
@@ -439,7 +471,11 @@ std::unique_ptr<PreferenceStore> openOrFallBack(const std::string& path, Prefere
     // writing, and saved again once the file can be written.
     auto values = makeMemoryPreferenceStore();
     const bool valuesRead = existed ? readValuesWithoutWriting(path, problem.kind == Kind::Locked, *values) : true;
-    const char* what = problem.kind == Kind::Locked ? " is in use by another process (" : " cannot be written (";
+    // A file the player may not even read is not said to be one we cannot write.
+    const bool unreadable = existed && entryAt(path) == Entry::RegularFile && ::access(path.c_str(), R_OK) != 0;
+    const char* what = problem.kind == Kind::Locked ? " is in use by another process ("
+                       : unreadable                 ? " cannot be read ("
+                                                    : " cannot be written (";
     DebugLog::fault(head + what + problem.reason + "); " + describeSaving(valuesRead));
     report.memoryOnly = true;
     report.valuesRead = valuesRead;
@@ -552,7 +588,24 @@ void SqlitePreferenceStore::deleteAll() {
     save(nullptr, true);
 }
 
+namespace {
+
+/// The kill tool's hook: with RINGBLADE_KILL_AT_STORE_WRITE=N the process kills itself just before
+/// the N-th row this process writes (or clears) in a preference file, so that every point between
+/// two writes can be tried.
+void killHereWhenAsked() {
+    static long writesBeforeKill = [] {
+        const char* text = std::getenv("RINGBLADE_KILL_AT_STORE_WRITE");
+        return text ? std::strtol(text, nullptr, 10) : 0L;
+    }();
+    if (writesBeforeKill <= 0) return;
+    if (--writesBeforeKill == 0) std::raise(SIGKILL);
+}
+
+}  // namespace
+
 bool SqlitePreferenceStore::writeKey(const std::string& key, std::string* error) {
+    killHereWhenAsked();
     sqlite3_stmt* statement = nullptr;
     int rc = SQLITE_OK;
     if (auto number = mirror_->getInt(key)) {
@@ -584,6 +637,7 @@ bool SqlitePreferenceStore::writeKeys(const std::vector<std::string>& keys, bool
     if (transaction && !execute("BEGIN IMMEDIATE")) return false;
     bool ok = true;
     if (clearFirst) {
+        killHereWhenAsked();
         int rc = runOnce(deleteEvery_.get());
         if (rc != SQLITE_DONE) {
             *error = describe(db_, rc);
@@ -605,14 +659,26 @@ void SqlitePreferenceStore::save(const std::string* key, bool clear) {
         unsavedKeys_.clear();
     }
     if (key) unsavedKeys_.insert(*key);
+    if (batchDepth_ > 0) return;
+    commit(key ? "preference \"" + *key + "\"" : std::string("the cleared preferences"));
+}
+
+void SqlitePreferenceStore::commit(const std::string& what) {
     std::string error;
     if (writeUnsaved(&error)) return;
     // One line per spell of trouble, not one per write: the game writes at every coin.
     if (failureReported_) return;
     failureReported_ = true;
-    const std::string what = key ? "preference \"" + *key + "\"" : std::string("the cleared preferences");
     DebugLog::fault("Could not save " + what + " to " + path_ + " (" + error +
                     "); keeping it in memory and saving it with the next write");
+}
+
+void SqlitePreferenceStore::beginBatch() { ++batchDepth_; }
+
+void SqlitePreferenceStore::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (unsavedKeys_.size() == 1 && !unsavedClear_) commit("preference \"" + *unsavedKeys_.begin() + "\"");
+    else commit(std::to_string(unsavedChangeCount()) + " preference changes");
 }
 
 bool SqlitePreferenceStore::writeUnsaved(std::string* error) {
