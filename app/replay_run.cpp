@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -56,9 +57,12 @@ std::optional<CliOptions> replayRunOptions(const CliOptions& options, std::vecto
     const std::optional<std::string> code = replayCodeText(*options.replayCode, error);
     if (!code) return std::nullopt;
     // The tables the code is checked against are the ones this run would play with.
-    const std::string root = engine::findAssetRoot(engine::AssetSources::forThisProgram(options.assetsDir));
-    if (!root.empty()) engine::Assets::setRoot(root);
-    const std::optional<Replay> replay = decodeReplayCode(*code, hashLoadedTables(), error);
+    // (No engine runs yet: the folder is found as the session will find it.)
+    const char* chosen = std::getenv("RINGBLADE_TABLE_DIR");
+    const std::string folder = chosen && *chosen ? std::string(chosen)
+                                                 : engine::findAssetRoot(engine::AssetSources::forThisProgram(options.assetsDir)) +
+                                                       "/" + engine::kTablesFolderName;
+    const std::optional<Replay> replay = decodeReplayCode(*code, hashTableFiles(folder), error);
     if (!replay) return std::nullopt;
     CliOptions run = options;
     run.seed = replay->seed;
