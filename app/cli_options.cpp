@@ -91,7 +91,8 @@ std::string cliUsage() {
            "  --start-stage N    start the run at stage N (5 is the first boss)\n"
            "  --record FILE      in the window: write the run's taps and back presses as a script\n"
            "                     that replays it with --headless --script FILE and the seed it names\n"
-           "  --window WxH       window size in pixels (default 540x960)\n"
+           "  --window WxH       window size in pixels (default 540x960); headless, the screen's size:\n"
+           "                     screenshots are drawn at it and script taps are its pixels\n"
            "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n"
            "  --ads MODE         rewarded videos: play (default), watch, close-early, no-fill, expire, torn-down\n";
 }
@@ -194,6 +195,7 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
                 error = "--window needs WIDTHxHEIGHT (for example 540x960), got '" + v + "'";
                 return std::nullopt;
             }
+            options.windowSizeGiven = true;
         } else {
             error = "unknown flag '" + flag + "'";
             return std::nullopt;

@@ -31,6 +31,7 @@ struct CliOptions {
     std::string adsBehaviour;       // empty: house videos load and play
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false;   // headless: --window sets the screen (taps, screenshots)
 };
 
 /// The longest headless run, in frames, and the longest game time a flag or script may name,

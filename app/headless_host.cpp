@@ -15,6 +15,7 @@
 #include "game_session.h"
 #include "input_recorder.h"
 #include "input_script.h"
+#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "run_summary.h"
@@ -103,7 +104,13 @@ int runHeadless(const CliOptions& options) {
     }
     engine::Engine& engine = session.engine();
     engine.system<engine::AudioMixer>().mixSamples = false;  // no device: positions only
-    ScreenshotQueue screenshots(options.screenshots);
+    if (options.windowSizeGiven) {
+        // The screen of a phone or window of that shape: the UI and the taps map through it.
+        engine.input().setScreenSize({float(options.windowWidth), float(options.windowHeight)});
+        engine::AppServices::setScreenSize(options.windowWidth, options.windowHeight, engine::AppServices::screenDpi());
+    }
+    ScreenshotQueue screenshots(options.screenshots, options.windowSizeGiven ? options.windowWidth : 0,
+                                options.windowSizeGiven ? options.windowHeight : 0);
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
     if (options.autoplay) enableAutoplay(engine, options, session.seed());
 

@@ -45,6 +45,7 @@ void buildBackground(GamePlayManager& controller) {
     auto& sprite = object.addComponent<engine::SpriteRenderer>();
     sprite.size = kBackgroundSize;
     sprite.sortingLayer = art::layer::kBackground;
+    sprite.fillsScreen = true;
     auto& background = object.addComponent<BackgroundTest>();
     background.TestSprite = &sprite;
     controller.BackGround = &background;
@@ -94,7 +95,9 @@ void buildEffects(GamePlayManager& controller) {
     controller.NinCharAniName = praise.NinCharAniName;
     controller.NotPerfectAniName = praise.NotPerfectAniName;
 
-    const art::EffectArt gameOver = hiddenEffect("GameOverEffect", kViewCentre, art::attachGameOverArt);
+    const art::EffectArt gameOver = hiddenEffect("GameOverEffect", kViewCentre, [](engine::GameObject& effect) {
+        return art::attachGameOverArt(effect, {kFaceCentre.x - kViewCentre.x, kFaceCentre.y - kViewCentre.y});
+    });
     controller.PreGameOverAnimation = worldSkeleton(gameOver);
     controller.GameOverAniName = gameOver.animationName;
 }

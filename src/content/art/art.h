@@ -223,6 +223,9 @@ PraiseArt attachPraiseArt(engine::GameObject& effect);
 /// Game-over crack, "crack", 0.9 s: the screen cracks from the origin, a red vignette rises.
 /// Made for an object at the view's centre, covering the 9 x 16 view; holds its last frame.
 EffectArt attachGameOverArt(engine::GameObject& effect);
+/// The same with the face faceOffset away from the effect's centre (the view's centre): the face
+/// cracks from its foot and shatters while the view flashes red.
+EffectArt attachGameOverArt(engine::GameObject& effect, engine::Vec2 faceOffset);
 /// Inner-mark hit of the second battle, "inner_hit", 0.45 s: a gold star burst.
 EffectArt attachInnerHitArt(engine::GameObject& effect);
 
@@ -332,11 +335,12 @@ void drawKnifeIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int kn
 void drawLongswordIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int longswordIndex,
                        engine::Color tint);
 
-/// Weapon shop looks (shop_looks.cpp): a grid cell, the selected entry's gold frame with a check
-/// badge, a padlock, a page dot (tinted by the image's colour), a tab (on and off), the glow
+/// Weapon shop looks (shop_looks.cpp): a grid cell, the selected entry's gold frame, a padlock, a page dot (tinted by the image's colour), a tab (on and off), the glow
 /// behind a drawn weapon, and a longsword's large preview (a tall rect fits it best).
 int shopCellLookId();
 int shopSelectionLookId();
+/// The equipped weapon's badge (a green tick), apart from the preview's selection frame.
+int shopEquippedBadgeLookId();
 int padlockLookId();
 int pageDotLookId();
 int shopTabLookId(bool on);
