@@ -492,6 +492,102 @@ bool SoftwareRasterizer::uprightQuad(const TextureData& texture, const Corner& a
     return true;
 }
 
+bool SoftwareRasterizer::fillSmoothPolygon(std::span<const Vec2> px, Color color) {
+    // The canvas shortens the fringe's corners past this (its miter limit); such outlines go
+    // to triangles.
+    constexpr float kMaxMiter = 4.0f;
+    const size_t n = px.size();
+    if (n < 3) return false;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = px[i], q = px[(i + 1) % n];
+        if (!(std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate)) return true;  // as the triangles
+        area += p.x * q.y - q.x * p.y;
+    }
+    if (!(std::fabs(area) > 1e-6f)) return true;
+    const float outwards = area >= 0 ? 1.0f : -1.0f;
+    outline_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = px[i], q = px[(i + 1) % n];
+        const float dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0)) return false;
+        const float nx = dy / length * outwards, ny = -dx / length * outwards;
+        outline_[i] = {nx, ny, nx * p.x + ny * p.y, std::min(p.y, q.y), std::max(p.y, q.y)};
+    }
+    // The fringe's outer corner at each vertex lies along the bisector of the two edge normals,
+    // one pixel past both edges; each edge's fringe reaches the rows of its own outer corners.
+    float top = 1e30f, bottom = -1e30f, left = 1e30f, right = -1e30f;
+    for (size_t i = 0; i < n; ++i) {
+        OutlineEdge &before = outline_[(i + n - 1) % n], &after = outline_[i];
+        float mx = before.nx + after.nx, my = before.ny + after.ny;
+        const float m = std::sqrt(mx * mx + my * my);
+        if (!(m > 0)) return false;
+        mx /= m, my /= m;
+        const float cosHalf = mx * after.nx + my * after.ny;
+        if (cosHalf < 1 / kMaxMiter) return false;
+        const Vec2 corner{px[i].x + mx / cosHalf, px[i].y + my / cosHalf};
+        for (OutlineEdge* e : {&before, &after}) e->top = std::min(e->top, corner.y), e->bottom = std::max(e->bottom, corner.y);
+        top = std::min({top, corner.y, px[i].y}), bottom = std::max({bottom, corner.y, px[i].y});
+        left = std::min({left, corner.x, px[i].x}), right = std::max({right, corner.x, px[i].x});
+    }
+    ++drawCalls;
+    ++polygonsDrawn;
+    const uint32_t r8 = toByte(std::clamp(color.r, 0.0f, 1.0f) * 255), g8 = toByte(std::clamp(color.g, 0.0f, 1.0f) * 255),
+                   b8 = toByte(std::clamp(color.b, 0.0f, 1.0f) * 255);
+    const float alpha = std::clamp(color.a, 0.0f, 1.0f) * 255;
+    const uint32_t a8 = toByte(alpha);
+    if (a8 == 0) return true;
+    const uint32_t solid = pack(r8, g8, b8, 255);
+    const FlatBlend paint(r8, g8, b8, a8);
+    const int firstRow = std::max(clipY0_, ceilToInt(top - 0.5f)), endRow = std::min(clipY1_, ceilToInt(bottom - 0.5f));
+    for (int row = firstRow; row < endRow; ++row) {
+        const float cy = float(row) + 0.5f;
+        // Along the row each edge's distance is a x + b. The fringe is where the greatest
+        // distance is under one pixel, the inside where it is at most zero; near a row only the
+        // edges whose fringe reaches it can be the greatest there.
+        float outerLeft = left, outerRight = right, innerLeft = left, innerRight = right;
+        bool none = false;
+        rowEdges_.clear();
+        for (const OutlineEdge& e : outline_) {
+            if (cy < e.top || cy > e.bottom) continue;
+            const float a = e.nx, b = e.ny * cy - e.c;
+            rowEdges_.push_back({a, b, 0, 0, 0});
+            if (a > 1e-6f) {
+                outerRight = std::min(outerRight, (1 - b) / a), innerRight = std::min(innerRight, -b / a);
+            } else if (a < -1e-6f) {
+                outerLeft = std::max(outerLeft, (1 - b) / a), innerLeft = std::max(innerLeft, -b / a);
+            } else if (b >= 1) {
+                none = true;
+            } else if (b > 0) {
+                innerRight = innerLeft;  // the whole row is fringe
+            }
+        }
+        if (none || rowEdges_.empty()) continue;
+        const int firstX = std::max(clipX0_, ceilToInt(outerLeft - 0.5f)), endX = std::min(clipX1_, ceilToInt(outerRight - 0.5f));
+        if (firstX >= endX) continue;
+        const int innerFirst = std::clamp(ceilToInt(innerLeft - 0.5f), firstX, endX);
+        const int innerEnd = std::clamp(ceilToInt(innerRight - 0.5f), innerFirst, endX);
+        uint32_t* out = &pixels_[size_t(row) * size_t(width_)];
+        auto fringe = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const float cx = float(x) + 0.5f;
+                float d = -1e30f;
+                for (const OutlineEdge& e : rowEdges_) d = std::max(d, e.nx * cx + e.ny);
+                const uint32_t a = uint32_t(std::clamp(alpha * std::min(1 - d, 1.0f) + 0.5f, 0.0f, 255.0f));
+                if (a) out[x] = blendEvenly(out[x], r8, g8, b8, a);
+            }
+        };
+        fringe(firstX, innerFirst);
+        if (a8 == 255)
+            std::fill(out + innerFirst, out + innerEnd, solid);
+        else
+            paint.overSpan(out + innerFirst, innerEnd - innerFirst);
+        fringe(innerEnd, endX);
+        pixelsFilled += endX - firstX;
+    }
+    return true;
+}
+
 void SoftwareRasterizer::triangle(const Corner& a, const Corner& b, const Corner& c, const TextureData* texture) {
     const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
     if (!(std::fabs(area) > 1e-6f)) return;  // no area (or not a number)
