@@ -69,7 +69,7 @@ std::optional<long long> runFrameCount(double seconds, double step, std::string&
 std::string cliUsage() {
     return "usage: ringblade [--headless] [--scene NAME] [--data-dir DIR] [--seed N] [--step S]\n"
            "                 [--run-for S] [--script FILE] [--state-out FILE] [--screenshot T:FILE]...\n"
-           "                 [--autoplay [perfect|human]] [--skill S] [--start-stage N] [--record FILE]\n"
+           "                 [--autoplay [perfect|human|masher]] [--skill S] [--start-stage N] [--record FILE]\n"
            "                 [--window WxH] [--export-sounds DIR] [--ads MODE]\n"
            "                 [--assets-dir DIR]\n"
            "  --headless         run without a window at a fixed step, as fast as possible\n"
@@ -84,12 +84,15 @@ std::string cliUsage() {
            "  --state-out FILE   write the final state as JSON\n"
            "  --screenshot T:F   write a PNG of the frame at game time T (repeatable)\n"
            "  --autoplay [P]     the game taps by itself: 'perfect' (default) foresees the ring,\n"
-           "                     'human' reacts late and misjudges a little, as a person does\n"
+           "                     'human' reacts late and misjudges a little, as a person does,\n"
+           "                     'masher' taps blindly every 0.2 s and takes no continue; from the\n"
+           "                     home screen the player presses PLAY, and RESTART after each run\n"
            "  --skill S          the human-like player's skill, 0 (new) to 1 (practised), default 0.5\n"
            "  --start-stage N    start the run at stage N (5 is the first boss)\n"
            "  --record FILE      in the window: write the run's taps and back presses as a script\n"
            "                     that replays it with --headless --script FILE and the seed it names\n"
-           "  --window WxH       window size in pixels (default 540x960)\n"
+           "  --window WxH       window size in pixels (default 540x960); headless, the screen's size:\n"
+           "                     screenshots are drawn at it and script taps are its pixels\n"
            "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n"
            "  --ads MODE         rewarded videos: play (default), watch, close-early, no-fill, expire, torn-down\n";
 }
@@ -111,8 +114,13 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             options.headless = true;
         } else if (flag == "--autoplay") {
             options.autoplay = true;
-            if (i + 1 < args.size() && (args[i + 1] == "perfect" || args[i + 1] == "human"))
-                options.autoplayPlayer = args[++i] == "human" ? CliOptions::Player::Human : CliOptions::Player::Perfect;
+            if (i + 1 < args.size()) {
+                const std::string& player = args[i + 1];
+                if (player == "perfect") options.autoplayPlayer = CliOptions::Player::Perfect;
+                else if (player == "human") options.autoplayPlayer = CliOptions::Player::Human;
+                else if (player == "masher") options.autoplayPlayer = CliOptions::Player::Masher;
+                if (player == "perfect" || player == "human" || player == "masher") ++i;
+            }
         } else if (flag == "--skill") {
             if (!value(v)) return std::nullopt;
             if (!parseDouble(v, options.skill) || options.skill < 0 || options.skill > 1) {
@@ -187,6 +195,7 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
                 error = "--window needs WIDTHxHEIGHT (for example 540x960), got '" + v + "'";
                 return std::nullopt;
             }
+            options.windowSizeGiven = true;
         } else {
             error = "unknown flag '" + flag + "'";
             return std::nullopt;

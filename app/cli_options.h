@@ -12,8 +12,8 @@ struct CliOptions {
 
     bool headless = false;
     bool autoplay = false;
-    enum class Player { Perfect, Human };
-    Player autoplayPlayer = Player::Perfect;  // --autoplay human: the human-like bot
+    enum class Player { Perfect, Human, Masher };
+    Player autoplayPlayer = Player::Perfect;  // --autoplay human: the human-like bot; masher: blind taps
     double skill = 0.5;                       // the human-like bot's skill, 0 (new player) to 1
     int startStage = 0;                       // 0: the run starts at stage 1
     std::string recordPath;                   // the window writes the run's input here
@@ -31,6 +31,7 @@ struct CliOptions {
     std::string adsBehaviour;       // empty: house videos load and play
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false;   // headless: --window sets the screen (taps, screenshots)
 };
 
 /// The longest headless run, in frames, and the longest game time a flag or script may name,

@@ -1,7 +1,10 @@
 #include "headless_host.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "game_session.h"
 #include "input_recorder.h"
 #include "input_script.h"
+#include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "run_summary.h"
@@ -40,6 +44,27 @@ bool loadScript(const std::string& path, std::vector<ScriptCommand>& commands) {
     return true;
 }
 
+// A stop asked by a signal is taken at the end of the frame that is running, so the state file
+// and the summary describe a whole frame and the store closes as at any end.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void noteStopSignal(int signal) { stopSignal = signal; }
+
+struct StopSignals {
+    struct sigaction previousTerm {}, previousInt {};
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = noteStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, &previousTerm);
+        ::sigaction(SIGINT, &action, &previousInt);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGTERM, &previousTerm, nullptr);
+        ::sigaction(SIGINT, &previousInt, nullptr);
+    }
+};
+
 double runSeconds(const CliOptions& options, const std::vector<ScriptCommand>& commands) {
     if (options.runForSeconds) return *options.runForSeconds;
     double latest = kDefaultRunSeconds;
@@ -51,6 +76,7 @@ double runSeconds(const CliOptions& options, const std::vector<ScriptCommand>& c
 }  // namespace
 
 int runHeadless(const CliOptions& options) {
+    StopSignals signals;
     std::vector<ScriptCommand> commands;
     if (!options.scriptPath.empty() && !loadScript(options.scriptPath, commands)) return 2;
 
@@ -78,7 +104,13 @@ int runHeadless(const CliOptions& options) {
     }
     engine::Engine& engine = session.engine();
     engine.system<engine::AudioMixer>().mixSamples = false;  // no device: positions only
-    ScreenshotQueue screenshots(options.screenshots);
+    if (options.windowSizeGiven) {
+        // The screen of a phone or window of that shape: the UI and the taps map through it.
+        engine.input().setScreenSize({float(options.windowWidth), float(options.windowHeight)});
+        engine::AppServices::setScreenSize(options.windowWidth, options.windowHeight, engine::AppServices::screenDpi());
+    }
+    ScreenshotQueue screenshots(options.screenshots, options.windowSizeGiven ? options.windowWidth : 0,
+                                options.windowSizeGiven ? options.windowHeight : 0);
     if (!screenshots.empty() && !screenshots.prepare(engine)) return 1;
     if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
@@ -86,22 +118,34 @@ int runHeadless(const CliOptions& options) {
     if (!options.recordPath.empty() && !recorder) return 1;
 
     const int64_t frameLimit = *frames;
-    ScriptPlayer script(std::move(commands));
+    ScriptPlayer script(std::move(commands), options.scriptPath);
     int status = 0;
     for (int64_t f = 0; f < frameLimit; ++f) {
         script.feed(engine);
+        if (!script.failure().empty()) {
+            std::fprintf(stderr, "ringblade: %s\n", script.failure().c_str());
+            status = 2;
+            break;
+        }
         if (recorder) recorder->capture(engine);
         session.frame();
         if (!screenshots.captureDue(engine)) status = 1;
         if (session.quitRequested()) break;
+        if (stopSignal != 0) {
+            status = 128 + int(stopSignal);
+            break;
+        }
     }
-    if (recorder) recorder->finish(engine);
+    if (recorder && !recorder->finish(engine)) {
+        std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+        if (status == 0) status = 1;
+    }
     session.finish();
     if (!options.stateOutPath.empty()) {
         std::string error;
         if (!writeRunState(collectRunState(engine), options.stateOutPath, error)) {
             std::fprintf(stderr, "ringblade: %s\n", error.c_str());
-            status = 1;
+            if (status == 0) status = 1;
         }
     }
     if (options.autoplay) std::printf("%s\n", runSummaryLine(engine).c_str());

@@ -1,8 +1,15 @@
 #include "input_recorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/files/regular_file.h"
 
 namespace {
 double frameTime(const engine::Engine& engine) { return double(engine.frameCount()) * engine.deltaTime(); }
@@ -10,18 +17,36 @@ double frameTime(const engine::Engine& engine) { return double(engine.frameCount
 
 InputRecorder::InputRecorder(const std::string& path, unsigned long long seed, const std::string& scene, int startStage)
     : path_(path), seed_(seed), scene_(scene), startStage_(startStage) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        error_ = "cannot write the recording '" + path + "': " + std::strerror(errno);
+    std::string why;
+    fd_ = engine::openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, why);
+    if (fd_ < 0) {
+        error_ = "cannot write the recording '" + path + "': " + why;
         return;
     }
-    std::fprintf(file_, "# Ringblade input recording\n# seed %llu\n# scene %s\n", seed, scene.c_str());
-    if (startStage > 0) std::fprintf(file_, "# start stage %d\n", startStage);
-    std::fflush(file_);
+    std::string header = "# Ringblade input recording\n# seed " + std::to_string(seed) + "\n# scene " + scene + "\n";
+    if (startStage > 0) header += "# start stage " + std::to_string(startStage) + "\n";
+    put(header);
 }
 
-InputRecorder::~InputRecorder() {
-    if (file_) std::fclose(file_);
+InputRecorder::~InputRecorder() { close(); }
+
+void InputRecorder::put(const std::string& text) {
+    if (fd_ < 0) return;
+    std::string why;
+    if (engine::writeAllBytes(fd_, text, why)) return;
+    error_ = "writing the recording '" + path_ + "' failed: " + why;
+    close();
+}
+
+bool InputRecorder::close() {
+    if (fd_ < 0) return error_.empty();
+    struct stat info {};
+    const bool empty = ::fstat(fd_, &info) == 0 && info.st_size == 0;
+    if (::close(fd_) != 0 && error_.empty()) error_ = "writing the recording '" + path_ + "' failed: " + std::strerror(errno);
+    fd_ = -1;
+    // A recording that holds nothing is no recording: no empty file stands for one.
+    if (!error_.empty() && empty) ::unlink(path_.c_str());
+    return error_.empty();
 }
 
 engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
@@ -37,23 +62,30 @@ engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) 
 }
 
 void InputRecorder::capture(engine::Engine& engine) {
-    if (!file_) return;
+    if (fd_ < 0) return;
     const engine::Input& input = engine.input();
     const double t = frameTime(engine);
+    char line[128];
     if (input.pressedThisFrame()) {
         const engine::Vec2 at = toScriptPixels(input.pointerPosition(), input.screenSize());
-        std::fprintf(file_, "%.9f tap %.3f %.3f\n", t, double(at.x), double(at.y));
+        std::snprintf(line, sizeof line, "%.9f tap %.3f %.3f\n", t, double(at.x), double(at.y));
+        put(line);
     }
-    if (input.backReleasedThisFrame()) std::fprintf(file_, "%.9f back\n", t);
-    std::fflush(file_);
+    if (input.backReleasedThisFrame()) {
+        std::snprintf(line, sizeof line, "%.9f back\n", t);
+        put(line);
+    }
 }
 
-void InputRecorder::finish(engine::Engine& engine) {
-    if (!file_) return;
+bool InputRecorder::finish(engine::Engine& engine) {
+    if (fd_ < 0) return error_.empty();
     const double t = frameTime(engine);
-    std::fprintf(file_, "# ended at %.6f s; replay: ringblade --headless --scene %s --seed %llu", t, scene_.c_str(), seed_);
-    if (startStage_ > 0) std::fprintf(file_, " --start-stage %d", startStage_);
-    std::fprintf(file_, " --script %s --run-for %.6f\n", path_.c_str(), t);
-    std::fclose(file_);
-    file_ = nullptr;
+    char text[64];
+    std::snprintf(text, sizeof text, "# ended at %.6f s", t);
+    std::string closing = std::string(text) + "; replay: ringblade --headless --scene " + scene_ + " --seed " + std::to_string(seed_);
+    if (startStage_ > 0) closing += " --start-stage " + std::to_string(startStage_);
+    std::snprintf(text, sizeof text, " --run-for %.6f\n", t);
+    closing += " --script " + path_ + text;
+    put(closing);
+    return close();
 }

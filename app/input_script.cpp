@@ -99,12 +99,14 @@ std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& te
     return commands;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, std::string fileName)
+    : commands_(std::move(commands)), fileName_(std::move(fileName)) {}
 
 engine::Vec2 ScriptPlayer::defaultTapPosition(engine::Vec2 screen) { return {screen.x * 0.5f, screen.y * 0.62f}; }
 
 void ScriptPlayer::feed(engine::Engine& engine) {
     engine::Input& input = engine.input();
+    if (!failure_.empty()) return;
     if (releasePending_) {
         input.feedRelease(releaseAt_);
         releasePending_ = false;
@@ -143,6 +145,13 @@ void ScriptPlayer::feed(engine::Engine& engine) {
                 break;
             case ScriptCommand::Kind::Click: {
                 const std::optional<engine::Vec2> centre = uiObjectScreenCentre(command.objectPath);
+                if (!centre && !uiObjectExists(command.objectPath)) {
+                    // A step that did nothing is a failed step: the run stops rather than play on.
+                    failure_ = fileName_ + ":" + std::to_string(command.lineNumber) + ": no object at '" +
+                               command.objectPath + "' in the loaded scenes to click";
+                    engine::DebugLog::error(failure_);
+                    return;
+                }
                 if (!centre) {
                     engine::DebugLog::error("script line " + std::to_string(command.lineNumber) + ": no active UI object at '" +
                                             command.objectPath + "' to click");

@@ -43,16 +43,24 @@ std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& te
 /// Feeds due commands into the engine before each frame.
 class ScriptPlayer {
 public:
-    explicit ScriptPlayer(std::vector<ScriptCommand> commands);
-    /// Call before Engine::step(); feeds every command due at the coming frame's time.
+    /// fileName names the script in failures ("<file>:<line>: ...").
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands, std::string fileName = "script");
+    /// Call before Engine::step(); feeds every command due at the coming frame's time. A click on
+    /// an object that is there but inactive does nothing (one error line in the debug log); a
+    /// click on a path that names no object in the loaded scenes at all fails the script: nothing
+    /// more is fed and failure() says where.
     void feed(engine::Engine& engine);
     bool finished() const { return next_ >= commands_.size() && !releasePending_ && !dragging_; }
+    /// "<file>:<line>: ..." once a command could not be carried out at all; empty before.
+    const std::string& failure() const { return failure_; }
 
     /// Where a tap without coordinates lands: low in the middle, clear of the HUD buttons.
     static engine::Vec2 defaultTapPosition(engine::Vec2 screenPixels);
 
 private:
     std::vector<ScriptCommand> commands_;
+    std::string fileName_;
+    std::string failure_;
     size_t next_ = 0;
     bool releasePending_ = false;
     engine::Vec2 releaseAt_{};

@@ -5,6 +5,7 @@
 #include "cli_options.h"
 #include "content/sound_bank.h"
 #include "headless_host.h"
+#include "output_targets.h"
 #include "window_host.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::printf("%s", cliUsage().c_str());
         return 0;
+    }
+    // What the run would write is looked at first: a pipe, a device or a folder in the way is
+    // refused before anything runs, never written through or replaced.
+    if (const std::string problem = outputTargetsProblem(*options); !problem.empty()) {
+        std::fprintf(stderr, "ringblade: %s\n", problem.c_str());
+        return 2;
     }
     if (!options->exportSoundsDir.empty()) return exportSoundBank(options->exportSoundsDir) ? 0 : 1;
     return options->headless ? runHeadless(*options) : runInWindow(*options);

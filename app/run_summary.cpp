@@ -3,12 +3,16 @@
 #include "foundation/game_manager.h"
 #include "autoplay/autoplay.h"
 #include "autoplay/autoplay_human.h"
+#include "autoplay/autoplay_masher.h"
 
 void enableAutoplay(engine::Engine& engine, const CliOptions& options, unsigned long long seed) {
-    if (options.autoplayPlayer == CliOptions::Player::Human)
-        installHumanAutoplay(engine, {.skill = options.skill, .seed = seed ^ 0x9e3779b97f4a7c15ull});
-    else
-        installAutoplay(engine);
+    switch (options.autoplayPlayer) {
+        case CliOptions::Player::Human:
+            installHumanAutoplay(engine, {.skill = options.skill, .seed = seed ^ 0x9e3779b97f4a7c15ull});
+            break;
+        case CliOptions::Player::Masher: installMasherAutoplay(engine); break;
+        case CliOptions::Player::Perfect: installAutoplay(engine); break;
+    }
 }
 
 std::string runSummaryLine(engine::Engine& engine) {

@@ -7,8 +7,8 @@
 #include "platform/render/render_system.h"
 
 namespace {
-// Headless screenshots are drawn at half the canvas resolution: sharp enough to judge the look,
-// four times cheaper than full size.
+// Headless screenshots are drawn at half the canvas resolution unless the screen's size is
+// given: sharp enough to judge the look, four times cheaper than full size.
 constexpr int kShotWidth = 540;
 constexpr int kShotHeight = 960;
 
@@ -18,13 +18,14 @@ struct OffscreenTarget {
 std::unique_ptr<engine::RenderTarget>& offscreenTarget() { return engine::context().get<OffscreenTarget>().target; }
 }  // namespace
 
-ScreenshotQueue::ScreenshotQueue(std::vector<CliOptions::Screenshot> shots) : shots_(std::move(shots)) {
+ScreenshotQueue::ScreenshotQueue(std::vector<CliOptions::Screenshot> shots, int width, int height)
+    : shots_(std::move(shots)), width_(width > 0 ? width : kShotWidth), height_(height > 0 ? height : kShotHeight) {
     std::stable_sort(shots_.begin(), shots_.end(),
                      [](const auto& a, const auto& b) { return a.gameTimeSeconds < b.gameTimeSeconds; });
 }
 
 bool ScreenshotQueue::prepare(engine::Engine&) {
-    offscreenTarget() = engine::RenderTarget::createSoftwareTarget(kShotWidth, kShotHeight);
+    offscreenTarget() = engine::RenderTarget::createSoftwareTarget(width_, height_);
     if (!offscreenTarget()) {
         std::fprintf(stderr, "ringblade: cannot create an offscreen surface for screenshots\n");
         return false;
@@ -38,8 +39,9 @@ bool ScreenshotQueue::captureDue(engine::Engine& engine) {
         // The target is attached only while a shot is taken, so the other frames cost nothing.
         auto& renderer = engine.system<engine::RenderSystem>();
         renderer.attachTarget(std::move(offscreenTarget()));
-        if (!renderer.captureScreenshot(shots_[next_].path)) {
-            std::fprintf(stderr, "ringblade: could not write the screenshot '%s'\n", shots_[next_].path.c_str());
+        std::string why;
+        if (!renderer.captureScreenshot(shots_[next_].path, &why)) {
+            std::fprintf(stderr, "ringblade: cannot write the screenshot '%s': %s\n", shots_[next_].path.c_str(), why.c_str());
             ok = false;
         }
         offscreenTarget() = renderer.detachTarget();

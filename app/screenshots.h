@@ -7,7 +7,8 @@
 /// The screenshots a headless run was asked for, taken at the first frame at or after each time.
 class ScreenshotQueue {
 public:
-    explicit ScreenshotQueue(std::vector<CliOptions::Screenshot> shots);
+    /// Shots of width x height pixels; zero takes 540 x 960 (half the canvas).
+    explicit ScreenshotQueue(std::vector<CliOptions::Screenshot> shots, int width = 0, int height = 0);
     bool empty() const { return shots_.empty(); }
     /// Attaches an offscreen software target so that frames are drawn. False (with a message on
     /// standard error) when that is impossible.
@@ -18,4 +19,5 @@ public:
 private:
     std::vector<CliOptions::Screenshot> shots_;
     size_t next_ = 0;
+    int width_, height_;
 };

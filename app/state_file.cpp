@@ -1,13 +1,10 @@
 #include "state_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <variant>
 
 #include "foundation/game_manager.h"
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 #include "platform/store/preferences.h"
 #include "run_state_sources.h"
 
@@ -72,26 +69,13 @@ std::string runStateText(const nlohmann::json& state) {
 }
 
 bool writeRunState(const nlohmann::json& state, const std::string& path, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    auto failWith = [&](const std::string& message) {
-        error = message;
-        std::remove(temporary.c_str());
-        return false;
-    };
-    std::string text;
+    std::string text, why;
     try {
         text = runStateText(state);
     } catch (const std::exception& e) {
-        return failWith("cannot write the state file '" + path + "': " + e.what());
+        why = e.what();
     }
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return failWith("cannot write the state file '" + path + "' (" + std::strerror(errno) + ")");
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (!written || !closed)
-        return failWith("writing the state file '" + path + "' failed (" + std::strerror(written ? errno : writeErrno) + ")");
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        return failWith("cannot replace the state file '" + path + "' (" + std::strerror(errno) + ")");
-    return true;
+    if (why.empty() && engine::replaceRegularFile(path, text, why)) return true;
+    error = "cannot write the state file '" + path + "': " + why;
+    return false;
 }

@@ -13,7 +13,8 @@ nlohmann::json collectRunState(engine::Engine& engine);
 /// for text.
 std::string runStateText(const nlohmann::json& state);
 
-/// Writes the state as JSON to path (atomically: a temporary file renamed over it). Returns
-/// false and sets error (naming the path) when the file cannot be written; no temporary file is
+/// Writes the state as JSON to path (atomically: a fresh file beside it, synced and renamed over
+/// it). Returns false and sets error to one line naming the path when the file cannot be written,
+/// or when path holds anything but a regular file (which is left as it is); no temporary file is
 /// left behind either way.
 bool writeRunState(const nlohmann::json& state, const std::string& path, std::string& error);

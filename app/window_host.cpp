@@ -13,6 +13,7 @@
 #include "content/sound_bank.h"
 #include "input_recorder.h"
 #include "run_summary.h"
+#include "state_file.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "services/game_master.h"
@@ -144,8 +145,10 @@ int runInWindow(const CliOptions& options) {
     // The bot plays in the window too, so that a window's cost can be measured over real play.
     if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
-    // A recorder that cannot open its file costs the player nothing: the run plays on unrecorded.
+    // A recorder that cannot open its file costs the player nothing: the run plays on unrecorded,
+    // and the program ends with a failure status.
     std::unique_ptr<InputRecorder> recorder = session.openRecorder(options);
+    int status = !options.recordPath.empty() && !recorder ? 1 : 0;
     bool firstFrameReported = false;
     bool releasePending = false;
     engine::Vec2 releaseAt{};
@@ -190,9 +193,19 @@ int runInWindow(const CliOptions& options) {
         if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
     }
     session.finish();
-    if (recorder) recorder->finish(engine);
+    if (recorder && !recorder->finish(engine)) {
+        std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+        status = 1;
+    }
+    if (!options.stateOutPath.empty()) {
+        std::string error;
+        if (!writeRunState(collectRunState(engine), options.stateOutPath, error)) {
+            std::fprintf(stderr, "ringblade: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     engine.system<engine::AudioMixer>().closeDevice();
     engine.system<engine::RenderSystem>().detachTarget();
     SDL_DestroyWindow(window);
-    return 0;
+    return status;
 }

@@ -187,21 +187,19 @@ BENCHMARK(BM_StepBusyStageHeadless)->Unit(benchmark::kMicrosecond)->Repetitions(
 // The game's own frame drawn by the software target: a stage (13: night, 2: the summer sun's
 // rays) after the bot has played it for a few seconds (knives stuck in the turning ring, the face's skeleton, the scenery, the HUD).
 // Counts draw calls, triangles and heap allocations per drawn frame.
-void BM_RenderGameFrame(benchmark::State& state) {
+void renderGameFrames(benchmark::State& state, int width, int height, int stage, bool bakeShapes) {
     auto e = std::make_unique<Engine>(1.0 / 60.0);
     Random::shared().reseed(1);
     content::registerGameScene();
     e->loadScene(content::kGameSceneName);
     if (GamePlayManager* controller = GamePlayManager::instance.get()) {
         controller->isDebug = true;
-        controller->cLevel = int(state.range(1));
+        controller->cLevel = stage;
     }
     installAutoplay(*e);
     for (int i = 0; i < 240; ++i) e->step();
     RenderSystem& render = e->system<RenderSystem>();
-    const int width = int(state.range(0)), height = width * 16 / 9;
-    // The third argument draws as for a GPU: static shape lists as baked images.
-    render.bakeStaticShapes = state.range(2) != 0;
+    render.bakeStaticShapes = bakeShapes;
     render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
     for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts, baked images
     const RenderTarget::DrawCounts before = render.target()->drawCounts();
@@ -221,12 +219,29 @@ void BM_RenderGameFrame(benchmark::State& state) {
     e.reset();
     Preferences::install(nullptr);
 }
+void BM_RenderGameFrame(benchmark::State& state) {
+    // The third argument draws as for a GPU: static shape lists as baked images.
+    const int width = int(state.range(0));
+    renderGameFrames(state, width, width * 16 / 9, int(state.range(1)), state.range(2) != 0);
+}
 BENCHMARK(BM_RenderGameFrame)
     ->Args({540, 13, 0})
     ->Args({1080, 13, 0})
     ->Args({540, 1, 0})
     ->Args({540, 2, 0})
     ->Args({540, 13, 1})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same frame (stage 13) on screens of other shapes, the scenery drawn again over the bars
+// around the 9:16 view: a tall phone (390 x 844) against its view alone (390 x 693), and a
+// phone on its side (844 x 390) against its view (219 x 390).
+void BM_RenderGameFrameWholeScreen(benchmark::State& state) {
+    renderGameFrames(state, int(state.range(0)), int(state.range(1)), 13, false);
+}
+BENCHMARK(BM_RenderGameFrameWholeScreen)
+    ->Args({390, 693})
+    ->Args({390, 844})
+    ->Args({219, 390})
+    ->Args({844, 390})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The program in a window from exec to its first presented frame (the program reports the
 // moment on the monotonic clock, see RINGBLADE_REPORT_FIRST_FRAME), and its CPU time for a run

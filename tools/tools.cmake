@@ -1,6 +1,7 @@
-# Reliability tools: the soak (a manual target, never in the test run) and the kill test (a
-# short run of it is a test; the full thousand kills is run by hand).
-add_executable(ringblade_soak EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/soak/soak.cpp)
+# Reliability tools: the soak (built with everything so that it keeps compiling; scripts/soak.sh
+# runs it by hand) and the kill test (a short run of it is a test; the full thousand kills is run
+# by hand).
+add_executable(ringblade_soak ${CMAKE_CURRENT_LIST_DIR}/soak/soak.cpp)
 target_link_libraries(ringblade_soak PRIVATE ringblade_app ringblade_warnings)
 
 add_executable(ringblade_kill_test ${CMAKE_CURRENT_LIST_DIR}/kill_test/kill_test.cpp)

@@ -41,6 +41,8 @@ struct WebHost {
     int cssWidth = 0;
     int cssHeight = 0;
     bool firstFrameAnnounced = false;
+    /// The page asks the player to turn the phone upright: no frame of play meanwhile.
+    bool turnedAside = false;
 };
 
 WebHost& host() {
@@ -106,7 +108,8 @@ void browserFrame() {
     h.lastTickSeconds = now;
     if (h.owedSeconds > kFrameSeconds * kMaxCatchUpFrames) h.owedSeconds = kFrameSeconds * kMaxCatchUpFrames;
     // Fast screens (90, 120 Hz) skip callbacks so that the game keeps its 60 frames a second.
-    while (h.owedSeconds >= kFrameSeconds - kEarlyToleranceSeconds) {
+    // Before the first frame the game starts whatever the phone's way up, so the page can show.
+    while (h.owedSeconds >= kFrameSeconds - kEarlyToleranceSeconds && !(h.turnedAside && h.firstFrameAnnounced)) {
         h.session->frame();
         h.owedSeconds -= kFrameSeconds;
         if (!h.firstFrameAnnounced) {
@@ -137,6 +140,17 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_set_hidden(int hidden) {
     if (!h.session) return;
     if (GameMaster::instance) GameMaster::instance->OnApplicationPause(hidden != 0);
     // No frame owed for the time spent hidden.
+    h.lastTickSeconds = nowSeconds();
+    h.owedSeconds = 0;
+}
+
+/// The phone was turned on its side (1) or upright again (0): the page shows its "turn your
+/// phone" card over the game, which pauses as in the background and takes no frame meanwhile.
+EMSCRIPTEN_KEEPALIVE void ringblade_web_set_turned_aside(int aside) {
+    WebHost& h = host();
+    if (!h.session || h.turnedAside == (aside != 0)) return;
+    h.turnedAside = aside != 0;
+    if (GameMaster::instance) GameMaster::instance->OnApplicationPause(h.turnedAside);
     h.lastTickSeconds = nowSeconds();
     h.owedSeconds = 0;
 }

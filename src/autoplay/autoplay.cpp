@@ -7,29 +7,20 @@
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "foundation/stage_block.h"
+#include "frontend/main_menu.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_events.h"
+#include "platform/ui/ui_widgets.h"
 #include "targets/second_target.h"
 #include "targets/target.h"
 #include "targets/target_mask.h"
 
 namespace {
-
-/// Brings a bot into each game scene (lives in the persistent scene).
-class AutoplayLauncher : public engine::Component {
-public:
-    void update() override {
-        if (!GamePlayManager::instance || bot_) return;
-        bot_ = &engine::createObject("AutoplayBot").addComponent<AutoplayBot>();
-    }
-
-private:
-    engine::Ref<AutoplayBot> bot_;
-};
 
 struct AutoplayState {
     engine::Ref<engine::GameObject> launcher;
@@ -38,6 +29,74 @@ struct AutoplayState {
 engine::Ref<engine::GameObject>& launcherObject() { return engine::context().get<AutoplayState>().launcher; }
 
 double now() { return engine::Engine::current().time(); }
+
+/// The button at path in the active scene when a press on its centre would reach it (shown,
+/// interactable, nothing over it), else nullptr.
+engine::GameObject* buttonInTheOpen(const char* path) {
+    engine::GameObject* object = engine::Engine::current().activeScene().find(path);
+    if (!object || !object->activeInHierarchy()) return nullptr;
+    const auto* rect = object->getComponent<engine::RectTransform>();
+    const auto* button = object->getComponent<engine::Selectable>();
+    if (!rect || !button || !button->isInteractable()) return nullptr;
+    const engine::UiHit hit = engine::raycastUi(rect->canvasCenter());
+    return hit.handler == button ? object : nullptr;
+}
+
+/// Brings a player into each game scene, and presses PLAY and RESTART (lives in the persistent
+/// scene).
+class AutoplayLauncher : public engine::Component {
+public:
+    std::string playerName;
+    AutoplayPlayerMaker makePlayer;
+
+    void update() override {
+        if (MainMenu::instance) {
+            pressWhenSeen(MainMenu::instance.get(), "Canvas/PlayButton", kAutoplayHomeLookSeconds);
+            return;
+        }
+        GamePlayManager* controller = GamePlayManager::instance.get();
+        if (!controller) return;
+        if (!player_) {
+            engine::GameObject& object = engine::createObject(playerName);
+            makePlayer(object);
+            player_ = &object;
+        }
+        if (ownRun_ && Helper::IsGameObjectActive(controller->gameOverView) &&
+            pressWhenSeen(controller, "Canvas/ResultView/RestartButton", kAutoplayResultLookSeconds)) {
+            AutoplaySummary& s = AutoplayBot::summary();
+            ++s.restarts;
+            s.resultScreen = false;
+        }
+    }
+
+private:
+    /// Presses the button at path once, after it has been in the open for lookSeconds; screen
+    /// is the controller of the screen it belongs to. True in the frame it pressed.
+    bool pressWhenSeen(engine::Component* screen, const char* path, double lookSeconds) {
+        if (screen != screen_.get()) {
+            screen_ = screen;
+            seenSince_ = -1;
+            pressed_ = false;
+        }
+        engine::GameObject* button = pressed_ ? nullptr : buttonInTheOpen(path);
+        if (!button) {
+            seenSince_ = -1;
+            return false;
+        }
+        if (seenSince_ < 0) seenSince_ = now();
+        if (now() - seenSince_ < lookSeconds) return false;
+        if (engine::UiEventSystem::current().click(*button) == nullptr) return false;
+        pressed_ = true;
+        ownRun_ = true;  // the next game scene is a run of our own
+        return true;
+    }
+
+    engine::Ref<engine::GameObject> player_;
+    engine::Ref<engine::Component> screen_;
+    double seenSince_ = -1;
+    bool pressed_ = false;
+    bool ownRun_ = false;
+};
 
 float worldGravityY() {
     const auto* physics = engine::Engine::current().findSystem<engine::PhysicsSystem>();
@@ -63,6 +122,7 @@ std::string AutoplayBot::summaryLine() {
     if (s.continues > 0) line += ", continued " + std::to_string(s.continues) + (s.continues == 1 ? " time" : " times");
     line += s.resultScreen ? "; the run ended on stage " + std::to_string(s.resultStage)
                            : (GameManager::isGameOver ? "; the run has failed" : "; still playing");
+    if (s.restarts > 0) line += " (restarted " + std::to_string(s.restarts) + (s.restarts == 1 ? " time)" : " times)");
     return line;
 }
 
@@ -139,11 +199,19 @@ void AutoplayBot::playThrow(GamePlayManager& controller) {
     waitingSince_ = -1;
 }
 
-void installAutoplay(engine::Engine& engine) {
+void installAutoplayLauncher(engine::Engine& engine, const std::string& objectName, const std::string& playerName,
+                             AutoplayPlayerMaker makePlayer) {
     if (launcherObject()) return;
     AutoplayBot::summary() = AutoplaySummary{};
-    engine::GameObject& object = engine::createObject("Autoplay");
-    object.addComponent<AutoplayLauncher>();
+    engine::GameObject& object = engine::createObject(objectName);
+    auto& launcher = object.addComponent<AutoplayLauncher>();
+    launcher.playerName = playerName;
+    launcher.makePlayer = std::move(makePlayer);
     engine.keepAcrossLoads(object);
     launcherObject() = &object;
+}
+
+void installAutoplay(engine::Engine& engine) {
+    installAutoplayLauncher(engine, "Autoplay", "AutoplayBot",
+                            [](engine::GameObject& object) { object.addComponent<AutoplayBot>(); });
 }

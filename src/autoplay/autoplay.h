@@ -4,6 +4,7 @@
 //     installAutoplay(engine);   // from the next frame on, every game scene plays itself
 //     ...
 //     std::puts(AutoplayBot::summaryLine().c_str());
+#include <functional>
 #include <set>
 #include <string>
 
@@ -30,6 +31,7 @@ struct AutoplaySummary {
     int bossesByLongsword = 0;     // bosses beaten in a second battle
     int bossesByFaceStrikes = 0;   // bosses whose face broke under knives
     std::set<std::string> bossFaces;  // names of the boss faces met
+    int restarts = 0;              // runs begun again from the result screen
 };
 
 /// A component of the game scene that plays it. Every frame it follows the live target's ring;
@@ -71,7 +73,23 @@ private:
     bool stopped_ = false;
 };
 
-/// Makes every game scene play itself from the next frame on: a persistent object adds an
-/// AutoplayBot to each scene with a GamePlayManager. Resets the summary. Calling it again
-/// changes nothing.
+/// Adds a player's component to an object made for it in a game scene.
+using AutoplayPlayerMaker = std::function<void(engine::GameObject&)>;
+
+/// Makes the game play itself from the next frame on, with the player that makePlayer adds: a
+/// persistent object named objectName that
+/// - on the home screen presses PLAY once the button is in the open (no agreement, popup, shop
+///   or settings over it) and has been seen for kAutoplayHomeLookSeconds;
+/// - adds a player to each game scene (an object named after the player, given to makePlayer);
+/// - after the result screen of a run that it began itself (with PLAY or RESTART), presses
+///   RESTART once it has been seen for kAutoplayResultLookSeconds. A game scene loaded by
+///   anything else stops at its result screen.
+/// Resets the summary. Calling it again while its object lives changes nothing.
+void installAutoplayLauncher(engine::Engine& engine, const std::string& objectName, const std::string& playerName,
+                             AutoplayPlayerMaker makePlayer);
+inline constexpr double kAutoplayHomeLookSeconds = 1.0;
+inline constexpr double kAutoplayResultLookSeconds = 1.5;
+
+/// Makes every game scene play itself with the perfect bot from the next frame on (see
+/// installAutoplayLauncher). Calling it again changes nothing.
 void installAutoplay(engine::Engine& engine);

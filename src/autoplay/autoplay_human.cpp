@@ -21,28 +21,6 @@
 
 namespace {
 
-/// Brings a human-like player into each game scene (lives in the persistent scene).
-class HumanAutoplayLauncher : public engine::Component {
-public:
-    HumanPlayerSettings settings;
-    void update() override {
-        if (!GamePlayManager::instance || bot_) return;
-        auto& bot = engine::createObject("HumanAutoplayBot").addComponent<HumanAutoplayBot>();
-        bot.settings = settings;
-        // Each scene's player draws its own sequence, and a restarted run does not repeat the last.
-        settings.seed = settings.seed * 6364136223846793005ull + 1442695040888963407ull;
-        bot_ = &bot;
-    }
-
-private:
-    engine::Ref<HumanAutoplayBot> bot_;
-};
-
-engine::Ref<engine::GameObject>& launcherObject() {
-    static engine::Ref<engine::GameObject> object;
-    return object;
-}
-
 double now() { return engine::Engine::current().time(); }
 double step() { return engine::Engine::current().deltaTime(); }
 
@@ -218,10 +196,9 @@ void HumanAutoplayBot::tapNow(GamePlayManager& controller) {
 }
 
 void installHumanAutoplay(engine::Engine& engine, HumanPlayerSettings settings) {
-    if (launcherObject()) return;
-    AutoplayBot::summary() = AutoplaySummary{};
-    engine::GameObject& object = engine::createObject("HumanAutoplay");
-    object.addComponent<HumanAutoplayLauncher>().settings = settings;
-    engine.keepAcrossLoads(object);
-    launcherObject() = &object;
+    installAutoplayLauncher(engine, "HumanAutoplay", "HumanAutoplayBot", [settings](engine::GameObject& object) mutable {
+        object.addComponent<HumanAutoplayBot>().settings = settings;
+        // Each scene's player draws its own sequence, and a restarted run does not repeat the last.
+        settings.seed = settings.seed * 6364136223846793005ull + 1442695040888963407ull;
+    });
 }

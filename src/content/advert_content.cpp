@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "content/art/art.h"
+#include "content/art/frontend_art.h"
 #include "content/game_scene_parts.h"
 #include "foundation/front_end_palette.h"
+#include "foundation/game_config.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/rewarded_video_sdk.h"
 #include "platform/ui/ui_widgets.h"
@@ -49,13 +51,86 @@ private:
     double elapsed_ = 0;
 };
 
-/// Keeps a label as transparent as the image it is written on (the no-advert sign fades).
-class FollowImageAlpha : public engine::Component {
+/// The no-advert sign as the player sees it: the button's own sign image only starts it (its
+/// quick fade is what the button does); the sign then stays readable for kHoldSeconds and fades.
+class NoAdSignLook : public engine::Component {
 public:
+    static constexpr double kHoldSeconds = 1.5;
+    static constexpr double kFadeSeconds = 0.3;
     engine::Ref<engine::Image> source;
+    engine::Ref<engine::Image> look;
     engine::Ref<engine::Text> label;
+
     void lateUpdate() override {
-        if (source && label) label->color.a = source->color.a;
+        if (!source) return;
+        const double now = engine::Engine::current().time();
+        const float alpha = source->color.a;
+        if (alpha > lastAlpha_ + 0.5f || (alpha >= 0.999f && !shown_)) {
+            shownAt_ = now;
+            shown_ = true;
+        }
+        lastAlpha_ = alpha;
+        const double age = now - shownAt_;
+        float a = 0;
+        if (shown_ && age < kHoldSeconds) a = 1;
+        else if (shown_ && age < kHoldSeconds + kFadeSeconds) a = float(1 - (age - kHoldSeconds) / kFadeSeconds);
+        else shown_ = false;
+        if (look) look->color.a = a;
+        if (label) label->color.a = a;
+    }
+
+private:
+    float lastAlpha_ = 0;
+    bool shown_ = false;
+    double shownAt_ = -1e9;
+};
+
+/// A video offer waits greyed, with a small spinner, until its slot has a loaded video.
+class VideoOfferLoading : public engine::Component {
+public:
+    engine::Ref<engine::Image> face;
+    engine::Ref<engine::GameObject> spinner;
+    std::vector<engine::Ref<engine::Text>> words;
+
+    engine::Ref<RewardedVideoButton> offer;
+
+    void lateUpdate() override {
+        const bool loading = !offer || !offer->IsLoaded();
+        if (face) face->color = loading ? engine::Rgba{0.55f, 0.55f, 0.62f, 1} : engine::Rgba{1, 1, 1, 1};
+        for (const auto& word : words)
+            if (word) word->color.a = loading ? 0.6f : 1.0f;
+        if (engine::GameObject* s = spinner.get()) {
+            if (s->activeSelf() != loading) s->setActive(loading);
+            if (loading) s->transform().setLocalRotation(float(-std::fmod(engine::Engine::current().time(), 1.0) * 360.0));
+        }
+    }
+};
+
+/// What the video being shown pays, as its end card says it.
+std::string rewardOfShownVideo() {
+    const FANController* controller = FANController::instance.get();
+    if (!controller) return "";
+    for (const auto& [slot, info] : controller->RewardVideoAds) {
+        if (!info.rewardVideoAd || info.rewardVideoAd->state() != engine::RewardedVideoAd::State::Showing) continue;
+        switch (slot) {
+            case FANProduction::AdRewarded::main_box_rv_time: return "-1 HOUR";
+            case FANProduction::AdRewarded::store_rv_rewp: return "ONE MORE DRAW";
+            default: {
+                const GameConfig* config = GameConfig::instance.get();
+                return "+" + std::to_string(config ? config->rewardedVideoAmount : GameConfig().rewardedVideoAmount) + " COINS";
+            }
+        }
+    }
+    return "";
+}
+
+/// Hides the close question once the video has reached its end card (the reward is earned).
+class CloseQuestion : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> endCard;
+    engine::Ref<engine::GameObject> question;
+    void lateUpdate() override {
+        if (endCard && question && endCard->activeSelf() && question->activeSelf()) question->setActive(false);
     }
 };
 
@@ -127,6 +202,37 @@ void styleCloseButton(engine::GameObject* button) {
     }
 }
 
+/// An early close loses the reward: the close button asks first, and only its CLOSE closes.
+void askBeforeClosingEarly(engine::RewardedVideoOverlayParts& parts) {
+    engine::Button* close = parts.closeButton ? parts.closeButton->getComponent<engine::Button>() : nullptr;
+    if (!close || !parts.root) return;
+    engine::GameObject& question = uiStretch("CloseQuestion", *parts.root);
+    addImage(question, 0, FrontEndPalette::kDim, true);
+    engine::GameObject& box = uiNode("Panel", question, kCentre, {0, 0}, {900, 620});
+    addImage(box, art::panelLookId(), {1, 1, 1, 1}, false);
+    caption(box, "Message", 140, "Close and lose the reward?", 54);
+    const engine::UiEvent<> closes = close->onClick;
+    const engine::Ref<engine::GameObject> asked = &question;
+    game_scene::uiButton("KeepWatchingButton", box, kCentre, {0, -60}, {620, 130}, "KEEP WATCHING", art::ButtonRole::Primary,
+                         [asked] {
+                             if (asked) asked->setActive(false);
+                         });
+    game_scene::uiButton("CloseButton", box, kCentre, {0, -220}, {620, 120}, "CLOSE", art::ButtonRole::Danger,
+                         [asked, closes] {
+                             if (asked) asked->setActive(false);
+                             closes.invoke();
+                         });
+    game_scene::unifyLabelSizes(box, {"KeepWatchingButton", "CloseButton"});
+    close->onClick.removeAllListeners();
+    close->onClick.addListener([asked] {
+        if (asked) asked->setActive(true);
+    });
+    auto& watch = question.addComponent<CloseQuestion>();
+    watch.endCard = parts.endCard;
+    watch.question = &question;
+    question.setActive(false);
+}
+
 void decorate(engine::RewardedVideoOverlayParts& parts) {
     buildReel(parts);
     styleCloseButton(parts.closeButton);
@@ -142,9 +248,13 @@ void decorate(engine::RewardedVideoOverlayParts& parts) {
         icon(panel, "Coin", {0, 150}, 170, art::coinIconLookId());
         if (engine::GameObject* message = parts.endCard->findChild("Message")) {
             message->getComponent<engine::RectTransform>()->anchoredPosition = {0, -110};
-            if (auto* text = message->getComponent<engine::Text>()) text->color = FrontEndPalette::kGoldText;
+            if (auto* text = message->getComponent<engine::Text>()) {
+                text->color = FrontEndPalette::kGoldText;
+                if (const std::string reward = rewardOfShownVideo(); !reward.empty()) text->text = "REWARD EARNED!\n" + reward;
+            }
         }
     }
+    askBeforeClosingEarly(parts);
 }
 
 }  // namespace
@@ -163,12 +273,15 @@ void buildAdvertController() {
 RewardedVideoButton& attachRewardedVideo(engine::GameObject& button, FANProduction::AdRewarded slot, bool coinApply,
                                          bool disappearAfterShowAd, std::function<void()> onRewarded,
                                          engine::Vec2 signOffset) {
-    engine::GameObject& sign = uiNode("NoAdSign", button, {0.5f, 1}, engine::Vec2{0, 70} + signOffset, {520, 90});
+    engine::GameObject& sign = uiNode("NoAdSign", button, {0.5f, 1}, engine::Vec2{0, 70} + signOffset, {580, 90});
     engine::Image& signImage = addImage(sign, art::panelLookId(), {1, 1, 1, 0}, false);
+    signImage.setEnabled(false);  // the button fades it; NoAdSignLook draws what is seen
+    engine::Image& signLook = addImage(uiStretch("Look", sign), art::panelLookId(), {1, 1, 1, 0}, false);
     engine::Text& signText = addText(uiStretch("Label", sign), "NO VIDEO RIGHT NOW", 40);
     signText.color.a = 0;
-    auto& follow = sign.addComponent<FollowImageAlpha>();
+    auto& follow = sign.addComponent<NoAdSignLook>();
     follow.source = &signImage;
+    follow.look = &signLook;
     follow.label = &signText;
     sign.setActive(false);
     auto& offer = button.addComponent<RewardedVideoButton>();
@@ -178,6 +291,18 @@ RewardedVideoButton& attachRewardedVideo(engine::GameObject& button, FANProducti
     offer.NoAdSprite = &signImage;
     offer.AlphaCurve = engine::AnimationCurve::easeInOut(0, 0, 1, 1);
     offer.OnAdRewarded = std::move(onRewarded);
+    auto& loading = button.addComponent<VideoOfferLoading>();
+    loading.offer = &offer;
+    loading.face = button.getComponent<engine::Image>();
+    for (engine::GameObject* child : button.children())
+        if (child != &sign)
+            if (auto* word = child->getComponent<engine::Text>()) loading.words.emplace_back(word);
+    const float side = 56;
+    // It sits on the button's top right corner, clear of the word.
+    engine::GameObject& spinner = uiNode("LoadingSpinner", button, {1, 1}, {-side * 0.25f, -side * 0.25f}, {side, side});
+    addImage(spinner, art::frontIconLookId(art::FrontIcon::Spinner), {1, 1, 1, 1}, false);
+    loading.spinner = &spinner;
+    spinner.setActive(false);
     return offer;
 }
 

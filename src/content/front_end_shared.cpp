@@ -86,6 +86,11 @@ void buildCoinCounter(GeneralFunction& front, engine::GameObject& canvas) {
     engine::Text& text = addText(amount, "0", 50, true, FrontEndPalette::kGoldText);
     text.alignment = engine::TextAlign::Right;
     front.appleLbl = &text;
+    // A price that a shop draw has committed but not yet taken (the shop shows and counts it).
+    engine::GameObject& pending = uiNode("PendingPrice", counter, {1, 0}, {-10, -8}, {240, 64}, {1, 1});
+    engine::Text& price = addText(pending, "-0", 48, true, {1, 0.38f, 0.42f, 1});
+    price.alignment = engine::TextAlign::Right;
+    pending.setActive(false);
     engine::GameObject& plus = uiNode("HitGetCoinText", canvas, {1, 1}, {-50, -130}, {260, 80}, {1, 1});
     engine::Text& gained = addText(plus, "+0", 56, true, FrontEndPalette::kGoldText);
     gained.alignment = engine::TextAlign::Right;
@@ -254,12 +259,13 @@ void buildSettingsPanel(engine::GameObject& canvas) {
     }
     settings.UIParent = &box;
     settings.bg = &backdrop;
-    uiButton("TermsButton", box, kCentre, {-200, -300}, {360, 120}, "TERMS OF USE", art::ButtonRole::Neutral,
+    // The two links one above the other, wide enough for their words at a readable size.
+    uiButton("TermsButton", box, kCentre, {0, -255}, {600, 104}, "TERMS OF USE", art::ButtonRole::Neutral,
              callOn(settings, &SettingUI::OnClickViewTerms));
-    uiButton("PrivacyButton", box, kCentre, {200, -300}, {360, 120}, "PRIVACY POLICY", art::ButtonRole::Neutral,
+    uiButton("PrivacyButton", box, kCentre, {0, -373}, {600, 104}, "PRIVACY POLICY", art::ButtonRole::Neutral,
              callOn(settings, &SettingUI::OnClickPrivatePolicyButton));
     game_scene::unifyLabelSizes(box, {"TermsButton", "PrivacyButton"});
-    uiButton("CloseButton", box, kCentre, {0, -470}, {420, 140}, "CLOSE", art::ButtonRole::Primary,
+    uiButton("CloseButton", box, kCentre, {0, -505}, {420, 128}, "CLOSE", art::ButtonRole::Primary,
              callOn(settings, &SettingUI::CloseUI));
     backdrop.setActive(false);
     box.setActive(false);

@@ -10,6 +10,7 @@
 #include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
+#include "content/first_throw_hint.h"
 #include "content/front_end.h"
 #include "content/game_scene_parts.h"
 #include "content/knife_shop_ui.h"
@@ -82,6 +83,7 @@ void buildController(GamePlayManager& controller) {
     canvasObject.addComponent<engine::Canvas>();
     game_scene::buildHud(controller, canvasObject);
     buildBossParts(controller, *canvasObject.findChild("HUD"));
+    buildFirstThrowHint(*canvasObject.findChild("HUD"));
     game_scene::buildOverlays(controller, canvasObject);
     game_scene::buildContinuePopup(controller, canvasObject);
     game_scene::buildResultView(controller, canvasObject);

@@ -34,6 +34,15 @@ engine::Button& uiButton(const std::string& name, engine::GameObject& parent, en
                          engine::Vec2 position, engine::Vec2 size, const std::string& label, art::ButtonRole role,
                          std::function<void()> onClick);
 
+/// Shrinks a label's font until its line fits room (canvas units); never grows it.
+void fitText(engine::Text& caption, float room);
+/// Every button's word keeps this share of the button's width clear, half at each side.
+inline constexpr float kButtonWordMargin = 0.22f;
+/// A button with an icon at its left and its word beside it (children "Icon" and "Label").
+engine::Button& uiIconButton(const std::string& name, engine::GameObject& parent, engine::Vec2 position,
+                             engine::Vec2 size, const std::string& label, int iconLookId, art::ButtonRole role,
+                             std::function<void()> onClick);
+
 /// Gives the labels of the named buttons (children of parent) one font size: the smallest of
 /// them, so that a row of buttons reads evenly.
 void unifyLabelSizes(engine::GameObject& parent, const std::vector<std::string>& buttonNames);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/art/art.h"
+#include "content/art/frontend_art.h"
 #include "content/game_scene_parts.h"
 #include "foundation/front_end_palette.h"
 #include "foundation/toast.h"
@@ -56,6 +57,12 @@ engine::GameObject& panel(engine::GameObject& parent, engine::Vec2 size) {
     addImage(object, art::panelLookId(), {1, 1, 1, 1}, false);
     return object;
 }
+
+/// The result screen's small buttons: two rows under RESTART, then the optional coin offer.
+constexpr engine::Vec2 kSmallButtonSize{420, 124};
+constexpr float kSmallButtonX = 220;
+constexpr float kSmallRowY[2] = {-292, -432};
+constexpr float kFreeCoinY = -610;
 
 engine::GameObject& panelOf(engine::GameObject& view) { return *view.findChild("Panel"); }
 
@@ -144,19 +151,22 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     struct SmallButton {
         const char* name;
         const char* text;
+        art::FrontIcon icon;
         void (GamePlayManager::*operation)();
     };
-    const SmallButton row[] = {{"HomeButton", "HOME", &GamePlayManager::BackToHome},
-                               {"ShopButton", "SHOP", &GamePlayManager::OpenShop},
-                               {"SettingButton", "SETTINGS", &GamePlayManager::SettingClick},
-                               {"ShareButton", "SHARE", &GamePlayManager::ShareClick}};
+    // Two rows of two, each word beside its icon and large enough to read on a phone.
+    const SmallButton row[] = {{"HomeButton", "HOME", art::FrontIcon::Home, &GamePlayManager::BackToHome},
+                               {"ShopButton", "SHOP", art::FrontIcon::Cart, &GamePlayManager::OpenShop},
+                               {"SettingButton", "SETTINGS", art::FrontIcon::Gear, &GamePlayManager::SettingClick},
+                               {"ShareButton", "SHARE", art::FrontIcon::Share, &GamePlayManager::ShareClick}};
     for (int i = 0; i < 4; ++i)
-        uiButton(row[i].name, view, kCentre, {(float(i) - 1.5f) * 205, -330}, {190, 130}, row[i].text,
-                 art::ButtonRole::Secondary, call(controller, row[i].operation));
+        uiIconButton(row[i].name, view, {i % 2 == 0 ? -kSmallButtonX : kSmallButtonX, i < 2 ? kSmallRowY[0] : kSmallRowY[1]},
+                     kSmallButtonSize, row[i].text, art::frontIconLookId(row[i].icon), art::ButtonRole::Secondary,
+                     call(controller, row[i].operation));
     game_scene::unifyLabelSizes(view, {"HomeButton", "ShopButton", "SettingButton", "ShareButton"});
     // A watched video pays its coins once; the offer then goes away until the next result.
     controller.FreeCoinButtonRoot =
-        &uiButton("FreeCoinButtonRoot", view, kCentre, {0, -530}, {620, 150}, "FREE COINS", art::ButtonRole::Reward, {})
+        &uiButton("FreeCoinButtonRoot", view, kCentre, {0, kFreeCoinY}, {620, 150}, "FREE COINS", art::ButtonRole::Reward, {})
              .gameObject();
     attachRewardedVideo(*controller.FreeCoinButtonRoot, FANProduction::AdRewarded::end_rv_cash, true, true);
     controller.ButtonSelectEnums = {GamePlayManager::GameOverButtonSelect::None,
@@ -166,8 +176,8 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     controller.FreeCoinButtonRoot->setActive(false);
     auto& fit = panelOf(view).addComponent<PanelFit>();
     fit.top = kPanelTop;
-    fit.contentBottom = -330 - 130.0f / 2;
-    fit.parts.push_back({controller.FreeCoinButtonRoot, -530 - 150.0f / 2});
+    fit.contentBottom = kSmallRowY[1] - kSmallButtonSize.y / 2;
+    fit.parts.push_back({controller.FreeCoinButtonRoot, kFreeCoinY - 150.0f / 2});
     controller.gameOverView = &view;
     view.setActive(false);
 }

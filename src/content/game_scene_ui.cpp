@@ -55,12 +55,36 @@ engine::Button& uiButton(const std::string& name, engine::GameObject& parent, en
     if (onClick) button.onClick.addListener(std::move(onClick));
     engine::GameObject& text = uiStretch("Label", object);
     engine::Text& caption = addText(text, label, size.y * 0.38f);
-    // A long word on a small button gets a smaller font rather than spilling over its edges.
-    const float room = size.x * 0.86f;
-    if (const float width = caption.preferredWidth(); width > room) {
+    // A long word on a small button gets a smaller font rather than reaching its edges.
+    fitText(caption, size.x * (1 - kButtonWordMargin));
+    return button;
+}
+
+void fitText(engine::Text& caption, float room) {
+    if (const float width = caption.preferredWidth(); width > room && width > 0) {
         caption.fontSize *= room / width;
         caption.outlineWidth = caption.fontSize * 0.06f;
     }
+}
+
+engine::Button& uiIconButton(const std::string& name, engine::GameObject& parent, engine::Vec2 position,
+                             engine::Vec2 size, const std::string& label, int iconLookId, art::ButtonRole role,
+                             std::function<void()> onClick) {
+    engine::Button& button = uiButton(name, parent, {0.5f, 0.5f}, position, size, label, role, std::move(onClick));
+    engine::GameObject& object = button.gameObject();
+    const float pad = size.y * 0.2f, icon = size.y * 0.62f;
+    engine::GameObject& picture = uiNode("Icon", object, {0, 0.5f}, {pad + icon / 2, 0}, {icon, icon});
+    addImage(picture, iconLookId, {1, 1, 1, 1}, false);
+    // The word takes the room right of the icon, centred in it, with the same margin at its end.
+    engine::GameObject* text = object.findChild("Label");
+    auto* rect = text ? text->getComponent<engine::RectTransform>() : nullptr;
+    auto* caption = text ? text->getComponent<engine::Text>() : nullptr;
+    if (!rect || !caption) return button;
+    const float left = pad + icon + pad * 0.5f;
+    rect->stretchToParent(left, 0, pad, 0);
+    caption->fontSize = size.y * 0.4f;
+    caption->outlineWidth = caption->fontSize * 0.06f;
+    fitText(*caption, size.x - left - pad);
     return button;
 }
 

@@ -45,6 +45,7 @@ void buildBackground(GamePlayManager& controller) {
     auto& sprite = object.addComponent<engine::SpriteRenderer>();
     sprite.size = kBackgroundSize;
     sprite.sortingLayer = art::layer::kBackground;
+    sprite.fillsScreen = true;
     auto& background = object.addComponent<BackgroundTest>();
     background.TestSprite = &sprite;
     controller.BackGround = &background;

@@ -1,6 +1,8 @@
 // The weapon shop's objects and looks.
 #include "content/knife_shop_ui.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/advert_content.h"
@@ -9,7 +11,10 @@
 #include "content/knife_templates.h"
 #include "foundation/game_manager.h"
 #include "foundation/front_end_palette.h"
+#include "foundation/helper.h"
+#include "frontend/general_function.h"
 #include "frontend/knife_shop.h"
+#include "frontend/shop_item.h"
 #include "platform/core/engine.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/ui/ui_canvas.h"
@@ -40,6 +45,80 @@ public:
     engine::Ref<engine::Text> label;
     void lateUpdate() override {
         if (image && label) label->color.a = image->color.a;
+    }
+};
+
+/// Marks the equipped weapon of an entry's kind; the selection frame only says what is
+/// previewed, which may be a locked weapon.
+class EquippedBadge : public engine::Component {
+public:
+    engine::Ref<ShopItem> item;
+    engine::Ref<engine::GameObject> badge;
+    void lateUpdate() override {
+        ShopItem* entry = item.get();
+        if (!entry || !badge) return;
+        const int equipped = entry->IsMelee() ? GameManager::SelectedMeleeWeaponIndex() : GameManager::SelectedKnifeIndex();
+        const bool on = entry->index == equipped && entry->IsUnlocked();
+        if (badge->activeSelf() != on) badge->setActive(on);
+    }
+};
+
+/// While a drawn weapon is revealed its price shows as pending beside the balance; on OK the
+/// balance counts down to what is left.
+class PendingPrice : public engine::Component {
+public:
+    static constexpr double kCountDownSeconds = 0.6;
+    engine::Ref<KnifeShop> shop;
+
+    void lateUpdate() override {
+        KnifeShop* s = shop.get();
+        GeneralFunction* front = GeneralFunction::instance.get();
+        engine::GameObject* pending = front ? front->gameObject().findPath("CoinCounter/PendingPrice") : nullptr;
+        engine::Text* balance = front ? front->appleLbl.get() : nullptr;
+        if (!s || !pending || !balance) return;
+        const bool revealing = s->IsOpen() && s->UserRandomSelectItem && Helper::IsGameObjectActive(s->GetWeaponResultRoot);
+        const double now = engine::Engine::current().time();
+        if (revealing) {
+            if (!revealing_) coinsBefore_ = GameManager::Coin();
+            revealing_ = true;
+            countingFrom_ = -1;
+            showPending(*pending, "-" + std::to_string(s->UnlockRandomPrice), 1);
+            return;
+        }
+        if (revealing_) {
+            revealing_ = false;
+            // Confirmed (the price is taken): count down; dropped: the pending price just goes.
+            if (GameManager::Coin() == coinsBefore_ - s->UnlockRandomPrice) {
+                countingFrom_ = coinsBefore_;
+                countStart_ = now;
+            } else {
+                pending->setActive(false);
+            }
+        }
+        if (countingFrom_ < 0) return;
+        const double t = std::clamp((now - countStart_) / kCountDownSeconds, 0.0, 1.0);
+        const int left = GameManager::Coin();
+        const int shown = left + int(std::lround(double(countingFrom_ - left) * (1 - t)));
+        balance->text = std::to_string(shown);
+        showPending(*pending, "-" + std::to_string(shown - left), float(1 - t));
+        if (t >= 1) {
+            countingFrom_ = -1;
+            pending->setActive(false);
+        }
+    }
+
+private:
+    bool revealing_ = false;
+    int coinsBefore_ = 0;
+    int countingFrom_ = -1;
+    double countStart_ = 0;
+
+    static void showPending(engine::GameObject& pending, const std::string& text, float alpha) {
+        if (!pending.activeSelf()) pending.setActive(true);
+        if (auto* label = pending.getComponent<engine::Text>()) {
+            label->text = text;
+            label->color.a = alpha;
+        }
     }
 };
 
@@ -84,6 +163,12 @@ GameObjectTemplate entryTemplate() {
         addImage(marker, art::shopSelectionLookId(), {1, 1, 1, 1}, false);
         item.selectIamge = &marker;
         marker.setActive(false);
+        engine::GameObject& equipped = uiNode("Equipped", root, {1, 1}, {-34, -34}, {52, 52});
+        addImage(equipped, art::shopEquippedBadgeLookId(), {1, 1, 1, 1}, false);
+        auto& badge = root.addComponent<EquippedBadge>();
+        badge.item = &item;
+        badge.badge = &equipped;
+        equipped.setActive(false);
 
         const engine::Ref<ShopItem> self = &item;
         button.onClick.addListener([self] {
@@ -153,7 +238,7 @@ engine::Toggle& tab(const std::string& name, engine::GameObject& parent, float x
     addImage(on, art::shopTabLookId(true), {1, 1, 1, 1}, false);
     toggle.graphic = &on;
     engine::GameObject& caption = uiStretch("Label", object);
-    addText(caption, text, 50);
+    game_scene::fitText(addText(caption, text, 50), 420 * (1 - game_scene::kButtonWordMargin));
     return toggle;
 }
 
@@ -311,6 +396,7 @@ void fillCatalogue(KnifeShop& shop) {
 KnifeShop& buildKnifeShop(engine::GameObject& canvas) {
     engine::GameObject& root = uiStretch("KnifeShop", canvas);
     auto& shop = root.addComponent<KnifeShop>();
+    root.addComponent<PendingPrice>().shop = &shop;
     fillCatalogue(shop);
 
     engine::GameObject& backdrop = uiStretch("Backdrop", root);

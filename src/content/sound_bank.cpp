@@ -13,6 +13,7 @@
 #include "content/sound_recipes.h"
 #include "content/sound_synth.h"
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 
 namespace {
 using engine::AudioClipPtr;
@@ -157,6 +158,21 @@ void assignSoundBank(SoundManager& manager, const SoundBank& bank) {
 
 void assignMusicClips(Music& music, const SoundBank& bank) { music.musicClips = bank.musicClips; }
 
+std::string soundExportProblem(const std::string& dir) {
+    const engine::PathEntry entry = engine::pathEntry(dir);
+    if (entry != engine::PathEntry::Absent && entry != engine::PathEntry::Folder)
+        return "cannot export the sounds into '" + dir + "': " +
+               (entry == engine::PathEntry::RegularFile ? std::string("it is a file, not a folder")
+                                                        : engine::entryProblem(entry));
+    if (entry == engine::PathEntry::Absent) return "";
+    for (const AudioClipPtr& clip : sharedSoundBank().allClips()) {
+        const std::string path = (std::filesystem::path(dir) / (clip->name + ".wav")).string();
+        if (const std::string problem = engine::outputTargetProblem(path); !problem.empty())
+            return "cannot write the sound file '" + path + "': " + problem;
+    }
+    return "";
+}
+
 bool exportSoundBank(const std::string& dir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
@@ -170,8 +186,8 @@ bool exportSoundBank(const std::string& dir) {
     for (const AudioClipPtr& clip : sharedSoundBank().allClips()) {
         const std::string path = (std::filesystem::path(dir) / (clip->name + ".wav")).string();
         if (!synth::writeWav(path, clip->samples())) {
-            engine::DebugLog::fault("Could not write the sound file " + path);
             ok = false;
+            continue;
         }
         const synth::ClipStats stats = synth::measure(clip->samples());
         std::printf("%-22s %6.3f s  peak %.3f  rms %.3f\n", clip->name.c_str(), stats.seconds, stats.peak, stats.rms);

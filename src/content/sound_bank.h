@@ -49,3 +49,6 @@ void assignMusicClips(Music& music, const SoundBank& bank = sharedSoundBank());
 /// DIR if needed, and prints one line per clip with its length, peak and RMS level to standard
 /// output. False when the folder or a file could not be written.
 bool exportSoundBank(const std::string& dir);
+/// Empty when exportSoundBank(dir) may write (dir is a folder or nothing yet, and every file it
+/// would write is a regular file or nothing yet); otherwise one line naming the path in the way.
+std::string soundExportProblem(const std::string& dir);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 
 namespace synth {
 namespace {
@@ -436,23 +437,19 @@ ClipStats measure(std::span<const float> samples) {
 }
 
 bool writeWav(const std::string& path, std::span<const float> samples) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        engine::DebugLog::error("Could not write the sound file " + path);
-        return false;
-    }
+    std::string bytes;
+    bytes.reserve(44 + samples.size() * 2);
     auto put32 = [&](uint32_t v) {
-        const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        std::fwrite(b, 1, 4, file);
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(char(uint8_t(v >> shift)));
     };
     auto put16 = [&](uint16_t v) {
-        const unsigned char b[2] = {uint8_t(v), uint8_t(v >> 8)};
-        std::fwrite(b, 1, 2, file);
+        bytes.push_back(char(uint8_t(v)));
+        bytes.push_back(char(uint8_t(v >> 8)));
     };
     const uint32_t dataBytes = uint32_t(samples.size() * 2);
-    std::fwrite("RIFF", 1, 4, file);
+    bytes += "RIFF";
     put32(36 + dataBytes);
-    std::fwrite("WAVEfmt ", 1, 8, file);
+    bytes += "WAVEfmt ";
     put32(16);
     put16(1);  // PCM
     put16(1);  // mono
@@ -460,13 +457,13 @@ bool writeWav(const std::string& path, std::span<const float> samples) {
     put32(uint32_t(kSampleRate) * 2);
     put16(2);
     put16(16);
-    std::fwrite("data", 1, 4, file);
+    bytes += "data";
     put32(dataBytes);
     for (float s : samples) put16(uint16_t(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
-    const bool ok = std::fflush(file) == 0 && !std::ferror(file);
-    std::fclose(file);
-    if (!ok) engine::DebugLog::error("Could not write the sound file " + path);
-    return ok;
+    std::string why;
+    if (engine::replaceRegularFile(path, bytes, why)) return true;
+    engine::DebugLog::fault("Could not write the sound file " + path + " (" + why + ")");
+    return false;
 }
 
 }  // namespace synth

@@ -162,7 +162,9 @@ struct ClipStats {
 };
 ClipStats measure(std::span<const float> samples);
 
-/// Writes 16-bit mono PCM WAV at the engine's sample rate. False (and one error line) on failure.
+/// Writes 16-bit mono PCM WAV at the engine's sample rate, whole or not at all. False (and one
+/// error line naming the path and the reason) on failure, or when path holds anything but a
+/// regular file.
 bool writeWav(const std::string& path, std::span<const float> samples);
 
 }  // namespace synth

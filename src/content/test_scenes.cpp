@@ -10,6 +10,7 @@
 #include "content/advert_content.h"
 #include "content/art/art.h"
 #include "content/boss_content.h"
+#include "content/front_end.h"
 #include "content/game_scene.h"
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
@@ -39,6 +40,8 @@ using game_scene::uiStretch;
 
 constexpr engine::Vec2 kCentre{0.5f, 0.5f};
 constexpr engine::Vec2 kTop{0.5f, 1.0f};
+/// The coin counter sits below the controls, the title and the boss's bar.
+constexpr float kTestCoinCounterTopInset = 350;
 
 void buildSounds() {
     engine::GameObject& sounds = engine::createObject("SoundManager");
@@ -185,6 +188,9 @@ Manager& buildTestScene(const std::string& title, TargetMakeSetting& setting) {
 
     engine::GameObject& canvas = engine::createObject("Canvas");
     canvas.addComponent<engine::Canvas>();
+    // The back key and the quit popup work here as in every other scene.
+    buildGeneralFunction();
+    placeCoinCounter(kTestCoinCounterTopInset);
     return manager;
 }
 

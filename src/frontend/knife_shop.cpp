@@ -236,7 +236,8 @@ void KnifeShop::UpdateUI() {
     for (const auto& item : shopMeleeItems) swordsOwned += item && item->MeleeLevel() > 0 ? 1 : 0;
     setText(unlockKnifeCounterLbl, std::to_string(knivesOwned) + " / " + std::to_string(shopItems.size()));
     setText(unlockSwordCounterLbl, std::to_string(swordsOwned) + " / " + std::to_string(shopMeleeItems.size()));
-    if (sword) writeSwordStats(sword->MeleeLevel(), SwordLevelText, SwordPowerText, SwordCorePowerText);
+    // A locked longsword previews the figures it would have once bought, at level 1.
+    if (sword) writeSwordStats(std::max(sword->MeleeLevel(), 1), SwordLevelText, SwordPowerText, SwordCorePowerText);
     if (!shopKnifeList.empty())
         GameManager::selectedKnifePrefab = shopKnifeList[clampedIndex(GameManager::SelectedKnifeIndex(), shopKnifeList.size())];
     refreshHomeWeapons();

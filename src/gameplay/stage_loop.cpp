@@ -16,6 +16,7 @@
 #include "platform/render/render_bounds.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_widgets.h"
 #include "platform/core/random.h"
 #include "gameplay/circle.h"
@@ -70,7 +71,8 @@ void GamePlayManager::onDestroyed() {
 
 void GamePlayManager::update() {
     if (!currentKnife) return;
-    if (engine::Engine::current().input().pressedThisFrame()) OnTouch();
+    const engine::Input& input = engine::Engine::current().input();
+    if (input.pressedThisFrame() && engine::insideLetterboxView(input.pointerPosition(), input.screenSize())) OnTouch();
     CheckSecondBattleRemainTime();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/random.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_widgets.h"
 #include "targets/marble.h"
 #include "targets/protector.h"
@@ -175,7 +176,8 @@ engine::Sequence TestGamePlayManager::BackgroundSequence() {
 
 void TestGamePlayManager::update() {
     if (!started_ || !currentKnife) return;
-    if (engine::Engine::current().input().pressedThisFrame()) {
+    const engine::Input& input = engine::Engine::current().input();
+    if (input.pressedThisFrame() && engine::insideLetterboxView(input.pointerPosition(), input.screenSize())) {
         if (!TakeTap() && KnifeThrowable()) {
             if (engine::AnimationState* hand = stateOf(HandSkeletonAnimation)) {
                 hand->setAnimation(0, GamePlayManager::kHandThrowAniName, false);
@@ -329,7 +331,7 @@ void BossGamePlayManager::CheckSecondFightTime() {
     Helper::ActiveGameObject(HandSkeletonAnimation, true);
     if (engine::AnimationState* hand = stateOf(HandSkeletonAnimation))
         hand->setAnimation(0, GamePlayManager::kHandIdleAniName, true);
-    Helper::ActiveGameObject(currentKnife, true);
+    // The waiting knife stays hidden until it is thrown, as the normal manager's knives are.
     if (TargetMask* mask = CurrentMask.get())
         if (Target* target = mask->Owner.get()) target->Restore();
 }

@@ -47,6 +47,10 @@ TEST(Cli, AutoplayNamesItsPlayerOrDefaultsToThePerfectOne) {
     EXPECT_EQ(o->autoplayPlayer, CliOptions::Player::Perfect);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->startStage, 0);
+    o = parseCliOptions({"--autoplay", "masher", "--headless"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->autoplayPlayer, CliOptions::Player::Masher);
+    EXPECT_TRUE(o->headless);
 }
 
 TEST(Cli, ReadsEveryFlag) {

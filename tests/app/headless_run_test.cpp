@@ -131,6 +131,41 @@ TEST_F(HeadlessRun, StartStageFiveStartsOnTheFirstBoss) {
     EXPECT_NE(state["texts"].dump().find("BOSS : "), std::string::npos) << state["texts"].dump();
 }
 
+TEST_F(HeadlessRun, AutoplayFromTheSplashPressesPlayAndRestartsAfterEachRun) {
+    // No scene named: splash, home, then the player presses PLAY itself, and RESTART on the
+    // result screen. The masher fails quickly and takes no continue, so its runs end soon.
+    std::string output;
+    ASSERT_EQ(run("--headless --seed 1 --run-for 90 --autoplay masher --data-dir '" + path("d") + "' --state-out '" +
+                      path("s.json") + "'",
+                  output),
+              0)
+        << output;
+    const nlohmann::json state = readJson("s.json");
+    EXPECT_EQ(state["scene"], "GameScene");
+    int playPresses = 0, runsBegun = 0, resultScreens = 0;
+    for (const auto& event : state["analytics"]) playPresses += event.dump().find("gameplay_button_click") != std::string::npos;
+    for (const auto& line : state["log"]) {
+        const std::string text = line.get<std::string>();
+        runsBegun += text == "Autoplay on (masher)";
+        resultScreens += text.find("; the run ended on stage") != std::string::npos;
+    }
+    EXPECT_EQ(playPresses, 1) << state["analytics"].dump();
+    EXPECT_GE(resultScreens, 2) << state["log"].dump();
+    EXPECT_GE(runsBegun, resultScreens) << "every result screen was followed by a new run";
+    EXPECT_NE(output.find("(restarted "), std::string::npos) << output;
+}
+
+TEST_F(HeadlessRun, AutoplayInAGameSceneLoadedByNameStopsAtItsResultScreen) {
+    std::string output;
+    ASSERT_EQ(run("--headless --scene GameScene --seed 1 --run-for 90 --autoplay masher --data-dir '" + path("d") +
+                      "' --state-out '" + path("s.json") + "'",
+                  output),
+              0)
+        << output;
+    EXPECT_NE(output.find("; the run ended on stage"), std::string::npos) << output;
+    EXPECT_EQ(output.find("(restarted "), std::string::npos) << output;
+}
+
 TEST_F(HeadlessRun, KeepsThePlayersDataAcrossRuns) {
     std::string output;
     ASSERT_EQ(run("--headless --scene GameScene --run-for 0.5 --data-dir '" + path("data") + "'", output), 0) << output;

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ScriptIsHuge", "--headless --script DIR/huge.txt", 2, "larger than"},
         RefusedCase{"DataFolderCannotBeMade", "--headless --run-for 0.1 --data-dir DIR/blocker/data", 2,
                     "DIR/blocker/data"},
-        RefusedCase{"SoundsToADevice", "--export-sounds /dev/null", 1, "/dev/null"}),
+        RefusedCase{"SoundsToADevice", "--export-sounds /dev/zero", 2,
+                    "cannot export the sounds into '/dev/zero': it is not a regular file (a device)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- data the game cannot run on ----
@@ -154,20 +155,25 @@ TEST_F(HostileRun, TroubleWithTheStoreKeepsTheFileAndSaysSoOnce) {
     EXPECT_EQ(nlohmann::json::parse(state)["prefs"]["Player's Coin"], 321);
 }
 
-TEST_F(HostileRun, AnalyticsThroughAPipeNeitherHangsNorStops) {
+TEST_F(HostileRun, AnalyticsThroughAPipeIsRefusedBeforeTheRun) {
     fs::create_directories(path("data"));
     ASSERT_EQ(mkfifo(path("data/analytics.jsonl").c_str(), 0644), 0);
     std::string output;
-    EXPECT_EQ(run("--headless --run-for 3 --data-dir DIR/data", output), 0) << output;
-    EXPECT_NE(output.find(path("data/analytics.jsonl")), std::string::npos) << output;
+    EXPECT_EQ(run("--headless --run-for 3 --data-dir DIR/data", output), 2) << output;
+    EXPECT_NE(output.find("cannot write the analytics events '" + path("data/analytics.jsonl") + "'"), std::string::npos)
+        << output;
+    EXPECT_EQ(fs::status(path("data/analytics.jsonl")).type(), fs::file_type::fifo);
 }
 
 TEST_F(HostileRun, TextThatIsNotUtf8ReachesTheStateFileReplaced) {
     write("odd.txt", "0.5 click Canvas/\xff\xfe\xc3/Button\n");
     std::string output;
-    EXPECT_EQ(run("--headless --run-for 1 --data-dir DIR/data --script DIR/odd.txt --state-out DIR/state.json", output), 0)
+    // No such object: the run stops there, and the state file still tells how far it came.
+    EXPECT_EQ(run("--headless --run-for 1 --data-dir DIR/data --script DIR/odd.txt --state-out DIR/state.json", output), 2)
         << output;
-    EXPECT_FALSE(fs::exists(path("state.json.tmp")));
+    EXPECT_NE(output.find(path("odd.txt") + ":1: no object at 'Canvas/"), std::string::npos) << output;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find("state.json.tmp"), std::string::npos) << entry.path();
     std::ifstream in(path("state.json"));
     const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
     ASSERT_FALSE(state.is_discarded()) << output;

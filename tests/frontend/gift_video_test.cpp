@@ -41,6 +41,7 @@ TEST_F(GiftVideoTest, AVideoClosedEarlyTakesNoTimeOff) {
     ASSERT_TRUE(click(kVideoButton));
     step(5 * 60 + 2);
     ASSERT_TRUE(click("RewardedVideoOverlay/CloseButton"));
+    ASSERT_TRUE(click("RewardedVideoOverlay/CloseQuestion/Panel/CloseButton"));
     step(70);
     EXPECT_EQ(textOf("Canvas/giftButton/giftLable"), "08:00:00");
 }

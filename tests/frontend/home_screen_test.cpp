@@ -258,7 +258,10 @@ TEST_F(Settings, TheLinkButtonsShareOneTextSizeThatFits) {
     auto* privacy = component<engine::Text>("Canvas/SettingUI/UIParent/PrivacyButton/Label");
     ASSERT_TRUE(terms && privacy);
     EXPECT_FLOAT_EQ(terms->fontSize, privacy->fontSize);
-    EXPECT_LE(privacy->preferredWidth(), 360);
+    // The longer word keeps a margin inside its button.
+    auto* button = component<engine::RectTransform>("Canvas/SettingUI/UIParent/PrivacyButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_LE(privacy->preferredWidth(), button->sizeDelta.x * 0.8f);
 }
 
 /// A device whose system language is set.

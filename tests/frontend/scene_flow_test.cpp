@@ -1,6 +1,7 @@
 // The way from launch to play and back: splash, home, loading, the result screen's buttons, the
 // back key and the persistent front-end object.
 #include "audio/sound_manager.h"
+#include "content/test_scenes.h"
 #include "front_end_fixture.h"
 #include "foundation/helper.h"
 #include "frontend/logo.h"
@@ -204,7 +205,8 @@ TEST_P(BackKey, OpensTheQuitPopupAndClosesItAgain) {
     EXPECT_FALSE(engine::AppServices::quitRequested());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, BackKey, testing::Values(content::kSplashSceneName, content::kHomeSceneName, content::kGameSceneName));
+INSTANTIATE_TEST_SUITE_P(EveryScene, BackKey, testing::Values(content::kSplashSceneName, content::kHomeSceneName, content::kGameSceneName,
+                                         content::kNormalTestSceneName, content::kBossTestSceneName));
 
 TEST_F(SceneFlow, QuitEndsTheProgram) {
     openHome();

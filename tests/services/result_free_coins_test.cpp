@@ -3,6 +3,7 @@
 
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
+#include "platform/ui/ui_widgets.h"
 #include "platform/sdk/rewarded_video_sdk.h"
 #include "support/game_scene_fixture.h"
 
@@ -50,6 +51,10 @@ TEST_F(ResultFreeCoinsTest, ClosedEarlyTheOfferStaysAndPaysNothing) {
     ASSERT_TRUE(click(kOffer));
     step(5 * 60);
     ASSERT_TRUE(click("RewardedVideoOverlay/CloseButton"));
+    // The early close asks first; the video plays on behind the question.
+    EXPECT_TRUE(isShown("RewardedVideoOverlay/CloseQuestion"));
+    EXPECT_NE(sdk().showing(), nullptr);
+    ASSERT_TRUE(click("RewardedVideoOverlay/CloseQuestion/Panel/CloseButton"));
     step(2);
     EXPECT_EQ(sdk().showing(), nullptr);
     EXPECT_EQ(GameManager::Coin(), 0);
@@ -65,6 +70,43 @@ TEST_F(ResultFreeCoinsTest, AClickBeforeTheVideoLoadedShowsTheNoVideoSign) {
     ASSERT_TRUE(click(kOffer));
     EXPECT_EQ(sdk().showing(), nullptr);
     EXPECT_TRUE(isShown(std::string(kOffer) + "/NoAdSign"));
+}
+
+TEST_F(ResultFreeCoinsTest, KeepWatchingGoesOnToAnEndCardThatSaysWhatWasEarned) {
+    failToTheResultScreen();
+    step(70);
+    ASSERT_TRUE(click(kOffer));
+    step(5 * 60);
+    ASSERT_TRUE(click("RewardedVideoOverlay/CloseButton"));
+    const auto* question = find("RewardedVideoOverlay/CloseQuestion/Panel/Message")->getComponent<engine::Text>();
+    EXPECT_EQ(question->text, "Close and lose the reward?");
+    ASSERT_TRUE(click("RewardedVideoOverlay/CloseQuestion/Panel/KeepWatchingButton"));
+    EXPECT_FALSE(isShown("RewardedVideoOverlay/CloseQuestion"));
+    ASSERT_NE(sdk().showing(), nullptr);
+    step(int(sdk().showing()->lengthSeconds() * 60) + 2);
+    ASSERT_TRUE(isShown("RewardedVideoOverlay/EndCard"));
+    const auto* message = find("RewardedVideoOverlay/EndCard/Message")->getComponent<engine::Text>();
+    EXPECT_NE(message->text.find("+" + std::to_string(GameConfig::instance->rewardedVideoAmount) + " COINS"), std::string::npos)
+        << message->text;
+    EXPECT_EQ(GameManager::Coin(), GameConfig::instance->rewardedVideoAmount);
+}
+
+TEST_F(ResultFreeCoinsTest, TheOfferWaitsGreyedWithASpinnerAndItsNoVideoSignStaysOneAndAHalfSeconds) {
+    failToTheResultScreen();
+    const std::string spinner = std::string(kOffer) + "/LoadingSpinner";
+    const auto* face = find(kOffer)->getComponent<engine::Image>();
+    step();
+    EXPECT_TRUE(isShown(spinner)) << "no video yet";
+    EXPECT_LT(face->color.r, 0.7f);
+    ASSERT_TRUE(click(kOffer));  // too soon: no video
+    const auto* sign = find(std::string(kOffer) + "/NoAdSign/Label")->getComponent<engine::Text>();
+    step(int(1.4 * 60));
+    EXPECT_TRUE(isShown(std::string(kOffer) + "/NoAdSign"));
+    EXPECT_FLOAT_EQ(sign->color.a, 1.0f) << "still fully shown after 1.4 s";
+    step(int(0.5 * 60));
+    EXPECT_FLOAT_EQ(sign->color.a, 0.0f) << "gone by 1.9 s";
+    ASSERT_GE(runUntil([&] { return !isShown(spinner); }, 120), 0) << "the video loaded";
+    EXPECT_FLOAT_EQ(face->color.r, 1.0f);
 }
 
 }  // namespace

@@ -213,7 +213,15 @@ TEST_F(BossTestScene, TheFightTimesOutBackToThrowingWithTheRingRestored) {
     EXPECT_FALSE(Helper::IsGameObjectActive(m.LongSwordSkeletonAnimation));
     EXPECT_TRUE(Helper::IsGameObjectActive(m.HandSkeletonAnimation));
     EXPECT_FALSE(Helper::IsGameObjectActive(m.BossHP));
+    // The knife that waited through the fight stays hidden until it is thrown.
+    const engine::Ref<Knife> waiting = m.currentKnife;
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(Helper::IsGameObjectActive(waiting));
     ASSERT_GE(runUntil([&] { return m.KnifeThrowable(); }, 200), 0);
+    EXPECT_EQ(m.currentKnife.get(), waiting.get()) << "no fresh knife is readied";
+    EXPECT_FALSE(Helper::IsGameObjectActive(waiting));
+    tap();
+    EXPECT_TRUE(waiting && Helper::IsGameObjectActive(waiting) && waiting->isFire);
 }
 
 TEST_F(BossTestScene, ASwingPendingAtTheTimeOutDoesNotRefuseLaterSwings) {

@@ -1,5 +1,6 @@
-// Measures the difficulty curve: plays many seeded runs from every stage with the perfect bot
-// and the human-like player at two skills, and writes the clear rate of every stage as a table
+// Measures the difficulty curve: plays many seeded runs from every stage with the perfect bot,
+// the human-like player at two skills and the masher (blind taps, the line to stay under), and
+// writes the clear rate of every stage as a table
 // (Markdown and CSV) and a plot (PNG), and the jumps of each curve.
 //
 //     build/ringblade_clear_rate [--runs N] [--jobs J] [--blocks B] [--humans-only] [--out DIR]
@@ -199,8 +200,9 @@ int main(int argc, char** argv) {
         {"perfect bot", false, 0},
         {"human, skill 1 (practised)", true, 1.0},
         {"human, skill 0 (new player)", true, 0.0},
+        {"masher (blind taps)", false, 0, true},
     };
-    const unsigned colours[] = {0x2b4c9b, 0x2e9e4f, 0xe0782a};
+    const unsigned colours[] = {0x2b4c9b, 0x2e9e4f, 0xe0782a, 0x9a9aa6};
     const int stages = 5 * o.blocks;
 
     std::vector<Curve> curves(players.size(), Curve(size_t(stages)));
@@ -214,7 +216,7 @@ int main(int argc, char** argv) {
         std::vector<Trial> trials;
         std::vector<size_t> playerOf;
         for (size_t p = 0; p < players.size(); ++p) {
-            if (o.humansOnly && !players[p].human) continue;
+            if (o.humansOnly && !players[p].human && !players[p].masher) continue;
             for (int stage = 1; stage <= stages; ++stage)
                 for (int run = 0; run < o.runs; ++run) {
                     trials.push_back({players[p], stage, blockBossOf(stage), 100000ull * stage + run + 1, o.maxSeconds, o.assetsDir});
@@ -259,7 +261,8 @@ int main(int argc, char** argv) {
     int jumps = 0;
     for (size_t p = 0; p < players.size(); ++p) {
         const std::vector<Jump> found = findJumps(curves[p]);
-        jumps += int(found.size());
+        // The masher is the line the players must stay above, not a curve to keep smooth.
+        if (!players[p].masher) jumps += int(found.size());
         std::printf("clear-rate: %s: %zu jumps", players[p].name.c_str(), found.size());
         for (const Jump& j : found) std::printf(" %d", j.stage);
         std::printf("; stages 1-4 cleared %s; %s\n", firstStepsClearRate(curves[p]).c_str(), battles[p].describe().c_str());

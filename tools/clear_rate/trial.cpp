@@ -55,7 +55,9 @@ TrialResult runTrial(const Trial& trial) {
     options.seed = trial.seed;
     options.startStage = trial.firstStage;
     options.autoplay = true;
-    options.autoplayPlayer = trial.player.human ? CliOptions::Player::Human : CliOptions::Player::Perfect;
+    options.autoplayPlayer = trial.player.masher  ? CliOptions::Player::Masher
+                             : trial.player.human ? CliOptions::Player::Human
+                                                  : CliOptions::Player::Perfect;
     options.skill = trial.player.skill;
 
     TrialResult result{true, trial.firstStage, true};

@@ -7,6 +7,7 @@ struct Player {
     std::string name;     // as the table and the plot call it
     bool human = false;
     double skill = 0;     // the human-like player's skill
+    bool masher = false;  // taps blindly every 0.2 s and takes no continue
 };
 
 struct Trial {

@@ -2,11 +2,14 @@
 // every result screen) while resident memory is sampled. Build it with the sanitizers on
 // (scripts/soak.sh does) so that any memory error or undefined behaviour ends the soak at once.
 //
-//     ringblade_soak [--stages N] [--seed S] [--warm-up N] [--every N]
+//     ringblade_soak [--stages N] [--seed S] [--warm-up N] [--every N] [--window N]
 //
 // Prints one line per sample and a closing line; exits 1 when memory after the warm-up grew by
-// more than the allowed share.
+// more than the allowed share, or when the processor time a stage costs grew by more than the
+// allowed share between the first and the last window of stages (something that piles up per
+// stage and is walked every frame).
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +32,40 @@ namespace {
 constexpr const char* kRestartButton = "Canvas/ResultView/RestartButton";
 /// Growth of resident memory from the end of the warm-up to the end, beyond which the soak fails.
 constexpr double kAllowedGrowth = 0.10;
+/// Growth of the processor time per stage from the first window of stages to the last.
+constexpr double kAllowedSlowdown = 0.10;
+
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/// The processor time and game time the stages of one window took.
+struct StageWindow {
+    long long firstStage = 0, endStage = 0;
+    double startSeconds = -1, endSeconds = -1;
+    double startGameSeconds = 0, endGameSeconds = 0;
+
+    bool started() const { return startSeconds >= 0; }
+    bool done() const { return endSeconds >= 0; }
+    /// Notes the clocks when the count of stages played reaches the window's edges.
+    void note(long long stagesPlayed, double gameSeconds) {
+        if (!started() && stagesPlayed >= firstStage) {
+            startSeconds = processorSeconds();
+            startGameSeconds = gameSeconds;
+            firstStage = stagesPlayed;
+        }
+        if (started() && !done() && stagesPlayed >= endStage) {
+            endSeconds = processorSeconds();
+            endGameSeconds = gameSeconds;
+            endStage = stagesPlayed;
+        }
+    }
+    long long stages() const { return endStage - firstStage; }
+    double millisecondsPerStage() const { return stages() > 0 ? (endSeconds - startSeconds) * 1000.0 / double(stages()) : 0; }
+    double gameSecondsPerStage() const { return stages() > 0 ? (endGameSeconds - startGameSeconds) / double(stages()) : 0; }
+};
 
 double residentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -47,6 +84,7 @@ struct Options {
     unsigned long long seed = 1;
     int warmUp = 2000;
     int every = 500;
+    int window = 1000;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -58,9 +96,10 @@ bool parse(int argc, char** argv, Options& o) {
         else if (flag == "--seed") o.seed = (unsigned long long)value;
         else if (flag == "--warm-up") o.warmUp = int(value);
         else if (flag == "--every") o.every = int(value);
+        else if (flag == "--window") o.window = int(value);
         else return false;
     }
-    return argc % 2 == 1;
+    return argc % 2 == 1 && 2LL * o.window <= o.stages;
 }
 
 }  // namespace
@@ -68,7 +107,8 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: ringblade_soak [--stages N] [--seed S] [--warm-up N] [--every N]\n");
+        std::fprintf(stderr, "usage: ringblade_soak [--stages N] [--seed S] [--warm-up N] [--every N] [--window N]\n"
+                             "  (the window of stages timed at the start and at the end is at most half the stages)\n");
         return 2;
     }
     std::string folder = (std::filesystem::temp_directory_path() / "ringblade-soak-XXXXXX").string();
@@ -95,6 +135,8 @@ int main(int argc, char** argv) {
     engine::Vec2 pressedAt{};
     double warmMegabytes = 0, peakMegabytes = 0;
     long long nextSample = o.every;
+    StageWindow first{0, o.window}, last{o.stages - o.window, o.stages};
+    first.note(0, engine.time());
     std::printf("stages  game-s  restarts  rss-MB\n");
     const double giveUpAt = 30.0 * o.stages + 600.0;  // game seconds: far beyond any stage's length
     while (stagesPlayed < o.stages) {
@@ -117,6 +159,8 @@ int main(int argc, char** argv) {
         const int stage = GameManager::Stage();
         if (stage > lastStage) stagesPlayed += stage - lastStage;
         lastStage = stage;
+        first.note(stagesPlayed, engine.time());
+        last.note(stagesPlayed, engine.time());
         if (stagesPlayed >= nextSample) {
             const double megabytes = residentMegabytes();
             if (stagesPlayed >= o.warmUp && warmMegabytes == 0) warmMegabytes = megabytes;
@@ -134,5 +178,23 @@ int main(int argc, char** argv) {
     std::printf("soak: %lld stages in %.0f game seconds, %d restarts; resident %.1f MB after the warm-up, %.1f MB at the end, "
                 "%.1f MB at most (%+.1f %%)\n",
                 stagesPlayed, engine.time(), restarts, warmMegabytes, endMegabytes, peakMegabytes, growth * 100);
-    return growth > kAllowedGrowth ? 1 : 0;
+    const double slowdown = first.millisecondsPerStage() > 0
+                                ? last.millisecondsPerStage() / first.millisecondsPerStage() - 1
+                                : 0;
+    std::printf("soak: stages %lld-%lld took %.2f ms of processor time each (%.1f game s), stages %lld-%lld %.2f ms each "
+                "(%.1f game s): %+.1f %%\n",
+                first.firstStage + 1, first.endStage, first.millisecondsPerStage(), first.gameSecondsPerStage(),
+                last.firstStage + 1, last.endStage, last.millisecondsPerStage(), last.gameSecondsPerStage(), slowdown * 100);
+    int status = 0;
+    if (growth > kAllowedGrowth) {
+        std::fprintf(stderr, "ringblade_soak: resident memory grew by %.1f %% after the warm-up (at most %.0f %% allowed)\n",
+                     growth * 100, kAllowedGrowth * 100);
+        status = 1;
+    }
+    if (slowdown > kAllowedSlowdown) {
+        std::fprintf(stderr, "ringblade_soak: a stage costs %.1f %% more processor time at the end than at the start "
+                     "(at most %.0f %% allowed)\n", slowdown * 100, kAllowedSlowdown * 100);
+        status = 1;
+    }
+    return status;
 }

@@ -158,6 +158,74 @@ const BEST = "Player's HighStage";
 const STARTING_COINS = 25;
 
 // ---------------------------------------------------------------------------------------------
+// The whole screen: scenery in the rows above and below the 9:16 view, and on a phone turned on
+// its side a card that holds the game until it is upright again.
+
+/// The RGBA pixels of an 8-bit RGB or RGBA PNG (what a page screenshot is).
+function decodePng(buffer) {
+  let at = 8, width = 0, height = 0, channels = 4;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at), type = buffer.toString('ascii', at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') { width = body.readUInt32BE(0); height = body.readUInt32BE(4); channels = body[9] === 6 ? 4 : 3; }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels, rgba = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? row[i - channels] : 0, up = previous[i], corner = i >= channels ? previous[i - channels] : 0;
+      const p = left + up - corner, pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - corner);
+      const paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+      row[i] = (row[i] + [0, left, up, (left + up) >> 1, paeth][filter]) & 0xff;
+    }
+    for (let x = 0; x < width; ++x)
+      for (let c = 0; c < 4; ++c) rgba[(y * width + x) * 4 + c] = c < channels ? row[x * channels + c] : 255;
+    previous = row;
+  }
+  return {width, height, rgba};
+}
+
+async function checkWholeScreen(page) {
+  // A 390 x 844 phone: the 9:16 view is 693 CSS px high, 75 px of bar above and below it.
+  const picture = decodePng(await page.screenshot({path: path.join(out, 'whole-screen-390x844.png')}));
+  const bar = Math.floor((PHONE.height - (PHONE.width * 16) / 9) / 2) * (picture.height / PHONE.height);
+  let black = 0, seen = 0;
+  for (let y = 0; y < picture.height; ++y) {
+    if (y >= bar && y < picture.height - bar) continue;
+    for (let x = 0; x < picture.width; ++x, ++seen) {
+      const i = (y * picture.width + x) * 4;
+      if (picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2] === 0) ++black;
+    }
+  }
+  check('at 390x844 the rows above and below the view show scenery, not black', seen > 0 && black === 0,
+        `${black} of ${seen} bar pixels black`);
+
+  // On its side the card shows and the game's clock stands still; upright again it plays on.
+  await page.setViewportSize({width: PHONE.height, height: PHONE.width});
+  await sleep(500);
+  const before = await stateOf(page);
+  await sleep(1500);
+  const during = await stateOf(page);
+  const card = await page.evaluate(() => {
+    const turn = document.getElementById('turn');
+    return {shown: getComputedStyle(turn).display !== 'none', text: turn.innerText.split('\n')[0]};
+  });
+  await shot(page, 'whole-screen-landscape');
+  await page.setViewportSize(PHONE);
+  await sleep(300);
+  const gone = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+  await playFor(page, 0.5);
+  check('a phone on its side shows "Turn your phone" over a paused game, and upright it plays on',
+        card.shown && card.text === 'Turn your phone' && during.frames === before.frames && gone,
+        `card ${JSON.stringify(card)}, frames ${before.frames} -> ${during.frames} on its side, card gone upright ${gone}`);
+}
+
+// ---------------------------------------------------------------------------------------------
 
 function gzipSizes() {
   const files = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'game.wasm', 'game.data',
@@ -248,6 +316,7 @@ async function main() {
     const afterThrows = await stateOf(page);
     report.framesPerSecond = Math.round((afterThrows.frames - framesStart) / ((Date.now() - wallStart) / 1000));
     check('thrown knives strike the face and clear the first stage', afterThrows.stage >= 2, `stage ${afterThrows.stage}`);
+    await checkWholeScreen(page);
 
     // Rapid throws until a knife strikes a knife and the result screen shows. The continue offer
     // (from stage 5 on) is left to run out untouched.

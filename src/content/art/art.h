@@ -332,11 +332,12 @@ void drawKnifeIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int kn
 void drawLongswordIcon(engine::ShapeCanvas& canvas, const engine::Rect& rect, int longswordIndex,
                        engine::Color tint);
 
-/// Weapon shop looks (shop_looks.cpp): a grid cell, the selected entry's gold frame with a check
-/// badge, a padlock, a page dot (tinted by the image's colour), a tab (on and off), the glow
+/// Weapon shop looks (shop_looks.cpp): a grid cell, the selected entry's gold frame, a padlock, a page dot (tinted by the image's colour), a tab (on and off), the glow
 /// behind a drawn weapon, and a longsword's large preview (a tall rect fits it best).
 int shopCellLookId();
 int shopSelectionLookId();
+/// The equipped weapon's badge (a green tick), apart from the preview's selection frame.
+int shopEquippedBadgeLookId();
 int padlockLookId();
 int pageDotLookId();
 int shopTabLookId(bool on);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "content/art/art_kit.h"
 #include "platform/render/render_system.h"
@@ -94,15 +95,57 @@ const HomeSkin& homeSkinNamed(std::string_view name) {
     return kHomeSkins[0];
 }
 
+// Around the view (a screen of another shape) the ridges, the sky picture and the motes reach
+// the screen's edges: the ridge at the same spacing, the picture mirrored side by side and
+// repeated along its height, the motes repeated every view's width and every loop's height.
 void drawHills(ShapeCanvas& c, float baseY, float amplitude, float phase, Color fill) {
+    constexpr float kStep = 11.2f / 24;
+    const std::optional<engine::Rect> cover = c.screenCover();
+    const int first = cover ? std::min(0, int(std::floor((cover->x + 5.6f) / kStep))) : 0;
+    const int last = cover ? std::max(24, int(std::ceil((cover->xMax() + 5.6f) / kStep))) : 24;
+    const float bottom = cover ? std::min(-9.8f, cover->y - 0.2f) : -9.8f;
     std::vector<Vec2> points;
-    for (int i = 0; i <= 24; ++i) {
+    for (int i = first; i <= last; ++i) {
         const float x = -5.6f + float(i) * (11.2f / 24);
         points.push_back({x, baseY + amplitude * std::sin(x * 0.7f + phase) + amplitude * 0.4f * std::sin(x * 1.9f + phase * 2)});
     }
-    points.push_back({5.6f, -9.8f});
-    points.push_back({-5.6f, -9.8f});
+    points.push_back({cover ? points.back().x : 5.6f, bottom});
+    points.push_back({cover ? points.front().x : -5.6f, bottom});
     kit::inkPolygon(c, points, Paint::solid(fill), kInkUi);
+}
+
+void drawHomeSky(ShapeCanvas& c, const engine::Texture& sky) {
+    const std::optional<engine::Rect> cover = c.screenCover();
+    if (!cover) {
+        c.image(sky, {-5.4f, 9.6f}, {5.4f, 9.6f}, {5.4f, -9.6f}, {-5.4f, -9.6f}, {}, Color::white());
+        return;
+    }
+    const float top = std::max(9.6f, cover->yMax()), bottom = std::min(-9.6f, cover->y);
+    const engine::UvRect tall{0, -(top - 9.6f) / 19.2f, 1, 1 + (-9.6f - bottom) / 19.2f};
+    for (int column = int(std::floor((cover->x + 5.4f) / 10.8f)); column <= int(std::floor((cover->xMax() + 5.4f) / 10.8f)); ++column) {
+        engine::UvRect uv = tall;
+        if (column % 2 != 0) std::swap(uv.u0, uv.u1);
+        const float x0 = -5.4f + 10.8f * float(column), x1 = x0 + 10.8f;
+        c.image(sky, {x0, top}, {x1, top}, {x1, bottom}, {x0, bottom}, uv, Color::white());
+    }
+}
+
+void drawHomeMotes(ShapeCanvas& c, const HomeSkin& skin, float t) {
+    const std::optional<engine::Rect> cover = c.screenCover();
+    const int firstColumn = cover ? int(std::floor((cover->x + 5.2f) / 10.4f)) : 0;
+    const int lastColumn = cover ? int(std::floor((cover->xMax() + 5.2f) / 10.4f)) : 0;
+    const int firstRow = cover ? int(std::floor((cover->y + 10.0f) / 20.0f)) : 0;
+    const int lastRow = cover ? int(std::floor((cover->yMax() + 10.0f) / 20.0f)) : 0;
+    for (int i = 0; i < 26; ++i) {
+        const uint32_t seed = uint32_t(i) * 7919u + 17u;
+        const float speed = kit::hashRange(seed, 0.25f, 0.6f);
+        const float y = 10.0f - std::fmod(kit::hashRange(seed + 1, 0, 20) + t * speed * 2.5f, 20.0f);
+        const float x = kit::hashRange(seed + 2, -5.2f, 5.2f) + 0.4f * std::sin(t * 0.8f + float(i));
+        const float size = kit::hashRange(seed + 3, 0.06f, 0.14f);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+                c.circle({x + 10.4f * float(column), y + 20.0f * float(row)}, size, Paint::solid(kit::alpha(skin.particle, 0.75f)));
+    }
 }
 
 void drawHomeBackground(const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
@@ -110,7 +153,7 @@ void drawHomeBackground(const engine::SkeletonPose& pose, const engine::Skeleton
     const HomeSkin& skin = homeSkinNamed(pose.skinName);
     const kit::Playing p = kit::playing(pose);
     const float t = p.playing ? p.seconds : 0;
-    c.image(seasonBackgroundTexture(skin.season), {-5.4f, 9.6f}, {5.4f, 9.6f}, {5.4f, -9.6f}, {-5.4f, -9.6f}, {}, Color::white());
+    drawHomeSky(c, seasonBackgroundTexture(skin.season));
     const Vec2 orb{2.7f, 6.6f};
     kit::glow(c, orb, 2.6f, kit::alpha(skin.sun ? palette::kGold : palette::kWhite, 0.35f));
     kit::inkCircle(c, orb, 1.05f, Paint::solid(skin.sun ? Color::hex(0xffe27aff) : Color::hex(0xfff4d6ff)), kInkUi);
@@ -120,14 +163,7 @@ void drawHomeBackground(const engine::SkeletonPose& pose, const engine::Skeleton
     kit::inkRoundedRect(c, {0, -5.3f}, {5.2f, 0.9f}, 0.4f, Paint::solid(Color::hex(0x6b6488ff)), kInkUi);
     c.roundedRect({0, -5.05f}, {4.6f, 0.28f}, 0.14f, Paint::solid(Color{1, 1, 1, 0.18f}));
     // Drifting petals, leaves, fireflies or snow.
-    for (int i = 0; i < 26; ++i) {
-        const uint32_t seed = uint32_t(i) * 7919u + 17u;
-        const float speed = kit::hashRange(seed, 0.25f, 0.6f);
-        const float y = 10.0f - std::fmod(kit::hashRange(seed + 1, 0, 20) + t * speed * 2.5f, 20.0f);
-        const float x = kit::hashRange(seed + 2, -5.2f, 5.2f) + 0.4f * std::sin(t * 0.8f + float(i));
-        const float size = kit::hashRange(seed + 3, 0.06f, 0.14f);
-        c.circle({x, y}, size, Paint::solid(kit::alpha(skin.particle, 0.75f)));
-    }
+    drawHomeMotes(c, skin, t);
 }
 
 // ---- the home character (skeleton units in a 6.4 x 8.2 rect) ----
@@ -270,6 +306,31 @@ void drawIcon(ShapeCanvas& c, FrontIcon icon) {
             kit::inkRoundedRect(c, {0, -0.45f}, {0.3f, 0.5f}, 0.05f, Paint::solid(palette::kGoldDark), kIconInk);
             kit::inkRoundedRect(c, {0, -0.8f}, {0.9f, 0.26f}, 0.08f, Paint::solid(palette::kGoldDark), kIconInk);
             break;
+        case FrontIcon::Share: {
+            const std::array<Vec2, 3> nodes{Vec2{0.55f, 0.62f}, Vec2{-0.55f, 0}, Vec2{0.55f, -0.62f}};
+            kit::inkLine(c, nodes[0], nodes[1], 0.14f, palette::kWhite, kIconInk);
+            kit::inkLine(c, nodes[1], nodes[2], 0.14f, palette::kWhite, kIconInk);
+            for (const Vec2 node : nodes) kit::inkCircle(c, node, 0.3f, white, kIconInk);
+            break;
+        }
+        case FrontIcon::Cart:
+            kit::inkLine(c, {-0.95f, 0.72f}, {-0.7f, 0.45f}, 0.14f, palette::kWhite, kIconInk);
+            kit::inkPolygon(c, std::to_array<Vec2>({{-0.78f, 0.5f}, {0.92f, 0.5f}, {0.62f, -0.3f}, {-0.55f, -0.3f}}), white, kIconInk);
+            for (int i = 0; i < 2; ++i) c.line({-0.25f + 0.45f * float(i), 0.38f}, {-0.2f + 0.4f * float(i), -0.18f}, 0.08f, Paint::solid(palette::kInk), engine::LineCap::Round);
+            for (const float x : {-0.38f, 0.45f}) kit::inkCircle(c, {x, -0.65f}, 0.2f, Paint::solid(palette::kGold), kIconInk);
+            break;
+        case FrontIcon::Spinner:
+            kit::inkArc(c, {}, 0.9f, 0.3f, 0, 270, white, kIconInk);
+            break;
+        case FrontIcon::PointingHand: {
+            const Paint skin = Paint::solid(kSkin);
+            kit::inkRoundedRect(c, {-0.14f, 0.32f}, {0.38f, 1.2f}, 0.19f, skin, kIconInk);
+            kit::inkRoundedRect(c, {0.1f, -0.38f}, {1.0f, 0.9f}, 0.3f, skin, kIconInk);
+            for (int i = 0; i < 3; ++i) kit::inkCircle(c, {0.16f + 0.2f * float(i), -0.02f - 0.04f * float(i)}, 0.16f, skin, kIconInk);
+            kit::inkRoundedRect(c, {-0.5f, -0.3f}, {0.34f, 0.62f}, 0.17f, skin, kIconInk);
+            kit::inkRoundedRect(c, {0.1f, -0.9f}, {0.9f, 0.26f}, 0.08f, Paint::solid(kHeadband), kIconInk);
+            break;
+        }
     }
 }
 

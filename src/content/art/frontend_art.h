@@ -37,7 +37,7 @@ engine::SkeletonGraphic& attachNinjaDaggerArt(engine::GameObject& uiObject);
 engine::SkeletonGraphic& attachNinjaSwordArt(engine::GameObject& uiObject);
 
 /// Small icons drawn on buttons (fitted to the rect, tinted by the image's colour).
-enum class FrontIcon { Gift, Gear, Star, Shop, Video, Music, Sound, Vibration, Home, Trophy };
+enum class FrontIcon { Gift, Gear, Star, Shop, Video, Music, Sound, Vibration, Home, Trophy, Share, Cart, PointingHand, Spinner };
 int frontIconLookId(FrontIcon icon);
 /// A switch's track: off (grey, knob left) and on (green, knob right).
 int switchLookId(bool on);

@@ -1,10 +1,14 @@
 // Seasons: a scrolling background image per season and the scenery skeleton in front of it
 // (a deepening sky, hills, trees swaying at the sides, petals / sparkles / leaves / snow).
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "content/art/art_kit.h"
 #include "platform/core/object.h"
+#include "platform/render/render_skeleton.h"
 #include "platform/render/render_system.h"
 
 namespace art {
@@ -71,24 +75,65 @@ engine::Texture makeBackground(const Season& s) {
 // ---- the scenery ----
 
 constexpr int kHillSteps = 24;
+constexpr float kHillStep = 2 * kHalfW / kHillSteps;
 
-/// The two bottom corners, then the ridge from left to right (drawn every frame: no heap).
-std::array<Vec2, kHillSteps + 3> hillLine(float baseY, float amplitude, float phase, int bumps) {
-    std::array<Vec2, kHillSteps + 3> pts{};
-    pts[0] = {kHalfW, -kHalfH};
-    pts[1] = {-kHalfW, -kHalfH};
-    for (int i = 0; i <= kHillSteps; ++i) {
-        const float x = -kHalfW + 2 * kHalfW * float(i) / kHillSteps;
-        const float y = baseY + amplitude * (0.6f * std::sin(x * float(bumps) * 0.35f + phase) + 0.4f * std::sin(x * 1.3f + phase * 2));
-        pts[size_t(i) + 2] = {x, y};
+/// What the scenery covers, in its own units: the 9:16 view and a little more, or the whole
+/// screen when it is drawn around the view (then every shape reaches the screen's edges).
+struct Extent {
+    float left = -kHalfW, right = kHalfW, bottom = -kHalfH, top = kHalfH;
+    bool wide() const { return left < -kHalfW || right > kHalfW || bottom < -kHalfH || top > kHalfH; }
+};
+
+Extent extentOf(const ShapeCanvas& c) {
+    Extent e;
+    if (const std::optional<engine::Rect> cover = c.screenCover()) {
+        e.left = std::min(e.left, cover->x - 0.2f);
+        e.right = std::max(e.right, cover->xMax() + 0.2f);
+        e.bottom = std::min(e.bottom, cover->y - 0.2f);
+        e.top = std::max(e.top, cover->yMax() + 0.2f);
     }
-    return pts;
+    return e;
 }
 
-void drawSky(ShapeCanvas& c, const Season& s) {
+/// The two bottom corners, then the ridge from left to right (drawn every frame: no heap). The
+/// ridge is sampled at the same x as within the view however far it reaches, so the two meet.
+struct HillLine {
+    static constexpr int kMostPoints = 512;
+    std::array<Vec2, kMostPoints> points{};
+    int count = 0;
+    std::span<const Vec2> outline() const { return {points.data(), size_t(count)}; }
+};
+
+HillLine hillLine(float baseY, float amplitude, float phase, int bumps, const Extent& e) {
+    HillLine line;
+    auto ridgeX = [](int i) { return -kHalfW + 2 * kHalfW * float(i) / kHillSteps; };
+    int first = 0, last = kHillSteps;
+    line.points[0] = {kHalfW, -kHalfH};
+    line.points[1] = {-kHalfW, -kHalfH};
+    if (e.wide()) {
+        first = std::min(0, int(std::floor((e.left + kHalfW) / kHillStep)));
+        last = std::min(std::max(kHillSteps, int(std::ceil((e.right + kHalfW) / kHillStep))), first + HillLine::kMostPoints - 3);
+        line.points[0] = {ridgeX(last), e.bottom};
+        line.points[1] = {ridgeX(first), e.bottom};
+    }
+    line.count = 2;
+    for (int i = first; i <= last; ++i) {
+        const float x = ridgeX(i);
+        const float y = baseY + amplitude * (0.6f * std::sin(x * float(bumps) * 0.35f + phase) + 0.4f * std::sin(x * 1.3f + phase * 2));
+        line.points[size_t(line.count++)] = {x, y};
+    }
+    return line;
+}
+
+void drawSky(ShapeCanvas& c, const Season& s, const Extent& e) {
     const Color top = Color::hex(s.skyTopHex);
-    c.rect({0, 5.3f}, {2 * kHalfW, 5.6f}, Paint::linear(kit::alpha(top, 0.85f), {0, 8.1f}, kit::alpha(top, 0), {0, 2.5f}));
-    c.rect({0, -6.5f}, {2 * kHalfW, 3.2f}, Paint::linear(kit::alpha(top, 0), {0, -4.9f}, kit::alpha(top, 0.55f), {0, -8.1f}));
+    const float width = e.right - e.left, middle = (e.left + e.right) * 0.5f;
+    c.rect({middle, 5.3f}, {width, 5.6f}, Paint::linear(kit::alpha(top, 0.85f), {0, 8.1f}, kit::alpha(top, 0), {0, 2.5f}));
+    c.rect({middle, -6.5f}, {width, 3.2f}, Paint::linear(kit::alpha(top, 0), {0, -4.9f}, kit::alpha(top, 0.55f), {0, -8.1f}));
+    // Past the view the gradients hold their end colours.
+    if (e.top > 8.1f) c.rect({middle, (8.1f + e.top) * 0.5f}, {width, e.top - 8.1f}, Paint::solid(kit::alpha(top, 0.85f)));
+    if (e.bottom < -8.1f)
+        c.rect({middle, (e.bottom - 8.1f) * 0.5f}, {width, -8.1f - e.bottom}, Paint::solid(kit::alpha(top, 0.55f)));
 }
 
 void drawCelestial(ShapeCanvas& c, int index, float t) {
@@ -148,49 +193,88 @@ void drawTree(ShapeCanvas& c, const Season& s, int index, Vec2 base, float heigh
             c.circle(blobs[i % 5] * 0.85f + kit::polar(0.4f, 50.0f * float(i)), 0.08f, Paint::solid(palette::kWhite));
 }
 
-// Drifting motes: their paths repeat every loop so the animation loops without a jump.
-void drawParticles(ShapeCanvas& c, const Season& s, int index, float t) {
+void drawMote(ShapeCanvas& c, int index, int i, Color col) {
+    switch (index) {
+        case 0:  // petals
+            c.fillPolygon(std::to_array<Vec2>({{0, 0.12f}, {0.08f, 0.02f}, {0, -0.1f}, {-0.08f, 0.02f}}), Paint::solid(kit::alpha(col, 0.85f)));
+            break;
+        case 1:  // sparkles rising
+            kit::glow(c, {}, 0.22f, kit::alpha(col, 0.5f));
+            c.circle({}, 0.04f, Paint::solid(palette::kWhite));
+            break;
+        case 2:  // leaves
+            kit::inkPolygon(c, std::to_array<Vec2>({{0, 0.16f}, {0.1f, 0.0f}, {0, -0.14f}, {-0.1f, 0.0f}}),
+                            Paint::solid(i % 2 ? col : Color::hex(0xffc04aff)), 0.025f);
+            break;
+        default:  // snow
+            c.circle({}, 0.05f + 0.04f * float(i % 3), Paint::solid(Color{1, 1, 1, 0.85f}));
+            break;
+    }
+}
+
+/// A wide screen shows more of the wood on either side: trees every few units past the view's,
+/// each a little different, standing on the far hill.
+void drawOuterTrees(ShapeCanvas& c, const Season& s, int index, float sway, const Extent& e) {
+    constexpr float kSpacing = 3.6f;
+    for (int side : {-1, 1})
+        for (int n = 1;; ++n) {
+            const float x = float(side) * (4.45f + kSpacing * float(n));
+            if ((side < 0 && x < e.left - 2) || (side > 0 && x > e.right + 2)) break;
+            const uint32_t k = uint32_t(n) * 31 + uint32_t(side + 1) * 7;
+            const float height = kit::hashRange(k, 2.0f, 3.4f);
+            drawTree(c, s, index, {x + kit::hashRange(k + 1, -0.6f, 0.6f), kit::hashRange(k + 2, -7.2f, -6.4f)}, height,
+                     sway * (n % 2 ? -0.8f : 1.0f));
+        }
+}
+
+// Drifting motes: their paths repeat every loop so the animation loops without a jump. Around
+// the view the same motes repeat every view's width and every loop's height.
+void drawParticles(ShapeCanvas& c, const Season& s, int index, float t, const Extent& e) {
     const float loop = t / float(kLoopSeconds);
     const Color col = Color::hex(s.particleHex);
+    const float span = 2 * kHalfH + 1;
+    const float repeatX = 2 * kHalfW;
+    const bool wide = e.wide();
+    const int firstColumn = wide ? int(std::floor((e.left + kHalfW) / repeatX)) : 0;
+    const int lastColumn = wide ? int(std::floor((e.right + kHalfW) / repeatX)) : 0;
+    const int firstRow = wide ? int(std::floor((e.bottom + kHalfH + 0.5f) / span)) : 0;
+    const int lastRow = wide ? int(std::floor((e.top + kHalfH + 0.5f) / span)) : 0;
     for (int i = 0; i < 22; ++i) {
         const uint32_t k = uint32_t(i) * 71 + 19;
         const float speed = float(1 + i % 2);  // whole screens per loop
-        const float span = 2 * kHalfH + 1;
         float y = kit::hashRange(k, -kHalfH, kHalfH) + (index == 1 ? 1 : -1) * span * speed * loop;
         y = std::fmod(y + kHalfH + 0.5f + span * 4, span) - kHalfH - 0.5f;
         const float x = kit::hashRange(k + 1, -kHalfW, kHalfW) + 0.4f * std::sin(2 * engine::kPi * (loop * 2 + kit::hash01(k + 2)));
         const float spin = 360 * loop * float(1 + i % 3) + kit::hashRange(k + 3, 0, 360);
-        Placed at(c, Affine2::translation({x, y}) * Affine2::rotationDegrees(spin));
-        switch (index) {
-            case 0:  // petals
-                c.fillPolygon(std::to_array<Vec2>({{0, 0.12f}, {0.08f, 0.02f}, {0, -0.1f}, {-0.08f, 0.02f}}), Paint::solid(kit::alpha(col, 0.85f)));
-                break;
-            case 1:  // sparkles rising
-                kit::glow(c, {}, 0.22f, kit::alpha(col, 0.5f));
-                c.circle({}, 0.04f, Paint::solid(palette::kWhite));
-                break;
-            case 2:  // leaves
-                kit::inkPolygon(c, std::to_array<Vec2>({{0, 0.16f}, {0.1f, 0.0f}, {0, -0.14f}, {-0.1f, 0.0f}}),
-                                Paint::solid(i % 2 ? col : Color::hex(0xffc04aff)), 0.025f);
-                break;
-            default:  // snow
-                c.circle({}, 0.05f + 0.04f * float(i % 3), Paint::solid(Color{1, 1, 1, 0.85f}));
-                break;
-        }
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const Vec2 at{x + float(column) * repeatX, y + float(row) * span};
+                if (wide && (at.x < e.left - 0.3f || at.x > e.right + 0.3f || at.y < e.bottom - 0.3f || at.y > e.top + 0.3f)) continue;
+                Placed placed(c, Affine2::translation(at) * Affine2::rotationDegrees(spin));
+                drawMote(c, index, i, col);
+            }
     }
 }
 
 void drawScenery(ShapeCanvas& c, int index, float t) {
     const Season& s = season(index);
+    const Extent e = extentOf(c);
     const float sway = 2.5f * std::sin(t / float(kLoopSeconds) * 2 * engine::kPi * 2);
-    drawSky(c, s);
+    drawSky(c, s, e);
     drawCelestial(c, index, t);
-    kit::inkPolygon(c, hillLine(-4.6f, 0.5f, 0.7f, 3), Paint::solid(kit::alpha(Color::hex(s.farHillHex), 0.9f)));
+    kit::inkPolygon(c, hillLine(-4.6f, 0.5f, 0.7f, 3, e).outline(), Paint::solid(kit::alpha(Color::hex(s.farHillHex), 0.9f)));
     drawTree(c, s, index, {-4.4f, -7.0f}, 3.0f, sway);
     drawTree(c, s, index, {4.5f, -6.7f}, 2.2f, -sway * 0.8f);
-    kit::inkPolygon(c, hillLine(-6.3f, 0.45f, 2.1f, 2),
-                    Paint::linear(Color::hex(s.nearHillHex), {0, -5.8f}, kit::darken(Color::hex(s.nearHillHex), 0.45f), {0, -8.1f}));
-    drawParticles(c, s, index, t);
+    if (e.wide()) drawOuterTrees(c, s, index, sway, e);
+    // The near hill's shading ends at the view's bottom edge; below it the ground keeps its colour.
+    const Color ground = kit::darken(Color::hex(s.nearHillHex), 0.45f);
+    Extent hill = e;
+    hill.bottom = -kHalfH;
+    kit::inkPolygon(c, hillLine(-6.3f, 0.45f, 2.1f, 2, hill).outline(),
+                    Paint::linear(Color::hex(s.nearHillHex), {0, -5.8f}, ground, {0, -8.1f}));
+    if (e.bottom < -kHalfH)
+        c.rect({(e.left + e.right) * 0.5f, (e.bottom - kHalfH) * 0.5f}, {e.right - e.left, -kHalfH - e.bottom}, Paint::solid(ground));
+    drawParticles(c, s, index, t, e);
 }
 
 int seasonOfSkin(std::string_view skin) {
@@ -220,6 +304,7 @@ engine::SpriteRenderer& attachBackgroundArt(engine::GameObject& background, int 
     sprite.texture = seasonBackgroundTexture(season);
     sprite.size = {kBackgroundSize.x, kBackgroundSize.y};
     sprite.sortingLayer = layer::kBackground;
+    sprite.fillsScreen = true;
     return sprite;
 }
 
@@ -235,7 +320,9 @@ engine::SkeletonAnimation* attachSceneryArt(engine::GameObject& scenery) {
         const kit::Playing p = kit::playing(pose);
         drawScenery(ctx.canvas, seasonOfSkin(pose.skinName), p.playing ? p.seconds : 0);
     });
-    return &kit::addWorldSkeleton(scenery, data, drawer, layer::kScenery, 0);
+    engine::SkeletonAnimation& skeleton = kit::addWorldSkeleton(scenery, data, drawer, layer::kScenery, 0);
+    if (auto* renderer = scenery.getComponent<engine::SkeletonRenderer>()) renderer->fillsScreen = true;
+    return &skeleton;
 }
 
 void registerArtSprites() {

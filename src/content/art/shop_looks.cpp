@@ -64,9 +64,12 @@ void drawSelection(ShapeCanvas& c, const Rect& r) {
     c.stroke(outline, true, 10, palette::kGold);
     ShapeCanvas::roundedRectPath(outline, centre, size - Vec2{16, 16}, corner * 0.8f, 1);
     c.stroke(outline, true, 3, Color{1, 0.95f, 0.7f, 0.8f});
-    // A check badge in the top-right corner.
-    const float badge = shortSide(r) * 0.14f;
-    const Vec2 at = Vec2{r.xMax(), r.yMax()} - Vec2{badge * 1.1f, badge * 1.1f};
+}
+
+/// The equipped weapon's mark: a green disc with a white tick, filling its own rect.
+void drawEquippedBadge(ShapeCanvas& c, const Rect& r) {
+    const float badge = shortSide(r) * 0.5f - 3;
+    const Vec2 at = r.center();
     kit::inkCircle(c, at, badge, Paint::solid(Color::hex(0x3ed67aff)), 4);
     c.line(at + Vec2{-badge * 0.45f, 0}, at + Vec2{-badge * 0.1f, -badge * 0.4f}, badge * 0.25f, Paint::solid(palette::kWhite),
            engine::LineCap::Round);
@@ -108,6 +111,7 @@ void drawGlow(ShapeCanvas& c, const Rect& r) {
 
 int shopCellLookId() { return shopLookId("shop_cell", drawCell); }
 int shopSelectionLookId() { return shopLookId("shop_selection", drawSelection); }
+int shopEquippedBadgeLookId() { return bakedLookId("shop_equipped", {64, 64}, drawEquippedBadge); }
 int padlockLookId() { return bakedLookId("padlock", {96, 96}, drawPadlock); }
 int pageDotLookId() { return shopLookId("page_dot", drawPageDot); }
 int shopTabLookId(bool on) {

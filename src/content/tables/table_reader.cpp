@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <sstream>
+
+#include "platform/files/regular_file.h"
 
 namespace content::tables {
 namespace {
@@ -117,29 +119,18 @@ private:
 }  // namespace
 
 bool TableReader::load(const std::string& path, nlohmann::json& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (ok()) error_ = file_ + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::string text;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, size_t(in.gcount()));
-        if (text.size() > kMaxTableBytes) {
-            if (ok()) error_ = file_ + ": is larger than " + std::to_string(kMaxTableBytes) + " bytes";
-            return false;
-        }
-    }
-    if (in.bad()) {
-        if (ok()) error_ = file_ + ": cannot be read (" + std::strerror(errno) + ")";
+    // A regular file only: a pipe or a device in a table's place is refused, never waited on.
+    std::string why;
+    const std::optional<std::string> text = engine::readRegularFile(path, kMaxTableBytes, why);
+    if (!text) {
+        if (ok()) error_ = file_ + ": cannot be read (" + why + ")";
         return false;
     }
     nlohmann::json document;
     TrackingSax sax(document);
     bool read = false;
     try {
-        read = nlohmann::json::sax_parse(text, &sax, nlohmann::json::input_format_t::json, true, false);
+        read = nlohmann::json::sax_parse(*text, &sax, nlohmann::json::input_format_t::json, true, false);
     } catch (const std::exception& e) {
         // Nothing in the reader should throw with a handler; should it, it stays at this edge.
         if (ok()) error_ = file_ + ": cannot be read (" + e.what() + ")";

@@ -3,6 +3,11 @@
 // threads except through SDL's queue.
 #include <SDL.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,13 +49,39 @@ private:
     std::vector<float> silence_;
 };
 
+constexpr const char* kNoDeviceLine = "sound is off: no audio device";
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+/// ALSA's library prints every failed probe of a missing card on stderr (eight lines on a machine
+/// without sound). SDL loads it at run time; give the same library a handler that says nothing.
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(ignoreAlsaMessage);
+    // Kept open: SDL opens the same library and its handler must stay in place.
+}
+#else
+void quietAlsa() {}
+#endif
+
+/// One line on stderr that says why nothing is heard, whatever the debug log echoes.
+std::unique_ptr<AudioOutput> soundIsOff(const char* why) {
+    DebugLog::log(std::string(kNoDeviceLine) + " (" + why + ")");
+#ifndef __EMSCRIPTEN__
+    std::fprintf(stderr, "%s\n", kNoDeviceLine);
+#endif
+    return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioOutput> openSdlAudioOutput() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        DebugLog::error(std::string("Sound is off: the audio system could not start (") + SDL_GetError() + ")");
-        return nullptr;
-    }
+    quietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return soundIsOff(SDL_GetError());
     SDL_AudioSpec wanted{};
     wanted.freq = kAudioSampleRate;
     wanted.format = AUDIO_F32SYS;
@@ -61,9 +92,9 @@ std::unique_ptr<AudioOutput> openSdlAudioOutput() {
     // No allowed changes: SDL converts our mono float stream to whatever the device wants.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        DebugLog::error(std::string("Sound is off: no audio device could be opened (") + SDL_GetError() + ")");
+        const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return soundIsOff(why.c_str());
     }
     SDL_PauseAudioDevice(device, 0);
     return std::make_unique<SdlAudioOutput>(device);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/app/asset_paths.h"
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -20,6 +20,8 @@ namespace {
 
 // Fixed-width estimate used when a face could not be loaded (in em).
 constexpr float kFallbackAdvance = 0.6f;
+/// The largest font file read: the shipped ones are under a megabyte; CJK fonts reach 30 MB.
+constexpr size_t kMaxFontBytes = 64u << 20;
 constexpr float kFallbackAscent = 0.93f;
 constexpr float kFallbackDescent = 0.24f;
 
@@ -93,10 +95,10 @@ struct Font::Impl {
     mutable std::unordered_map<uint64_t, std::shared_ptr<const GlyphBitmap>> glyphs;
 
     bool load(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return false;
-        data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (data.empty()) return false;
+        std::string why;
+        const std::optional<std::string> bytes = readRegularFile(path, kMaxFontBytes, why);
+        if (!bytes || bytes->empty()) return false;
+        data.assign(bytes->begin(), bytes->end());
         const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
         if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) return false;
         int ascent = 0, descent = 0, lineGap = 0;

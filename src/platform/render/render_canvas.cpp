@@ -86,6 +86,7 @@ void ShapeCanvas::restart(GeometrySink& sink) {
     tints_[0] = Color::white();
     antialias_ = true;
     clip_.reset();
+    screenFill_.reset();
     batchTexture_ = nullptr;
 }
 
@@ -103,6 +104,20 @@ void ShapeCanvas::setClip(std::optional<PixelClip> clip) {
     flush();
     clip_ = clip;
     sink_->setClip(clip_ ? &*clip_ : nullptr);
+}
+
+std::optional<Rect> ShapeCanvas::screenCover() const {
+    if (!screenFill_) return std::nullopt;
+    const Affine2 toLocal = transform().inverse();
+    const Rect& s = *screenFill_;
+    const Vec2 corners[] = {toLocal.apply(s.min()), toLocal.apply({s.xMax(), s.y}), toLocal.apply(s.max()),
+                            toLocal.apply({s.x, s.yMax()})};
+    Vec2 lo = corners[0], hi = corners[0];
+    for (const Vec2 p : corners) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 void ShapeCanvas::pushTint(Color tint) { tints_.push_back(tints_.back() * tint); }

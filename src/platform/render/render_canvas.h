@@ -6,6 +6,7 @@
 #include "platform/render/render_affine.h"
 #include "platform/render/render_shapes.h"
 #include "platform/render/render_texture.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace engine {
 
@@ -86,6 +87,12 @@ public:
     void setClip(std::optional<PixelClip> clip);
     const std::optional<PixelClip>& clip() const { return clip_; }
     bool antialiasing() const { return antialias_; }
+    /// While art that fills the screen draws around the 9:16 view: the whole target, in target
+    /// pixels (nullopt the rest of the time). Such art reads screenCover and covers it.
+    void setScreenFill(std::optional<Rect> targetPixels) { screenFill_ = targetPixels; }
+    const std::optional<Rect>& screenFill() const { return screenFill_; }
+    /// The screen fill in the current local units (the bounding box of its corners), or nullopt.
+    std::optional<Rect> screenCover() const;
 
     // ---- shapes (local coordinates) ----
     void draw(const Shape& shape);
@@ -141,6 +148,7 @@ private:
     std::vector<Color> tints_{Color::white()};
     bool antialias_ = true;
     std::optional<PixelClip> clip_;
+    std::optional<Rect> screenFill_;
     const TextureData* batchTexture_ = nullptr;
     std::vector<CanvasVertex> vertices_;
     std::vector<int> indices_;

@@ -1,6 +1,9 @@
 #include "platform/render/render_components.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <optional>
 
 #include "platform/core/engine.h"
 #include "platform/render/render_system.h"
@@ -50,7 +53,22 @@ void SpriteRenderer::draw(ShapeCanvas& canvas) {
     UvRect uv{uvOffset.x, uvOffset.y, uvOffset.x + uvScale.x, uvOffset.y + uvScale.y};
     if (flipX) std::swap(uv.u0, uv.u1);
     if (flipY) std::swap(uv.v0, uv.v1);
-    canvas.image(texture, {left, top}, {right, top}, {right, bottom}, {left, bottom}, uv, Color::white());
+    const std::optional<Rect> cover = canvas.screenCover();
+    if (!cover || s.x <= 0 || s.y <= 0) {
+        canvas.image(texture, {left, top}, {right, top}, {right, bottom}, {left, bottom}, uv, Color::white());
+        return;
+    }
+    // The image repeats along v, so the column grows to the cover's height with its v range.
+    const float vPerUnit = (uv.v1 - uv.v0) / s.y;
+    const float low = std::min(bottom, cover->y), high = std::max(top, cover->yMax());
+    const UvRect tall{uv.u0, uv.v0 - (high - top) * vPerUnit, uv.u1, uv.v1 + (bottom - low) * vPerUnit};
+    const int firstColumn = int(std::floor((cover->x - left) / s.x)), lastColumn = int(std::floor((cover->xMax() - left) / s.x));
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        UvRect u = tall;
+        if (column % 2 != 0) std::swap(u.u0, u.u1);  // mirrored, so neighbours meet edge to edge
+        const float x0 = left + float(column) * s.x, x1 = x0 + s.x;
+        canvas.image(texture, {x0, high}, {x1, high}, {x1, low}, {x0, low}, u, Color::white());
+    }
 }
 
 Affine2 worldMatrix(const Transform& transform) {

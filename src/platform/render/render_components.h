@@ -22,6 +22,10 @@ public:
     int orderInLayer = 0;
     /// Multiplies every colour this renderer draws (tints, flashes, fades).
     Color color = Color::white();
+    /// Scenery that fills the whole screen: around the 9:16 view it is drawn again with the
+    /// canvas's screen fill set (see ShapeCanvas::screenCover), while the rest of the world stays
+    /// within the view.
+    bool fillsScreen = false;
 
     float alpha() const { return color.a; }
     void setAlpha(float a) { color.a = a; }
@@ -73,6 +77,8 @@ public:
 
     /// The drawn size in local units.
     Vec2 drawnSize() const;
+    /// With the canvas's screen fill set, the image repeats along its height and mirrors itself
+    /// side by side until it covers the screen, so no seam shows.
     void draw(ShapeCanvas& canvas) override;
 };
 

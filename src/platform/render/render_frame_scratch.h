@@ -66,9 +66,19 @@ struct CachedLabel {
     }
 };
 
+/// Where a frame draws: the 9:16 view in whole target pixels and the bars around it (none when
+/// the target is 9:16 itself, and then nothing is clipped at all).
+struct ScreenLayout {
+    Rect screen{};
+    PixelClip view{};
+    PixelClip bars[2]{};
+    int barCount = 0;
+};
+
 struct RenderFrameScratch {
     explicit RenderFrameScratch(GeometrySink& sink) : canvas(sink) {}
     ShapeCanvas canvas;
+    ScreenLayout layout;
     std::vector<WorldItem> worldItems;
     std::vector<Canvas*> canvases;
     std::unordered_map<const Text*, CachedLabel> labels;

@@ -2,7 +2,11 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_system.h"
 
@@ -22,23 +26,23 @@ FramePixels RenderSystem::captureFrame() {
     return frame;
 }
 
-bool RenderSystem::captureScreenshot(const std::string& path) {
-    if (!target_) {
-        DebugLog::error("Screenshot '" + path + "' couldn't be written: no render target is attached");
+bool RenderSystem::captureScreenshot(const std::string& path, std::string* problem) {
+    auto fail = [&](const std::string& why) {
+        DebugLog::error("Screenshot '" + path + "' couldn't be written: " + why);
+        if (problem) *problem = why;
         return false;
-    }
+    };
+    if (!target_) return fail("no render target is attached");
     renderFrame();
     int w = 0, h = 0;
     const std::vector<uint8_t> pixels = target_->backend().readPixels(w, h);
-    if (pixels.empty()) {
-        DebugLog::error("Screenshot '" + path + "' couldn't be written: the frame couldn't be read (" +
-                        SDL_GetError() + ")");
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4)) {
-        DebugLog::error("Screenshot '" + path + "' couldn't be written: the file couldn't be created");
-        return false;
-    }
+    if (pixels.empty()) return fail(std::string("the frame couldn't be read (") + SDL_GetError() + ")");
+    int length = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> png(stbi_write_png_to_mem(pixels.data(), w * 4, w, h, 4, &length), std::free);
+    if (!png || length <= 0) return fail("the image couldn't be encoded");
+    std::string why;
+    if (!replaceRegularFile(path, std::string_view(reinterpret_cast<const char*>(png.get()), size_t(length)), why))
+        return fail(why);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/render/camera.h"
@@ -106,12 +107,35 @@ std::vector<Renderer*> RenderSystem::drawOrder() const {
     return order;
 }
 
+namespace {
+ScreenLayout screenLayout(int targetWidth, int targetHeight, Rect vp) {
+    ScreenLayout l;
+    l.screen = {0, 0, float(targetWidth), float(targetHeight)};
+    // A pixel belongs to the view when its centre does.
+    const int x0 = int(std::lround(vp.x)), x1 = int(std::lround(vp.xMax()));
+    const int y0 = int(std::lround(vp.y)), y1 = int(std::lround(vp.yMax()));
+    l.view = {x0, y0, x1 - x0, y1 - y0};
+    auto bar = [&l](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) l.bars[l.barCount++] = {x, y, w, h};
+    };
+    if (x0 > 0 || x1 < targetWidth) {
+        bar(0, 0, x0, targetHeight);
+        bar(x1, 0, targetWidth - x1, targetHeight);
+    } else {
+        bar(0, 0, targetWidth, y0);
+        bar(0, y1, targetWidth, targetHeight - y1);
+    }
+    return l;
+}
+}  // namespace
+
 void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeight) {
     const Rect vp = letterboxViewport({float(targetWidth), float(targetHeight)});
     const Camera* camera = Camera::main();
     sink.clear(camera ? Color::hex(camera->backgroundColor) : Color::black());
     if (!scratch_) scratch_ = std::make_unique<RenderFrameScratch>(sink);
     ++scratch_->frame;
+    scratch_->layout = screenLayout(targetWidth, targetHeight, vp);
     ShapeCanvas& canvas = scratch_->canvas;
     canvas.restart(sink);
     // A GPU pays per triangle; our own rasterizer fills the shapes as cheaply as their images,
@@ -124,24 +148,33 @@ void RenderSystem::drawScene(GeometrySink& sink, int targetWidth, int targetHeig
     drawWorld(canvas, vp);
     if (overlay_) {
         canvas.setTransform(Affine2::identity());
+        canvas.setClip(viewClip());
         overlay_(canvas, vp);
     }
     drawUi(canvas, vp);
-
-    // The bars go on last, so whatever spilled past the viewport is covered.
-    canvas.setTransform(Affine2::identity());
-    canvas.setAntialiasing(false);
-    const Paint bars = Paint::solid(barColor);
-    const float w = float(targetWidth), h = float(targetHeight);
-    const float left = vp.x, right = vp.xMax(), top = vp.y, bottom = vp.yMax();
-    if (left > 0) canvas.roundedRect({left * 0.5f, h * 0.5f}, {left, h}, 0, bars);
-    if (right < w) canvas.roundedRect({(right + w) * 0.5f, h * 0.5f}, {w - right, h}, 0, bars);
-    if (top > 0) canvas.roundedRect({w * 0.5f, top * 0.5f}, {w, top}, 0, bars);
-    if (bottom < h) canvas.roundedRect({w * 0.5f, (bottom + h) * 0.5f}, {w, h - bottom}, 0, bars);
+    canvas.setClip(std::nullopt);
     canvas.flush();
     forgetUnusedLabels();
     scratch_->bakery.endFrame();
 }
+
+std::optional<PixelClip> RenderSystem::viewClip() const {
+    if (scratch_->layout.barCount == 0) return std::nullopt;
+    return scratch_->layout.view;
+}
+
+std::optional<PixelClip> RenderSystem::within(const std::optional<PixelClip>& clip, const std::optional<PixelClip>& bound) {
+    if (!clip) return bound;
+    if (!bound) return clip;
+    const int x0 = std::max(clip->x, bound->x), y0 = std::max(clip->y, bound->y);
+    const int x1 = std::min(clip->x + clip->width, bound->x + bound->width);
+    const int y1 = std::min(clip->y + clip->height, bound->y + bound->height);
+    return PixelClip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+int RenderSystem::barCount() const { return scratch_->layout.barCount; }
+PixelClip RenderSystem::bar(int index) const { return scratch_->layout.bars[index]; }
+Rect RenderSystem::screenRect() const { return scratch_->layout.screen; }
 
 namespace {
 
@@ -199,12 +232,20 @@ void RenderSystem::drawWorld(ShapeCanvas& canvas, Rect vp) {
         collectUnregisteredItems(Engine::current().activeScene(), items);
     }
     std::sort(items.begin(), items.end(), itemDrawsBefore);
+    // The world stays inside the view; only scenery that fills the screen goes past it.
+    canvas.setClip(viewClip());
     for (const WorldItem& item : items) {
         if (item.renderer) {
             canvas.setTransform(toTarget * worldMatrix(item.renderer->transform()));
             canvas.pushTint(item.renderer->color);
-            const auto* shapes = scratch_->bakeShapes ? dynamic_cast<const ShapeRenderer*>(item.renderer) : nullptr;
-            if (!shapes || !scratch_->bakery.draw(*shapes, canvas, canvas.antialiasing())) item.renderer->draw(canvas);
+            Renderer& renderer = *item.renderer;
+            const auto* shapes = scratch_->bakeShapes ? dynamic_cast<const ShapeRenderer*>(&renderer) : nullptr;
+            auto draw = [&] {
+                if (!shapes || canvas.screenFill() || !scratch_->bakery.draw(*shapes, canvas, canvas.antialiasing()))
+                    renderer.draw(canvas);
+            };
+            if (renderer.fillsScreen) drawAroundView(canvas, std::nullopt, draw);
+            else draw();
             canvas.popTint();
         } else if (item.text) {
             canvas.setTransform(toTarget * worldMatrix(item.text->transform()));

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -48,8 +49,12 @@ struct UiImageDraw {
     Color color;
 };
 
-/// Draws the frame at the end of each engine step: dark bars around a 9:16 viewport, the world
-/// through the main camera into it, then the UI canvases (1080 x 1920 reference) scaled to it.
+/// Draws the frame at the end of each engine step: the world through the main camera into a 9:16
+/// viewport centred in the target, then the UI canvases (1080 x 1920 reference) scaled to it.
+/// Around the viewport the camera's background shows, and over it whatever fills the screen:
+/// renderers marked fillsScreen and UI backdrops (an image or UI skeleton whose rect covers its
+/// whole canvas) are drawn there again with the canvas's screen fill set; everything else is
+/// clipped to the viewport. A 9:16 target has no such border and clips nothing.
 /// Does nothing at all until a host attaches a RenderTarget, so plain headless runs cost nothing.
 /// Rendering only reads the scene.
 ///
@@ -79,9 +84,11 @@ public:
     void tick(double deltaSeconds) override;
     /// Draws the current state into the target without presenting. False without a target.
     bool renderFrame();
-    /// Writes the current frame as a PNG. False, with one error line in the debug log, when no
-    /// target is attached, the pixels cannot be read or the file cannot be written.
-    bool captureScreenshot(const std::string& path);
+    /// Writes the current frame as a PNG (whole or not at all: see replaceRegularFile). False,
+    /// with one error line in the debug log and the reason in problem when given, when no target
+    /// is attached, the pixels cannot be read, or the file cannot be written (a full disk, or
+    /// anything but a regular file at path).
+    bool captureScreenshot(const std::string& path, std::string* problem = nullptr);
     /// Draws the current state and reads it back; empty (with one error line) on failure.
     FramePixels captureFrame();
     /// Frames drawn so far.
@@ -96,8 +103,6 @@ public:
     /// as canvasToScreen, so drawing and pointer hit-testing agree.
     static Affine2 canvasToTarget(Rect viewport);
 
-    /// Colour of the bars outside the viewport.
-    Color barColor = Color::hex(0x050507ff);
     /// Smooth edges on vector shapes (a one-pixel fringe).
     bool antialiasing = true;
     /// Shape lists that do not change are drawn as images baked at their size on screen. On by
@@ -155,6 +160,8 @@ private:
     void drawUi(ShapeCanvas& canvas, Rect viewport);
     void drawUiObject(GameObject& object, ShapeCanvas& canvas, const Affine2& canvasToPixels);
     void drawImage(const Image& image, ShapeCanvas& canvas, Color color);
+    /// An element whose rect covers its whole canvas, drawn past the viewport too (bars only).
+    bool isBackdrop(const RectTransform& rect) const;
     // A label in its local space (the canvas already maps it to pixels), in a canvas or in the
     // world; tint multiplies its colours, tint.a being the group alpha.
     void drawText(const Text& text, ShapeCanvas& canvas, float pixelsPerLocalUnit, Color tint);
@@ -166,6 +173,31 @@ private:
     bool composeLabelImage(CachedLabel& label, const Affine2& toPixels, std::span<const CanvasVertex> vertices,
                            std::span<const int> indices);
     void reportOnce(const std::string& line);
+    /// The viewport as this frame's clip; nullopt when the target is 9:16 and nothing is clipped.
+    std::optional<PixelClip> viewClip() const;
+    static std::optional<PixelClip> within(const std::optional<PixelClip>& clip, const std::optional<PixelClip>& bound);
+    /// Runs draw inside the viewport, then in each bar around it with the screen fill set; clip
+    /// (when given) bounds all of them. Leaves the viewport (within clip) as the clip.
+    template <class Draw>
+    void drawAroundView(ShapeCanvas& canvas, const std::optional<PixelClip>& clip, Draw&& draw) {
+        canvas.setClip(within(clip, viewClip()));
+        draw();
+        const int bars = barCount();
+        if (bars == 0) return;
+        canvas.setScreenFill(screenRect());
+        for (int i = 0; i < bars; ++i) {
+            const std::optional<PixelClip> part = within(clip, bar(i));
+            if (part->width <= 0 || part->height <= 0) continue;
+            canvas.setClip(part);
+            draw();
+        }
+        canvas.setScreenFill(std::nullopt);
+        canvas.setClip(within(clip, viewClip()));
+    }
+    // This frame's bars around the viewport and the whole target (render_frame_scratch.h).
+    int barCount() const;
+    PixelClip bar(int index) const;
+    Rect screenRect() const;
     void forgetUnusedLabels();
 
     std::unique_ptr<RenderTarget> target_;

@@ -149,7 +149,7 @@ void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const A
         const auto* skeleton = dynamic_cast<const SkeletonGraphic*>(c);
         if (!(image || text || skeleton) || !c->isActiveAndEnabled()) continue;
         if (!placed) {  // only objects that draw pay for placement and group alpha
-            canvas.setClip(clip);
+            canvas.setClip(within(clip, viewClip()));
             canvas.setTransform(canvasToPixels * localToCanvas(*rt));
             groupAlpha = CanvasGroup::alphaOf(object);
             placed = true;
@@ -162,7 +162,11 @@ void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const A
                 tint = toColor(s->currentTint());
                 if (s->isHeld() && s->isInteractable()) tint = tint * pressedTint;
             }
-            if (image) drawImage(*image, canvas, toColor(image->color) * tint * Color{1, 1, 1, groupAlpha});
+            if (image) {
+                const Color color = toColor(image->color) * tint * Color{1, 1, 1, groupAlpha};
+                if (isBackdrop(*rt)) drawAroundView(canvas, clip, [&] { drawImage(*image, canvas, color); });
+                else drawImage(*image, canvas, color);
+            }
             if (text) {
                 const Vec2 up = canvas.transform().applyVector({0, 1});
                 drawText(*text, canvas, up.length(), tint * Color{1, 1, 1, groupAlpha});
@@ -170,16 +174,29 @@ void RenderSystem::drawUiObject(GameObject& object, ShapeCanvas& canvas, const A
         } else {
             canvas.pushTransform(Affine2::scale({kCanvasUnitsPerSkeletonUnit, kCanvasUnitsPerSkeletonUnit}));
             canvas.pushTint(Color{1, 1, 1, groupAlpha});
-            drawSkeleton(*skeleton, canvas, true);
+            if (isBackdrop(*rt)) drawAroundView(canvas, clip, [&] { drawSkeleton(*skeleton, canvas, true); });
+            else drawSkeleton(*skeleton, canvas, true);
             canvas.popTint();
             canvas.popTransform();
         }
     }
 }
 
+bool RenderSystem::isBackdrop(const RectTransform& rect) const {
+    if (scratch_->layout.barCount == 0) return false;
+    constexpr float kSlackUnits = 1;
+    const Rect r = rect.canvasRect();
+    return r.x <= kSlackUnits && r.y <= kSlackUnits && r.xMax() >= kCanvasWidth - kSlackUnits &&
+           r.yMax() >= kCanvasHeight - kSlackUnits;
+}
+
 void RenderSystem::drawImage(const Image& image, ShapeCanvas& canvas, Color color) {
     Rect r = image.rectTransform()->localRect();
     if (color.a <= 0 || r.width == 0 || r.height == 0) return;
+    if (const std::optional<Rect> cover = canvas.screenCover()) {  // a backdrop past the view: grown to the screen
+        const float x0 = std::min(r.x, cover->x), y0 = std::min(r.y, cover->y);
+        r = {x0, y0, std::max(r.xMax(), cover->xMax()) - x0, std::max(r.yMax(), cover->yMax()) - y0};
+    }
     if (image.drawCallbackId > 0) {
         auto it = drawCallbacks().byId.find(image.drawCallbackId);
         if (it == drawCallbacks().byId.end())

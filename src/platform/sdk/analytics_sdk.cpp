@@ -17,6 +17,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 
 namespace engine {
 namespace {
@@ -65,15 +66,16 @@ bool openEventsFile(EventsFile& file, const std::string& path) {
     file.close();
     file.path = path;
     file.lineOpen = false;
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    std::string why;
+    const int fd = openRegularFile(path, O_RDWR | O_APPEND | O_CREAT, why);
     if (fd < 0) {
-        reportFailure(file, std::strerror(errno));
+        reportFailure(file, why);
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
-        reportFailure(file, "not a regular file");
+        reportFailure(file, std::strerror(errno));
         return false;
     }
     // A file whose last line was cut off (a crash, a full disk) gets the next event on a line of its own.
@@ -83,26 +85,12 @@ bool openEventsFile(EventsFile& file, const std::string& path) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& bytes, std::string& why) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            why = wrote < 0 ? std::strerror(errno) : "nothing written";
-            return false;
-        }
-        done += size_t(wrote);
-    }
-    return true;
-}
-
 void appendLine(AnalyticsState& s, const std::string& path, const std::string& line) {
     EventsFile& file = s.file;
     if ((file.fd < 0 || file.path != path) && !openEventsFile(file, path)) return;
     std::string bytes = file.lineOpen ? "\n" + line + "\n" : line + "\n";
     std::string why;
-    if (!writeAll(file.fd, bytes, why)) {
+    if (!writeAllBytes(file.fd, bytes, why)) {
         // Part of the line may be in the file: the next one starts afresh.
         file.lineOpen = true;
         reportFailure(file, why);

@@ -216,21 +216,28 @@ Entry entryAt(const std::string& path) {
     return status.type() == fs::file_type::regular ? Entry::RegularFile : Entry::Other;
 }
 
+/// The files SQLite may open beside the store: a pipe at any of them would hold its open up.
+constexpr const char* kOpenedCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
 /// Refuses, before SQLite opens anything, a file or companion that is not a regular file, and a
-/// file, companion or folder we may not write: SQLite would otherwise make -wal/-shm files that
-/// copy the file's read-only mode and stay in the way after the player has mended it.
+/// file, companion or folder we may not read and write: SQLite would otherwise make -wal/-shm files
+/// that copy the file's read-only mode and stay in the way after the player has mended it.
 bool checkEntries(const std::string& path, PreferenceFileProblem* problem) {
     if (entryAt(path) == Entry::Other) return fail(problem, Kind::Unavailable, path + " is not a regular file");
-    for (const char* suffix : kCompanionSuffixes)
+    for (const char* suffix : kOpenedCompanionSuffixes)
         if (entryAt(path + suffix) == Entry::Other)
             return fail(problem, Kind::Unavailable, path + suffix + " is not a regular file");
-    auto unwritable = [](const std::string& file) { return ::access(file.c_str(), R_OK | W_OK) != 0; };
-    if (entryAt(path) == Entry::RegularFile && unwritable(path))
-        return fail(problem, Kind::Unavailable, std::string("the file cannot be written (") + std::strerror(errno) + ")");
-    for (const char* suffix : kCompanionSuffixes)
-        if (entryAt(path + suffix) == Entry::RegularFile && unwritable(path + suffix))
-            return fail(problem, Kind::Unavailable,
-                        path + suffix + " cannot be written (" + std::strerror(errno) + ")");
+    auto refused = [](const std::string& file) -> const char* {
+        if (::access(file.c_str(), R_OK) != 0) return "cannot be read";
+        return ::access(file.c_str(), W_OK) != 0 ? "cannot be written" : nullptr;
+    };
+    if (entryAt(path) == Entry::RegularFile)
+        if (const char* what = refused(path))
+            return fail(problem, Kind::Unavailable, std::string("the file ") + what + " (" + std::strerror(errno) + ")");
+    for (const char* suffix : kOpenedCompanionSuffixes)
+        if (entryAt(path + suffix) == Entry::RegularFile)
+            if (const char* what = refused(path + suffix))
+                return fail(problem, Kind::Unavailable, path + suffix + " " + what + " (" + std::strerror(errno) + ")");
     std::string folder = fs::path(path).parent_path().string();
     if (folder.empty()) folder = ".";
     if (fs::is_directory(folder) && ::access(folder.c_str(), W_OK | X_OK) != 0)
@@ -267,7 +274,7 @@ bool readValuesWithoutWriting(const std::string& path, bool fileIsLocked, Prefer
         }
         attempts.push_back({"file:" + escaped + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI});
     }
-    if (entryAt(log) != Entry::Other && entryAt(path + "-shm") != Entry::Other)
+    if (entryAt(log) != Entry::Other && entryAt(path + "-shm") != Entry::Other && entryAt(path + "-journal") != Entry::Other)
         attempts.push_back({path, SQLITE_OPEN_READONLY});
     for (const Attempt& attempt : attempts) {
         sqlite3* db = nullptr;
@@ -439,7 +446,11 @@ std::unique_ptr<PreferenceStore> openOrFallBack(const std::string& path, Prefere
     // writing, and saved again once the file can be written.
     auto values = makeMemoryPreferenceStore();
     const bool valuesRead = existed ? readValuesWithoutWriting(path, problem.kind == Kind::Locked, *values) : true;
-    const char* what = problem.kind == Kind::Locked ? " is in use by another process (" : " cannot be written (";
+    // A file the player may not even read is not said to be one we cannot write.
+    const bool unreadable = existed && entryAt(path) == Entry::RegularFile && ::access(path.c_str(), R_OK) != 0;
+    const char* what = problem.kind == Kind::Locked ? " is in use by another process ("
+                       : unreadable                 ? " cannot be read ("
+                                                    : " cannot be written (";
     DebugLog::fault(head + what + problem.reason + "); " + describeSaving(valuesRead));
     report.memoryOnly = true;
     report.valuesRead = valuesRead;

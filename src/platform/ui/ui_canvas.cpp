@@ -52,6 +52,8 @@ Rect letterboxViewport(Vec2 windowPixels) {
     return {0, (h - height) * 0.5f, w, height};
 }
 
+bool insideLetterboxView(Vec2 screenPixels, Vec2 windowPixels) { return letterboxViewport(windowPixels).contains(screenPixels); }
+
 float canvasScale(Vec2 windowPixels) { return letterboxViewport(windowPixels).height / kCanvasHeight; }
 
 Vec2 screenToCanvas(Vec2 screenPixels, Vec2 windowPixels) {

@@ -33,6 +33,9 @@ inline constexpr float kCanvasHeight = 1920.0f;
 /// down). A wider window gets bars left and right, a taller one bars above and below. The world
 /// camera draws into the same rectangle. A zero-sized window gives an empty rect at its origin.
 Rect letterboxViewport(Vec2 windowPixels);
+/// Whether a screen point falls inside the 9:16 view of a window of this size. A press in the
+/// bars around the view may reach the UI but is never a throw.
+bool insideLetterboxView(Vec2 screenPixels, Vec2 windowPixels);
 /// Screen pixels per canvas unit for a window of this size.
 float canvasScale(Vec2 windowPixels);
 /// Screen pixels (top-left origin, y down) to canvas units (bottom-left origin, y up), and back.

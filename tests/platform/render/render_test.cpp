@@ -406,7 +406,7 @@ TEST(RenderTarget, SoftwareFrameShowsARedCircleInTheMiddle) {
     ASSERT_EQ(frame.width, 540);
     ASSERT_EQ(frame.height, 1000);
     EXPECT_EQ(frame.at(270, 500), 0xff0000ffu);                  // the circle
-    EXPECT_EQ(frame.at(0, 0), rs.barColor.toHex());              // a bar
+    EXPECT_EQ(frame.at(0, 0), Color::hex(0x101018ff).toHex());   // the bar: nothing there fills the screen
     EXPECT_EQ(frame.at(5, 30), Color::hex(0x101018ff).toHex());  // the camera's background
 
     const std::string path = testing::TempDir() + "render_smoke.png";
@@ -426,7 +426,7 @@ TEST(RenderTarget, UnwritablePathFailsWithOneLine) {
     EXPECT_FALSE(rs.captureScreenshot("/nonexistent-dir/shot.png"));
     ASSERT_EQ(DebugLog::lines().size(), 1u);
     EXPECT_EQ(DebugLog::lines()[0].text,
-              "Screenshot '/nonexistent-dir/shot.png' couldn't be written: the file couldn't be created");
+              "Screenshot '/nonexistent-dir/shot.png' couldn't be written: No such file or directory");
 }
 
 // ---- UI ----

@@ -118,6 +118,8 @@ struct Trouble {
     std::function<void(const fs::path& dir, const std::string& path)> make, undo;
     /// Whether the file's values can be read while the trouble lasts.
     bool valuesReadable;
+    /// What the one line says of the file, where that is the point.
+    std::string saying = "";
 };
 
 void PrintTo(const Trouble& t, std::ostream* out) { *out << t.name; }
@@ -139,6 +141,8 @@ TEST_P(PreferenceTrouble, KeepsTheFileReadsWhatItCanAndSavesTheRunLater) {
         f.equal(report.valuesRead, t.valuesReadable, "values read");
         f.equal(errorLineCount(), 1, "error lines");
         f.truth(firstErrorLine().find(path_) != std::string::npos, "the line does not name the file: " + firstErrorLine());
+        f.truth(firstErrorLine().find(path_ + t.saying) != std::string::npos,
+                "the line does not say '" + t.saying + "': " + firstErrorLine());
         f.truth(!fs::exists(path_ + ".broken-1"), "a .broken-1 file appeared");
         f.equal(store->getInt("Player's Coin").value_or(-1), t.valuesReadable ? 42 : -1, "coins while in trouble");
         store->setInt("Player's Coin", 43);
@@ -159,11 +163,11 @@ TEST_P(PreferenceTrouble, KeepsTheFileReadsWhatItCanAndSavesTheRunLater) {
 
 const Trouble kTroubles[] = {
     {"ReadOnlyFile", [](const fs::path&, const std::string& p) { chmod(p.c_str(), 0444); },
-     [](const fs::path&, const std::string& p) { chmod(p.c_str(), 0644); }, true},
+     [](const fs::path&, const std::string& p) { chmod(p.c_str(), 0644); }, true, " cannot be written"},
     {"ReadOnlyFolder", [](const fs::path& d, const std::string&) { chmod(d.c_str(), 0555); },
      [](const fs::path& d, const std::string&) { chmod(d.c_str(), 0755); }, true},
     {"UnreadableFile", [](const fs::path&, const std::string& p) { chmod(p.c_str(), 0000); },
-     [](const fs::path&, const std::string& p) { chmod(p.c_str(), 0644); }, false},
+     [](const fs::path&, const std::string& p) { chmod(p.c_str(), 0644); }, false, " cannot be read"},
     {"FolderWhereTheLogGoes", [](const fs::path&, const std::string& p) { fs::create_directory(p + "-wal"); },
      [](const fs::path&, const std::string& p) { fs::remove(p + "-wal"); }, true},
     {"FolderWhereTheSharedMemoryGoes", [](const fs::path&, const std::string& p) { fs::create_directory(p + "-shm"); },
@@ -172,6 +176,10 @@ const Trouble kTroubles[] = {
      [](const fs::path&, const std::string& p) { fs::remove(p + "-wal"); }, true},
     {"PipeWhereTheSharedMemoryGoes", [](const fs::path&, const std::string& p) { mkfifo((p + "-shm").c_str(), 0644); },
      [](const fs::path&, const std::string& p) { fs::remove(p + "-shm"); }, true},
+    {"PipeWhereTheRollbackJournalGoes", [](const fs::path&, const std::string& p) { mkfifo((p + "-journal").c_str(), 0644); },
+     [](const fs::path&, const std::string& p) { fs::remove(p + "-journal"); }, true},
+    {"FolderWhereTheRollbackJournalGoes", [](const fs::path&, const std::string& p) { fs::create_directory(p + "-journal"); },
+     [](const fs::path&, const std::string& p) { fs::remove(p + "-journal"); }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PreferenceTrouble, ::testing::ValuesIn(kTroubles),
