@@ -32,8 +32,9 @@ public:
     bool drawsSmoothPolygons() const override { return true; }
     /// Each row of the outline and its fringe in one pass: the inside filled, the fringe pixels
     /// faded by their distance past the nearest edge, as the fill and fringe triangles would
-    /// light them. False for corners so sharp that the canvas caps their fringe.
-    bool fillSmoothPolygon(std::span<const Vec2> px, Color color) override;
+    /// light them. False for corners so sharp that the canvas caps their fringe, and for colours
+    /// that are not one plane across the outline.
+    bool fillSmoothPolygon(std::span<const Vec2> px, std::span<const Color> colors) override;
 
     /// The image: width * height * 4 bytes, R first, top row first.
     const uint8_t* rgba() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }

@@ -1,6 +1,5 @@
 // Turning outlines into triangles, in target pixels: fans, ear clipping, radial bands,
 // strokes and the anti-aliasing fringe.
-#include <algorithm>
 #include <cmath>
 
 #include "platform/render/render_canvas.h"
@@ -158,10 +157,9 @@ void ShapeCanvas::fillLocal(std::span<const Vec2> local, const Paint& paint, boo
     }
     if (px.size() < 3 || std::fabs(signedArea(px)) < 1e-6f) return;
     const bool convex = knownConvex || isConvex(px);
-    if (convex && antialias_ && paint.kind != Paint::Kind::Radial && sink_->drawsSmoothPolygons() &&
-        std::all_of(colors.begin(), colors.end(), [&](const Color& c) { return c == colors.front(); })) {
+    if (convex && antialias_ && paint.kind != Paint::Kind::Radial && sink_->drawsSmoothPolygons()) {
         flush();  // what came before stays beneath
-        if (sink_->fillSmoothPolygon(px, colors.front())) return;
+        if (sink_->fillSmoothPolygon(px, colors)) return;
     }
     if (paint.kind == Paint::Kind::Radial && convex)
         radialBands(kept, paint);
