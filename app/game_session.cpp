@@ -66,7 +66,7 @@ GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppB
         return;
     }
     if (!prepareAssets(options.assetsDir, error_)) return;
-    openPlayerStore(options.dataDir, error_);
+    openPlayerStore(options.dataDir, error_, failureStatus_);
     if (!error_.empty()) return;
     seed_ = options.seed.value_or(clockSeed());
     engine::Random::shared().reseed(seed_);

@@ -19,7 +19,8 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     /// The exit status for a failed set-up: 2 for what the command line asked wrongly, 1 for
-    /// data the game cannot run on (a broken table).
+    /// data the game cannot run on (a broken table), 3 when another program plays from the same
+    /// player data.
     int failureStatus() const { return failureStatus_; }
     engine::Engine& engine() { return *engine_; }
     /// The seed of the game's random draws (--seed, or one taken from the clock).

@@ -3,5 +3,10 @@
 
 /// Opens the player's preference store and installs it: the file in the data folder on the
 /// desktop, the browser's storage on the web (each host links its own). A data folder named
-/// with --data-dir that cannot be had sets error; the default one falls back to memory.
-void openPlayerStore(const std::string& dataDirOverride, std::string& error);
+/// with --data-dir that cannot be had sets error; the default one falls back to memory. A data
+/// folder another running program plays from sets error and failureStatus (3): one writer per
+/// player, so no update is lost.
+void openPlayerStore(const std::string& dataDirOverride, std::string& error, int& failureStatus);
+
+/// The exit status of a program refused because another one plays from the same player data.
+inline constexpr int kPlayerDataInUseStatus = 3;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "game_session.h"
+#include "player_store.h"
 #include "sdl_pixels.h"
 #include "content/sound_bank.h"
 #include "input_recorder.h"
@@ -128,6 +129,9 @@ int runInWindow(const CliOptions& options) {
     GameSession session(options, engine::makeDesktopAppBackend());
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
+        // The player may have started the game from a menu, with no terminal to read.
+        if (session.failureStatus() == kPlayerDataInUseStatus)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ringblade", session.error().c_str(), window);
         SDL_DestroyWindow(window);
         return session.failureStatus();
     }

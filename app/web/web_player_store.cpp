@@ -6,7 +6,7 @@
 #include "platform/app/browser/browser_app_backend.h"
 #include "platform/store/browser/local_storage.h"
 
-void openPlayerStore(const std::string&, std::string&) {
+void openPlayerStore(const std::string&, std::string&, int&) {
     engine::Preferences::install(engine::makeStoragePreferenceStore(engine::makeLocalStorage()));
     engine::AnalyticsSdk::Settings settings = engine::AnalyticsSdk::settings();
     settings.eventsFilePath.clear();

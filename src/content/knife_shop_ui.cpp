@@ -7,6 +7,7 @@
 
 #include "content/advert_content.h"
 #include "content/art/art.h"
+#include "content/art/frontend_art.h"
 #include "content/game_scene_parts.h"
 #include "content/knife_templates.h"
 #include "foundation/game_manager.h"
@@ -354,8 +355,8 @@ void buildResult(KnifeShop& shop, engine::GameObject& panel) {
                               onShop(shop, &KnifeShop::CloseGetWeaponResult))
                          .gameObject();
     // Its reward (the redraw) is set when the result shows it; one redraw per draw.
-    shop.OneMoreSelectButton = &uiButton("OneMoreSelectButton", root, kCentre, {0, -505}, {560, 110},
-                                         "ONE MORE DRAW (VIDEO)", art::ButtonRole::Reward, {})
+    shop.OneMoreSelectButton = &game_scene::uiIconButton("OneMoreSelectButton", root, {0, -505}, {660, 120}, "ONE MORE DRAW",
+                                                         art::frontIconLookId(art::FrontIcon::Video), art::ButtonRole::Reward, {})
                                     .gameObject();
     attachRewardedVideo(*shop.OneMoreSelectButton, FANProduction::AdRewarded::store_rv_rewp, false, true, nullptr, {0, -250});
     shop.GetWeaponResultRoot = &root;

@@ -1,5 +1,6 @@
 #include "foundation/game_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -94,20 +95,38 @@ void GameManager::SetMeleeLevel(int longswordIndex, int level) {
 
 // ---- The gift timer ----
 
+namespace {
+
+/// The clock readings the gift timer trusts: a device clock before 2000 or from 2200 on is wrong
+/// (or far beyond what a 64-bit nanosecond clock holds), so it stores nothing and shows the
+/// full wait.
+bool ClockIsSane(UtcDateTime now) {
+    constexpr std::chrono::seconds kFirstSane{946684800};  // 2000-01-01 00:00:00 UTC
+    constexpr std::chrono::seconds kFirstTooLate{7258118400};  // 2200-01-01 00:00:00 UTC
+    return now >= UtcDateTime(kFirstSane) && now < UtcDateTime(kFirstTooLate);
+}
+
+}  // namespace
+
 LocalDateTime GameManager::NextGiftTime() {
+    const LocalDateTime now = LocalClock::Now();
+    const LocalDateTime fullWait = now + std::chrono::minutes(run().timeForNextGift);
+    if (!ClockIsSane(LocalClock::UtcNow())) return fullWait;
     const std::string stored = Preferences::GetString(LastBonusTimeKey, "");
     if (!stored.empty()) {
-        if (const auto fileTime = FileTime::Parse(stored)) return FileTime::ToLocal(*fileTime);
+        // A gift further away than a full wait (the clock was moved back) is a full wait away.
+        if (const auto fileTime = FileTime::Parse(stored)) return std::min(FileTime::ToLocal(*fileTime), fullWait);
         // Never written by us; start the timer over rather than leave the gift stuck.
         engine::DebugLog::log("LastBonusTime \"" + stored + "\" is not a file time; the gift timer starts again");
     }
-    const LocalDateTime first = LocalClock::Now() + std::chrono::minutes(run().timeForNextGift);
-    SetNextGiftTime(first);
-    return first;
+    SetNextGiftTime(fullWait);
+    return fullWait;
 }
 
 void GameManager::SetNextGiftTime(LocalDateTime nextGift) {
-    Preferences::SetString(LastBonusTimeKey, FileTime::Format(FileTime::FromLocal(nextGift)));
+    if (!ClockIsSane(LocalClock::UtcNow())) return;
+    const LocalDateTime latest = LocalClock::Now() + std::chrono::minutes(run().timeForNextGift);
+    Preferences::SetString(LastBonusTimeKey, FileTime::Format(FileTime::FromLocal(std::min(nextGift, latest))));
 }
 
 TimeSpan GameManager::RemendingTimeSpanForGift() { return NextGiftTime() - LocalClock::Now(); }

@@ -115,8 +115,11 @@ public:
     static constexpr RunStateField<int, &GameRunState::timeForNextGift> timeForNextGift{};
     /// When the next free gift becomes available, local time. The first read (or a read of a
     /// stored value that is not a file time) stores and returns now + timeForNextGift minutes.
+    /// Never later than that (a stored time further ahead reads as a full wait), and a full wait
+    /// from now, with nothing stored, while the clock reads before 2000 or from 2200 on.
     static LocalDateTime NextGiftTime();
-    /// Stores the moment as a file time under "LastBonusTime".
+    /// Stores the moment as a file time under "LastBonusTime", at most a full wait
+    /// (timeForNextGift minutes) ahead; nothing while the clock reads before 2000 or from 2200 on.
     static void SetNextGiftTime(LocalDateTime nextGift);
     /// NextGiftTime minus the current local time; negative once the gift is due. Recomputed
     /// from the store and the clock at every read.

@@ -17,6 +17,7 @@
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_snap_list.h"
+#include "platform/store/preferences.h"
 #include "services/rewarded_video_button.h"
 
 engine::Ref<KnifeShop> KnifeShop::instance;
@@ -360,14 +361,18 @@ void KnifeShop::CloseGetWeaponResult() {
         Helper::ActiveGameObject(GetWeaponResultRoot, false);
         return;
     }
-    GameManager::SetCoin(GameManager::Coin() - UnlockRandomPrice);
     const bool melee = item->IsMelee();
-    if (melee) {
-        item->SetMeleeLevel(item->MeleeLevel() + 1);
-        GameManager::SetSelectedMeleeWeaponIndex(item->index);
-    } else {
-        item->SetKnifeUnlock(true);
-        GameManager::SetSelectedKnifeIndex(item->index);
+    {
+        // The price, the weapon and its selection are kept together or not at all.
+        engine::Preferences::Batch purchase;
+        GameManager::SetCoin(GameManager::Coin() - UnlockRandomPrice);
+        if (melee) {
+            item->SetMeleeLevel(item->MeleeLevel() + 1);
+            GameManager::SetSelectedMeleeWeaponIndex(item->index);
+        } else {
+            item->SetKnifeUnlock(true);
+            GameManager::SetSelectedKnifeIndex(item->index);
+        }
     }
     UserRandomSelectItem.reset();  // one confirmation per draw
     item->UpdateUIColor();

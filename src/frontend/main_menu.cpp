@@ -15,6 +15,7 @@
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_widgets.h"
+#include "platform/store/preferences.h"
 #include "services/rewarded_video_button.h"
 
 engine::Ref<MainMenu> MainMenu::instance;
@@ -45,6 +46,8 @@ void MainMenu::onCreated() {
 void MainMenu::onDestroyed() { GameManager::ClearLabelRefresh(GameManager::LabelOwner::MainMenu, *this); }
 
 void MainMenu::onStarted() {
+    // On a first launch the gift timer and the home screen's funnel marker are written here, together.
+    engine::Preferences::Batch firstWrites;
     if (Music* music = Music::instance) music->Play(Music::Type::MainMusic);
     updateGiftStatus();
     invokeRepeating("updateGiftStatus", kGiftStatusPeriodSeconds, kGiftStatusPeriodSeconds, [this] { updateGiftStatus(); });
@@ -100,13 +103,19 @@ void MainMenu::updateGiftStatus() {
 
 void MainMenu::OnGiftClick() {
     const int amount = engine::Random::shared().range(minGiftApple, maxGiftApple);
-    GameManager::SetCoin(SaturatingAdd(GameManager::Coin(), amount));
-    GameManager::SetNextGiftTime(LocalClock::Now() + std::chrono::minutes(timeForNextGift));
+    {
+        // The gift and the next gift's time go together: a gift paid is never paid again.
+        engine::Preferences::Batch claim;
+        GameManager::SetCoin(SaturatingAdd(GameManager::Coin(), amount));
+        GameManager::SetNextGiftTime(LocalClock::Now() + std::chrono::minutes(timeForNextGift));
+    }
     updateGiftStatus();
     if (GeneralFunction* front = GeneralFunction::instance.get()) front->ShowCoinAni(amount);
 }
 
 void MainMenu::DecGiftTimeHour(int Hour) {
+    // The first read of the gift time writes it too.
+    engine::Preferences::Batch shorten;
     GameManager::SetNextGiftTime(GameManager::NextGiftTime() - std::chrono::hours(Hour));
 }
 

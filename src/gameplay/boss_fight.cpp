@@ -15,6 +15,7 @@
 #include "platform/core/random.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/ui/ui_widgets.h"
+#include "platform/store/preferences.h"
 #include "targets/dynamic_hp_bar.h"
 #include "targets/protector.h"
 #include "targets/second_target.h"
@@ -280,6 +281,8 @@ int GamePlayManager::GetBossClearRewardCoin() const {
 }
 
 void GamePlayManager::OnBossFightEnd() {
+    // The reward and the clear's funnel marker are kept together.
+    engine::Preferences::Batch rewardWrites;
     LogBossClear();
     if (sound()) sound()->PlayBossStageClear();
     Helper::ActiveGameObject(HPBar, false);

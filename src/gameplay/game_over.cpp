@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/ui/ui_widgets.h"
+#include "platform/store/preferences.h"
 #include "targets/protector.h"
 #include "targets/random_protect_rotation.h"
 #include "targets/target.h"
@@ -84,6 +85,7 @@ void GamePlayManager::ShowNoThanksButton() { Helper::ActiveGameObject(NoThanksBu
 
 void GamePlayManager::OnClickContinue() {
     if (sound()) sound()->StopTimerSound();
+    engine::Preferences::Batch resume;
     GameManager::LogFirebaseEvent(GameManager::LogEventType::fail_continue);
     ContinueGame();
 }

@@ -8,6 +8,7 @@
 #include "platform/tween/easing.h"
 #include "platform/core/log.h"
 #include "platform/sdk/rewarded_video_sdk.h"
+#include "platform/store/preferences.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui_widgets.h"
 #include "services/coin_reward_presenter.h"
@@ -105,6 +106,7 @@ void RewardedVideoButton::ShowNoAdSign() {
 
 void RewardedVideoButton::GrantAtOnce() {
     // No video involved: the continue slot (and a run inside the editor).
+    engine::Preferences::Batch reward;
     if (CoinApply) addCoinsAndShow(rewardAmount(), true);
     Rewarded = false;
     if (DisapperAfterShowAd) gameObject().setActive(false);
@@ -142,6 +144,8 @@ void RewardedVideoButton::HandleRewardBasedVideoClosed() {
         Request();
         return;
     }
+    // The reward's own writes (the gift time's hour, say) are one commit.
+    engine::Preferences::Batch reward;
     if (CoinApply) addCoinsAndShow(rewardAmount(), false);
     Rewarded = false;
     // Copied first: hiding the button may end the screen that owns the action.

@@ -291,6 +291,22 @@ TEST_F(OutputRun, AClickOnAPathThatNamesNoObjectStopsTheRunAtItsLine) {
     EXPECT_LT(state["time"].get<double>(), 5.1);  // stopped at the click, not at the end
 }
 
+// ---- the window ----
+
+TEST_F(OutputRun, TheWindowWritesTheStateFileWhenItCloses) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no virtual display (xvfb-run) here";
+    std::string output;
+    // The display's own libraries (D-Bus) keep a little memory to the end: no leak of ours.
+    ASSERT_EQ(run("--run-for 1 --data-dir DIR/data --state-out DIR/state.json", output,
+                  "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a"),
+              0)
+        << output;
+    std::ifstream in(path("state.json"));
+    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(state.is_discarded()) << output;
+    EXPECT_GE(state["frames"].get<long long>(), 60);
+}
+
 // ---- signals ----
 
 class StopSignal : public OutputRun, public testing::WithParamInterface<int> {};

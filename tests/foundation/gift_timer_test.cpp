@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 
 #include "foundation/game_manager.h"
 #include "foundation/local_time.h"
@@ -46,6 +47,7 @@ TEST_F(GiftTimer, StoredFormIsTheDecimalFileTime) {
         {"CET-1CEST,M3.5.0,M10.5.0/3", localAt(2024, 7, 1, 12),
          "133643016000000000"},
     };
+    now_ = utcAt(2024, 7, 1, 12);  // every case is due: none is cut to a full wait
     for (const Case& c : cases) {
         ScopedTimeZone zone(c.zone);
         GameManager::SetNextGiftTime(c.local);
@@ -62,6 +64,7 @@ TEST_F(GiftTimer, KnownFileTimesMatchTheCalendar) {
 
 TEST_F(GiftTimer, SubSecondTicksSurviveTheRoundTrip) {
     ScopedTimeZone zone("KST-9");
+    now_ = utcAt(2030, 5, 17, 12);
     const LocalDateTime moment = localAt(2030, 5, 17, 23, 59, 59) + Ticks(1234567);
     GameManager::SetNextGiftTime(moment);
     EXPECT_EQ(GameManager::NextGiftTime(), moment);
@@ -114,6 +117,48 @@ TEST_F(GiftTimer, AnIntegerUnderTheKeyReadsAsAbsent) {
     Preferences::SetInt("LastBonusTime", 5);
     EXPECT_EQ(GameManager::NextGiftTime(), LocalClock::Now() + 480min);
     EXPECT_TRUE(FileTime::Parse(Preferences::GetString("LastBonusTime")).has_value());
+}
+
+// The clock seam set to readings a device may show: a clock outside 2000-2200 stores nothing and
+// shows the full wait, and no time more than the full wait ahead is ever stored or shown.
+TEST_F(GiftTimer, ClockEdgesNeverStoreAGiftBeyondAFullWait) {
+    struct Case {
+        const char* name;
+        UtcDateTime clock;
+        bool stores;
+    };
+    const Case cases[] = {
+        {"1970", utcAt(1970, 1, 1), false},
+        {"just before 2000", utcAt(1999, 12, 31, 23, 59, 59), false},
+        {"2000", utcAt(2000, 1, 1), true},
+        {"2199", utcAt(2199, 12, 31, 23), true},
+        {"2200", utcAt(2200, 1, 1), false},
+        {"beyond a nanosecond clock", UtcDateTime(Ticks(INT64_MAX / 2)), false},
+        {"before a nanosecond clock", UtcDateTime(Ticks(INT64_MIN / 2)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preferences::DeleteKey("LastBonusTime");
+        now_ = c.clock;
+        EXPECT_EQ(GameManager::RemendingTimeSpanForGift(), TimeSpan(480min));
+        EXPECT_FALSE(GameManager::GiftAvalible());
+        GameManager::SetNextGiftTime(LocalClock::Now() + 24h * 365 * 585);
+        EXPECT_EQ(Preferences::HasKey("LastBonusTime"), c.stores);
+        EXPECT_EQ(GameManager::RemendingTimeSpanForGift(), TimeSpan(480min));
+        if (c.stores) {
+            EXPECT_EQ(GameManager::NextGiftTime(), LocalClock::Now() + 480min);
+        }
+    }
+    // A gift stored far ahead (written by an older build or another device) waits no more than 480 minutes,
+    // and a clock put back to a sane time finds what was stored before it went wrong.
+    now_ = utcAt(2024, 3, 1, 12);
+    Preferences::SetString("LastBonusTime", "2650467743999999999");
+    EXPECT_EQ(GameManager::RemendingTimeSpanForGift(), TimeSpan(480min));
+    GameManager::SetNextGiftTime(LocalClock::Now() + 2h);
+    now_ = utcAt(2300, 1, 1);
+    GameManager::SetNextGiftTime(LocalClock::Now());
+    now_ = utcAt(2024, 3, 1, 12);
+    EXPECT_EQ(GameManager::RemendingTimeSpanForGift(), TimeSpan(2h));
 }
 
 TEST(FileTimeParse, AcceptsOnlyPlainDigitsInRange) {

@@ -6,6 +6,8 @@
 // must not be below the last values seen.
 //
 //     ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--latest-ms MS] [--keep]
+//     ringblade_kill_test --every-write [SCENARIO,...] [--most-kills N] [--binary PATH] [--keep]
+// The second form kills each scenario at every write of the store in turn (every_write.h).
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -23,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "every_write.h"
 #include "foundation/game_manager.h"
 #include "platform/store/player_data_folder.h"
 #include "platform/store/preferences.h"
@@ -39,6 +42,9 @@ struct Options {
     unsigned seed = 1;
     std::string binary = RINGBLADE_BINARY;
     bool keep = false;
+    bool everyWrite = false;
+    std::vector<std::string> scenarios;
+    int mostKills = 0;
     /// The latest kill after the start, in milliseconds: well past the first writes (a sanitizer
     /// build starts slower and needs more).
     int latestKillMs = 800;
@@ -104,11 +110,25 @@ bool parse(int argc, char** argv, Options& o) {
             o.keep = true;
             continue;
         }
+        if (flag == "--every-write") {
+            o.everyWrite = true;
+            // An optional list of scenarios follows.
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                std::string list = argv[++i];
+                for (size_t start = 0; start <= list.size();) {
+                    const size_t end = std::min(list.find(',', start), list.size());
+                    if (end > start) o.scenarios.push_back(list.substr(start, end - start));
+                    start = end + 1;
+                }
+            }
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
         if (flag == "--kills") o.kills = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--seed") o.seed = unsigned(std::strtoul(value.c_str(), nullptr, 10));
         else if (flag == "--binary") o.binary = value;
+        else if (flag == "--most-kills") o.mostKills = std::max(0, std::atoi(value.c_str()));
         else if (flag == "--latest-ms") o.latestKillMs = std::max(kEarliestKillMs + 1, std::atoi(value.c_str()));
         else return false;
     }
@@ -141,9 +161,11 @@ std::vector<std::string> movedAsideFiles(const std::string& folder) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--latest-ms MS] [--keep]\n");
+        std::fprintf(stderr, "usage: ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--latest-ms MS] [--keep]\n"
+                             "       ringblade_kill_test --every-write [SCENARIO,...] [--most-kills N] [--binary PATH] [--keep]\n");
         return 2;
     }
+    if (o.everyWrite) return runEveryWriteKills({o.binary, o.scenarios, o.mostKills, o.keep});
     std::string folderPattern = (std::filesystem::temp_directory_path() / "ringblade-kill-XXXXXX").string();
     if (!mkdtemp(folderPattern.data())) return 1;
     const std::string folder = folderPattern;

@@ -65,4 +65,7 @@ void Preferences::SetString(const std::string& key, const std::string& value) { 
 bool Preferences::HasKey(const std::string& key) { return store().hasKey(key); }
 void Preferences::DeleteKey(const std::string& key) { store().deleteKey(key); }
 
+Preferences::Batch::Batch() { store().beginBatch(); }
+Preferences::Batch::~Batch() { store().endBatch(); }
+
 }  // namespace engine

@@ -10,7 +10,9 @@ namespace engine {
 /// One stored value: a 32-bit integer or a string.
 using PreferenceValue = std::variant<int, std::string>;
 
-/// The key-value store behind the player's data. Every write is durable when it returns.
+/// The key-value store behind the player's data. Every write is durable when it returns, except
+/// inside a batch: there the writes are gathered and made durable together, all or none, when the
+/// outermost batch ends. Reads inside a batch see its pending writes.
 /// A key holds one value; writing an integer over a string (or back) replaces it.
 class PreferenceStore {
 public:
@@ -27,6 +29,11 @@ public:
     /// Tries once more to save what could not be saved (the host calls it at exit). True when
     /// nothing is left unsaved.
     virtual bool flush() { return true; }
+    /// Starts gathering writes; batches nest, and only the outermost end commits.
+    virtual void beginBatch() {}
+    /// Ends the innermost batch; ending the outermost one commits every write gathered in it as
+    /// one. An end without a begin does nothing.
+    virtual void endBatch() {}
 };
 
 /// A store kept in memory only (tests).
@@ -76,6 +83,17 @@ public:
     static void SetString(const std::string& key, const std::string& value);
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
+
+    /// One player action's writes as one commit: every key written while a Batch lives (on the
+    /// installed store) is saved together when the outermost Batch ends, so a kill or a crash
+    /// keeps all of them or none. Nested Batches join the outer one.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 };
 
 }  // namespace engine

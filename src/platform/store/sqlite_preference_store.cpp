@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -346,6 +349,23 @@ public:
         changed(nullptr);
     }
 
+    void beginBatch() override {
+        ++batchDepth_;
+        if (file_) file_->beginBatch();
+    }
+    void endBatch() override {
+        if (batchDepth_ == 0) return;
+        --batchDepth_;
+        if (file_) {
+            file_->endBatch();
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (batchDepth_ == 0 && mayWrite_ && !changedKeys_.empty() &&
+            now - lastAttempt_ >= std::chrono::duration<double>(kPreferenceRetrySeconds))
+            reconnect();
+    }
+
     bool flush() override {
         if (file_) return file_->flush();
         if (!mayWrite_ || (changedKeys_.empty() && !cleared_)) return changedKeys_.empty() && !cleared_;
@@ -364,8 +384,10 @@ private:
             cleared_ = true;
             changedKeys_.clear();
         }
+        // The file is taken up again only between batches, so a batch goes to it whole.
         const auto now = std::chrono::steady_clock::now();
-        if (mayWrite_ && now - lastAttempt_ >= std::chrono::duration<double>(kPreferenceRetrySeconds)) reconnect();
+        if (batchDepth_ == 0 && mayWrite_ && now - lastAttempt_ >= std::chrono::duration<double>(kPreferenceRetrySeconds))
+            reconnect();
     }
 
     void passOn(const std::string* key) {
@@ -390,8 +412,10 @@ private:
             return false;
         }
         file_ = std::move(file);
+        file_->beginBatch();
         if (cleared_) passOn(nullptr);
         for (const std::string& key : changedKeys_) passOn(&key);
+        file_->endBatch();
         changedKeys_.clear();
         cleared_ = false;
         const bool saved = file_->unsavedChangeCount() == 0;
@@ -405,6 +429,7 @@ private:
     std::chrono::steady_clock::time_point lastAttempt_;
     std::set<std::string> changedKeys_;
     bool cleared_ = false;
+    int batchDepth_ = 0;
     std::unique_ptr<SqlitePreferenceStore> file_;
 };
 
@@ -563,7 +588,24 @@ void SqlitePreferenceStore::deleteAll() {
     save(nullptr, true);
 }
 
+namespace {
+
+/// The kill tool's hook: with RINGBLADE_KILL_AT_STORE_WRITE=N the process kills itself just before
+/// the N-th row this process writes (or clears) in a preference file, so that every point between
+/// two writes can be tried.
+void killHereWhenAsked() {
+    static long writesBeforeKill = [] {
+        const char* text = std::getenv("RINGBLADE_KILL_AT_STORE_WRITE");
+        return text ? std::strtol(text, nullptr, 10) : 0L;
+    }();
+    if (writesBeforeKill <= 0) return;
+    if (--writesBeforeKill == 0) std::raise(SIGKILL);
+}
+
+}  // namespace
+
 bool SqlitePreferenceStore::writeKey(const std::string& key, std::string* error) {
+    killHereWhenAsked();
     sqlite3_stmt* statement = nullptr;
     int rc = SQLITE_OK;
     if (auto number = mirror_->getInt(key)) {
@@ -595,6 +637,7 @@ bool SqlitePreferenceStore::writeKeys(const std::vector<std::string>& keys, bool
     if (transaction && !execute("BEGIN IMMEDIATE")) return false;
     bool ok = true;
     if (clearFirst) {
+        killHereWhenAsked();
         int rc = runOnce(deleteEvery_.get());
         if (rc != SQLITE_DONE) {
             *error = describe(db_, rc);
@@ -616,14 +659,26 @@ void SqlitePreferenceStore::save(const std::string* key, bool clear) {
         unsavedKeys_.clear();
     }
     if (key) unsavedKeys_.insert(*key);
+    if (batchDepth_ > 0) return;
+    commit(key ? "preference \"" + *key + "\"" : std::string("the cleared preferences"));
+}
+
+void SqlitePreferenceStore::commit(const std::string& what) {
     std::string error;
     if (writeUnsaved(&error)) return;
     // One line per spell of trouble, not one per write: the game writes at every coin.
     if (failureReported_) return;
     failureReported_ = true;
-    const std::string what = key ? "preference \"" + *key + "\"" : std::string("the cleared preferences");
     DebugLog::fault("Could not save " + what + " to " + path_ + " (" + error +
                     "); keeping it in memory and saving it with the next write");
+}
+
+void SqlitePreferenceStore::beginBatch() { ++batchDepth_; }
+
+void SqlitePreferenceStore::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (unsavedKeys_.size() == 1 && !unsavedClear_) commit("preference \"" + *unsavedKeys_.begin() + "\"");
+    else commit(std::to_string(unsavedChangeCount()) + " preference changes");
 }
 
 bool SqlitePreferenceStore::writeUnsaved(std::string* error) {

@@ -56,6 +56,8 @@ public:
     void deleteAll() override;
     std::vector<std::pair<std::string, PreferenceValue>> all() const override;
     bool flush() override;
+    void beginBatch() override;
+    void endBatch() override;
 
     /// The open connection, for tests that reach behind the store (limit its size, read pragmas).
     /// Owned by the store, valid while it lives.
@@ -76,8 +78,12 @@ private:
     /// asked, in one transaction. Returns false and sets *error on failure.
     bool writeKeys(const std::vector<std::string>& keys, bool clearFirst, std::string* error);
     bool writeKey(const std::string& key, std::string* error);
-    /// Saves the change to key (or a full clear) together with every earlier unsaved change.
+    /// Saves the change to key (or a full clear) together with every earlier unsaved change; inside
+    /// a batch it is only gathered.
     void save(const std::string* key, bool clear);
+    /// Writes every gathered or unsaved change in one transaction, logging the first failure of a
+    /// spell of trouble (what names the change).
+    void commit(const std::string& what);
     /// Writes what is kept in memory only; true when nothing is left unsaved.
     bool writeUnsaved(std::string* error);
 
@@ -88,6 +94,7 @@ private:
     std::set<std::string> unsavedKeys_;
     bool unsavedClear_ = false;
     bool failureReported_ = false;
+    int batchDepth_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/store/storage_preference_store.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/core/log.h"
@@ -58,6 +59,11 @@ public:
         mirror_->deleteAll();
         // Keys of ours that the mirror never loaded (unreadable ones) go too.
         for (const std::string& key : storageKeysOfOurs()) unsaved_.insert(key);
+        if (batchDepth_ == 0) saveUnsaved();
+    }
+    void beginBatch() override { ++batchDepth_; }
+    void endBatch() override {
+        if (batchDepth_ == 0 || --batchDepth_ > 0) return;
         saveUnsaved();
     }
 
@@ -76,6 +82,7 @@ private:
         }
         if (skipped > 0)
             DebugLog::error("Browser storage: skipped " + std::to_string(skipped) + " unreadable preference entries");
+        replayBatch();
     }
 
     std::vector<std::string> storageKeysOfOurs() const {
@@ -88,33 +95,80 @@ private:
 
     void save(const std::string& key) {
         unsaved_.insert(key);
+        if (batchDepth_ == 0) saveUnsaved();
+    }
+
+    /// The stored form of a key's value in the mirror; nothing when the key is absent.
+    std::optional<std::string> storedForm(const std::string& key) const {
+        if (auto number = mirror_->getInt(key)) return encode(*number);
+        if (auto text = mirror_->getString(key)) return encode(*text);
+        return std::nullopt;
+    }
+
+    /// A batch record: every key with its stored form, null for a removed key.
+    std::string batchRecord() const {
+        nlohmann::json record = nlohmann::json::object();
+        for (const std::string& key : unsaved_) {
+            const auto stored = storedForm(key);
+            record[key] = stored ? nlohmann::json(*stored) : nlohmann::json(nullptr);
+        }
+        return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    /// A batch cut short by the end of the page: its changes win over what the keys hold. They go
+    /// into the mirror and are written out again (the record stays until they are).
+    void replayBatch() {
+        const std::optional<std::string> stored = storage_->read(kStoragePreferenceBatchKey);
+        if (!stored) return;
+        recordStored_ = true;
+        const nlohmann::json record = nlohmann::json::parse(*stored, nullptr, /*allow_exceptions=*/false);
+        if (!record.is_object()) {
+            DebugLog::error("Browser storage: an unreadable batch record was dropped");
+            saveUnsaved();
+            return;
+        }
+        for (const auto& [key, value] : record.items()) {
+            const std::optional<PreferenceValue> decoded =
+                value.is_string() ? decode(value.get<std::string>()) : std::nullopt;
+            if (!decoded) mirror_->deleteKey(key);
+            else if (const int* number = std::get_if<int>(&*decoded)) mirror_->setInt(key, *number);
+            else mirror_->setString(key, std::get<std::string>(*decoded));
+            unsaved_.insert(key);
+        }
         saveUnsaved();
     }
 
-    /// Writes every change not yet kept; earlier refused ones ride along.
+    /// Writes every change not yet kept; earlier refused ones ride along. Several changes are
+    /// committed by one write of their batch record first.
     void saveUnsaved() {
         std::string reason;
         if (!storage_->available(reason)) {
             reportTrouble("cannot be used (" + reason + ")");
             return;
         }
+        if (unsaved_.empty() && !recordStored_) return;
+        // A record left in the storage must be replaced or removed, or it would win at the next start.
+        const bool asRecord = unsaved_.size() > 1 || recordStored_;
+        if (!unsaved_.empty() && asRecord) {
+            if (!storage_->write(kStoragePreferenceBatchKey, batchRecord(), reason)) {
+                reportTrouble("refused to keep " + std::to_string(unsaved_.size()) + " preference changes (" + reason +
+                              ")");
+                return;
+            }
+            recordStored_ = true;
+        }
         for (auto it = unsaved_.begin(); it != unsaved_.end();) {
             const std::string storageKey = std::string(kStoragePreferencePrefix) + *it;
-            const bool present = mirror_->hasKey(*it);
-            bool ok = false;
-            if (present) {
-                const auto value = mirror_->getInt(*it) ? PreferenceValue(*mirror_->getInt(*it))
-                                                        : PreferenceValue(*mirror_->getString(*it));
-                ok = storage_->write(storageKey, encode(value), reason);
-            } else {
-                ok = storage_->remove(storageKey, reason);
-            }
+            const auto stored = storedForm(*it);
+            const bool ok = stored ? storage_->write(storageKey, *stored, reason) : storage_->remove(storageKey, reason);
             if (!ok) {
+                // Committed in the record already when it was written: the rest goes out later.
                 reportTrouble("refused to keep preference \"" + *it + "\" (" + reason + ")");
                 return;
             }
             it = unsaved_.erase(it);
         }
+        if (recordStored_ && storage_->remove(kStoragePreferenceBatchKey, reason)) recordStored_ = false;
         if (troubleReported_) {
             DebugLog::log("Browser storage takes writes again; every preference is kept");
             troubleReported_ = false;
@@ -131,6 +185,8 @@ private:
     std::unique_ptr<PreferenceStore> mirror_;
     std::set<std::string> unsaved_;
     bool troubleReported_ = false;
+    int batchDepth_ = 0;
+    bool recordStored_ = false;
 };
 
 }  // namespace

@@ -25,12 +25,17 @@ public:
 
 /// Keys of the store sit in the storage under this prefix, so the page's own keys stay apart.
 inline constexpr const char* kStoragePreferencePrefix = "ringblade/";
+/// A batch of several changes is first kept whole under this key (one write: the commit), then
+/// written out key by key, then removed; a batch found here at start was cut short and is
+/// written out again.
+inline constexpr const char* kStoragePreferenceBatchKey = "ringblade:batch";
 
 /// The preference store kept in a KeyValueStorage: integers as "i:<decimal>", strings as
 /// "s:<text>". Reads come from an in-memory mirror loaded at start; every change is written
 /// through at once. A storage that is missing or refuses a write is reported once (one error
 /// line naming the reason) and play goes on from memory; each later change retries every change
-/// not yet kept, so the storage catches up as soon as it takes writes again.
+/// not yet kept, so the storage catches up as soon as it takes writes again. The changes of a
+/// batch are committed as one record (kStoragePreferenceBatchKey).
 std::unique_ptr<PreferenceStore> makeStoragePreferenceStore(std::unique_ptr<KeyValueStorage> storage);
 
 }  // namespace engine

@@ -200,6 +200,63 @@ TEST_F(PreferenceFileTest, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(store->getString("LastBonusTime"), "42");
 }
 
+// A batch is one commit: nothing of it is in the file until the outermost batch ends, reads see
+// it at once, and a kill inside it keeps none of it.
+TEST_F(PreferenceFileTest, ABatchReachesTheFileWholeWhenTheOutermostBatchEnds) {
+    auto store = openFilePreferenceStore(path_);
+    store->setInt("Player's Coin", 500);
+    RawConnection other(path_);
+    {
+        store->beginBatch();
+        store->setInt("Player's Coin", 250);
+        {
+            store->beginBatch();
+            store->setInt("KnifeUnlock_3", 1);
+            store->endBatch();
+        }
+        store->setInt("SelectedKnifeIndex", 3);
+        EXPECT_EQ(store->getInt("Player's Coin"), 250);
+        EXPECT_EQ(other.text("SELECT int_value FROM preferences WHERE key = 'Player''s Coin'"), "500");
+        EXPECT_EQ(other.text("SELECT count(*) FROM preferences"), "1");
+        store->endBatch();
+    }
+    EXPECT_EQ(other.text("SELECT count(*) FROM preferences"), "3");
+    EXPECT_EQ(other.text("SELECT int_value FROM preferences WHERE key = 'Player''s Coin'"), "250");
+    store->endBatch();  // an end without a begin does nothing
+    EXPECT_EQ(errorLineCount(), 0);
+}
+
+TEST_F(PreferenceFileTest, AKillInsideABatchKeepsNoneOfItAndAfterItAllOfIt) {
+    for (const bool killInside : {true, false}) {
+        SCOPED_TRACE(killInside ? "killed inside the batch" : "killed after it");
+        fs::remove(path_);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto store = openFilePreferenceStore(path_);
+            store->setInt("Player's Coin", 500);
+            Preferences::install(std::move(store));
+            {
+                Preferences::Batch purchase;
+                Preferences::SetInt("Player's Coin", 250);
+                Preferences::SetInt("KnifeUnlock_3", 1);
+                Preferences::SetInt("SelectedKnifeIndex", 3);
+                if (killInside) raise(SIGKILL);
+            }
+            raise(SIGKILL);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        auto store = openFilePreferenceStore(path_);
+        if (killInside)
+            EXPECT_EQ(store->all(), (Entries{{"Player's Coin", 500}}));
+        else
+            EXPECT_EQ(store->all(), (Entries{{"KnifeUnlock_3", 1}, {"Player's Coin", 250}, {"SelectedKnifeIndex", 3}}));
+    }
+}
+
 // A write survives the program being killed (above) without a flush to the medium per write.
 TEST_F(PreferenceFileTest, FileIsInWalModeSyncedAtCheckpoints) {
     auto store = openFilePreferenceStore(path_);

@@ -19,6 +19,14 @@ struct FakeBrowserStorage {
     bool full = false;
     bool switchedOff = false;
     int writes = 0;
+    /// Writes and removes left before the page goes away (the rest never happen); -1 for no end.
+    int changesLeft = -1;
+    /// Takes one change, or tells that the page is gone.
+    bool takeChange() {
+        if (changesLeft == 0) return false;
+        if (changesLeft > 0) --changesLeft;
+        return true;
+    }
 };
 
 class FakeStorage final : public KeyValueStorage {
@@ -43,11 +51,19 @@ public:
             reason = "QuotaExceededError";
             return false;
         }
+        if (!backing_.takeChange()) {
+            reason = "the page is gone";
+            return false;
+        }
         ++backing_.writes;
         backing_.items[key] = value;
         return true;
     }
-    bool remove(const std::string& key, std::string&) override {
+    bool remove(const std::string& key, std::string& reason) override {
+        if (!backing_.takeChange()) {
+            reason = "the page is gone";
+            return false;
+        }
         backing_.items.erase(key);
         return true;
     }
@@ -144,3 +160,45 @@ TEST_F(StoragePreferenceStoreTest, AStorageThatIsSwitchedOffKeepsThePlayerInMemo
 }
 
 }  // namespace
+
+// A batch reaches the storage as one record before its keys: wherever the page ends, the next
+// start finds all of the batch or none of it.
+TEST_F(StoragePreferenceStoreTest, APageEndingAtAnyChangeOfABatchKeepsAllOfItOrNone) {
+    const std::map<std::string, std::string> before = {{"ringblade/Player's Coin", "i:500"}, {"ringblade/Gone", "i:1"}};
+    using Values = std::vector<std::pair<std::string, PreferenceValue>>;
+    const Values old = {{"Gone", 1}, {"Player's Coin", 500}};
+    const Values bought = {{"KnifeUnlock_3", 1}, {"Player's Coin", 250}, {"SelectedKnifeIndex", 3}};
+    int sawOld = 0, sawBought = 0;
+    for (int changes = 0; changes <= 6; ++changes) {
+        SCOPED_TRACE("changes before the end: " + std::to_string(changes));
+        browser.items = before;
+        browser.changesLeft = changes;
+        {
+            auto store = open();
+            store->beginBatch();
+            store->setInt("Player's Coin", 250);
+            store->setInt("KnifeUnlock_3", 1);
+            store->setInt("SelectedKnifeIndex", 3);
+            store->deleteKey("Gone");
+            EXPECT_EQ(store->getInt("Player's Coin"), 250);
+            store->endBatch();
+        }
+        browser.changesLeft = -1;
+        const Values reopened = open()->all();
+        EXPECT_TRUE(reopened == old || reopened == bought);
+        sawOld += reopened == old;
+        sawBought += reopened == bought;
+        EXPECT_FALSE(browser.items.count(kStoragePreferenceBatchKey)) << "the next start writes the batch out";
+    }
+    EXPECT_EQ(sawOld, 1);  // only when the record itself was never written
+    EXPECT_EQ(sawBought, 6);
+}
+
+TEST_F(StoragePreferenceStoreTest, ASingleChangeIsOneWriteWithoutARecord) {
+    auto store = open();
+    store->beginBatch();
+    store->setInt("Player's Coin", 7);
+    store->endBatch();
+    EXPECT_EQ(browser.writes, 1);
+    EXPECT_EQ(browser.items.at("ringblade/Player's Coin"), "i:7");
+}

@@ -26,6 +26,17 @@ EM_JS(int, rb_fetch_start, (const char* address, int timeoutMs, int maxBytes), {
         if (!ok) entry.body = "";
     }
     var tooLarge = 'answer larger than ' + maxBytes + ' bytes';
+    var url = UTF8ToString(address);
+    // A page served over https may not fetch a plain http:// address (the browser blocks it and
+    // says so in the console), and offline every request fails noisily: neither is asked.
+    if (typeof location !== 'undefined' && location.protocol === 'https:' && /^http:/i.test(url)) {
+        finish(false, 'not requested: a plain http:// address from a page served over https');
+        return id;
+    }
+    if (typeof navigator !== 'undefined' && navigator.onLine === false) {
+        finish(false, 'not requested: the browser is offline');
+        return id;
+    }
     entry.timer = setTimeout(function() {
         entry.timedOut = true;
         entry.abort();
@@ -38,9 +49,13 @@ EM_JS(int, rb_fetch_start, (const char* address, int timeoutMs, int maxBytes), {
         finish(true, "");
     }
     try {
-        fetch(UTF8ToString(address), {signal: controller ? controller.signal : undefined, redirect: 'follow',
-                                      credentials: 'omit', cache: 'no-store'})
+        // A browser follows up to twenty redirects and, asked not to, shows none of their targets:
+        // a redirect is not followed at all, well within the three the desktop follows.
+        fetch(url, {signal: controller ? controller.signal : undefined, redirect: 'manual',
+                    credentials: 'omit', cache: 'no-store'})
             .then(function(response) {
+                if (response.type === 'opaqueredirect' || (response.status >= 300 && response.status <= 399))
+                    return finish(false, 'redirected; a redirect is not followed');
                 entry.status = response.status;
                 var announced = Number(response.headers.get('content-length') || 0);
                 if (announced > maxBytes) {
