@@ -16,7 +16,6 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_system.h"
-#include "platform/render/render_target.h"
 #include "services/game_master.h"
 #include "state_file.h"
 #include "ui_locator.h"
@@ -180,11 +179,9 @@ EMSCRIPTEN_KEEPALIVE const char* ringblade_web_object_screen_rect(const char* pa
     if (!h.session || !path) return scratch().c_str();
     const auto centre = uiObjectScreenCentre(path);
     if (!centre) return scratch().c_str();
-    int pointsW = 0, pointsH = 0;
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
     SDL_GetWindowSize(h.window, &pointsW, &pointsH);
-    // The drawing's size, whether the GPU or the game's own rasterizer makes it.
-    const engine::RenderTarget* target = h.session->engine().system<engine::RenderSystem>().target();
-    const int pixelsW = target ? target->width() : 0, pixelsH = target ? target->height() : 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(h.window), &pixelsW, &pixelsH);
     const float sx = pixelsW > 0 ? float(pointsW) / float(pixelsW) : 1.0f;
     const float sy = pixelsH > 0 ? float(pointsH) / float(pixelsH) : 1.0f;
     char buffer[96];

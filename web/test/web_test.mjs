@@ -243,41 +243,6 @@ function chromiumPath() {
   }
 }
 
-// Game frames a wall-clock second over a few seconds of the running page.
-async function gameFramesPerSecond(page, seconds) {
-  const before = await stateOf(page), started = Date.now();
-  await sleep(seconds * 1000);
-  const after = await stateOf(page);
-  return Math.round((after.frames - before.frames) / ((Date.now() - started) / 1000));
-}
-
-// A big phone (390 x 844 CSS pixels at 3 x) on the home screen: the game frames it holds, as it
-// is and with the CPU slowed four times, and how soon the first frame shows, on the first visit
-// and on a reload.
-async function bigPhoneSpeed(browser, url) {
-  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true,
-                                            hasTouch: true});
-  try {
-    const page = await context.newPage();
-    await page.goto(url);
-    const cold = await firstFrame(page);
-    await page.reload();
-    const warm = await firstFrame(page);
-    await sleep(1000);
-    const framesPerSecond = await gameFramesPerSecond(page, 4);
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
-    await sleep(500);
-    const throttled4xFramesPerSecond = await gameFramesPerSecond(page, 4);
-    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
-    const ownRasterizer = (await stateOf(page)).log.some((l) => l.includes('draws with its own rasterizer'));
-    return {firstFrameMs: Math.round(cold.at), warmFirstFrameMs: Math.round(warm.at), framesPerSecond,
-            throttled4xFramesPerSecond, ownRasterizer};
-  } finally {
-    await context.close();
-  }
-}
-
 async function main() {
   const executablePath = chromiumPath();
   must('chromium is on PATH', executablePath, executablePath || 'not found');
@@ -290,11 +255,6 @@ async function main() {
   const url = `http://127.0.0.1:${server.port}/`;
   const report = {url, viewport: PHONE};
   try {
-    report.bigPhone = await bigPhoneSpeed(browser, url);
-    console.log(`web: 390x844 @3: ${report.bigPhone.framesPerSecond} game frames a second, ` +
-                `${report.bigPhone.throttled4xFramesPerSecond} with the CPU slowed 4 x; first frame ` +
-                `${report.bigPhone.firstFrameMs} ms cold, ${report.bigPhone.warmFirstFrameMs} ms warm` +
-                (report.bigPhone.ownRasterizer ? ' (the game\'s own rasterizer)' : ' (WebGL)'));
     const context = await browser.newContext({viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
     await context.addInitScript(([key, coins]) => {
       if (localStorage.getItem(key) === null) localStorage.setItem(key, 'i:' + coins);

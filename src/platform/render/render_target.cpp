@@ -7,28 +7,6 @@
 #include "platform/core/log.h"
 #include "platform/render/render_backend.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-
-// Whether the page's WebGL is itself a software renderer (Chromium's SwiftShader on a machine
-// without a usable GPU), asked of a canvas of its own: the game's canvas can hold only the one
-// kind of context it is given first.
-EM_JS(int, ringblade_webgl_is_software, (), {
-    try {
-        const canvas = document.createElement('canvas');
-        const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
-        if (!gl) return 0;
-        const info = gl.getExtension('WEBGL_debug_renderer_info');
-        const name = String(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER));
-        const lose = gl.getExtension('WEBGL_lose_context');
-        if (lose) lose.loseContext();
-        return /SwiftShader|llvmpipe|softpipe|swrast|Software/i.test(name) ? 1 : 0;
-    } catch (e) {
-        return 0;
-    }
-});
-#endif
-
 namespace engine {
 namespace {
 // An upload unused for this many frames is freed; a texture that comes back is uploaded again.
@@ -89,14 +67,7 @@ std::unique_ptr<RenderTarget> RenderTarget::createWindowTarget(void* sdlWindow, 
     }
     auto backend = std::make_unique<Backend>();
     backend->window = window;
-    std::string choice = rendererChoice();
-#if defined(__EMSCRIPTEN__)
-    // The browser's own software WebGL is found out before SDL takes the canvas for it.
-    if (choice.empty() && ringblade_webgl_is_software()) {
-        choice = "raster";
-        DebugLog::log("The browser's WebGL is a software renderer: the game draws with its own rasterizer");
-    }
-#endif
+    const std::string choice = rendererChoice();
     if (choice != "raster") {
         const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
