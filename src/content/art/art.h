@@ -257,7 +257,7 @@ EffectArt attachCoinArrivalArt(engine::GameObject& uiObject);
 inline constexpr float kTimingOuterRadius = 2.2f;
 inline constexpr float kTimingInnerRadius = 0.7f;
 /// Radius of the aim ring and the lit mark, drawn around the face rather than over it.
-inline constexpr float kTimingFaceRingRadius = kFaceRadius + 0.12f;
+inline constexpr float kTimingFaceRingRadius = kFaceRadius + 0.2f;
 void attachTimingOuterRingArt(engine::GameObject& ring);
 void attachTimingOutlineArt(engine::GameObject& outline);
 void attachTimingInnerCircleArt(engine::GameObject& inner);
