@@ -283,7 +283,6 @@ void BM_GameFrameBesideBareStep(benchmark::State& state) {
     state.counters["game_fixtures"] = double(e->system<engine::PhysicsSystem>().fixtureCount());
     state.counters["bare_fixtures"] = bare.fixtureCount();
     e.reset();
-    engine::Preferences::install(nullptr);
 }
 BENCHMARK(BM_GameFrameBesideBareStep)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -321,7 +320,6 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     state.counters["draw_calls_per_frame"] = drawCalls;
     state.counters["triangles_per_frame"] = triangles;
     e.reset();
-    engine::Preferences::install(nullptr);
 }
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -348,7 +346,6 @@ void BM_AutoplayGameSecondsPerSecond(benchmark::State& state) {
         overBox2d.push_back(box2d > 0 ? wall / box2d : 0);
         state.counters["stage"] = GameManager::Stage();
         e.reset();
-        engine::Preferences::install(nullptr);
     }
     state.counters["game_s_per_s_median"] = median(rates);
     state.counters["over_box2d_median"] = median(overBox2d);
