@@ -16,7 +16,6 @@
 #include "input_script.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_target.h"
-#include "platform/store/preferences.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -87,7 +86,6 @@ void BM_RenderScreen(benchmark::State& state) {
             session->finish();
         }
     }
-    Preferences::install(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir, ignored);
 }
