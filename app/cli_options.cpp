@@ -34,6 +34,18 @@ bool parseScreenshot(const std::string& text, CliOptions::Screenshot& out) {
     return true;
 }
 
+bool parseDate(const std::string& text) {
+    static const int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    unsigned long long year = 0, month = 0, day = 0;
+    if (!parseUnsigned(text.substr(0, 4), year) || !parseUnsigned(text.substr(5, 2), month) ||
+        !parseUnsigned(text.substr(8, 2), day))
+        return false;
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > (unsigned long long)kDaysInMonth[month - 1]) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return !(month == 2 && day == 29 && !leap);
+}
+
 bool parseWindowSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');
     unsigned long long a = 0, b = 0;
@@ -71,7 +83,7 @@ std::string cliUsage() {
            "                 [--run-for S] [--script FILE] [--state-out FILE] [--screenshot T:FILE]...\n"
            "                 [--autoplay [perfect|human|masher]] [--skill S] [--start-stage N] [--record FILE]\n"
            "                 [--window WxH] [--export-sounds DIR] [--ads MODE]\n"
-           "                 [--assets-dir DIR]\n"
+           "                 [--assets-dir DIR] [--replay CODE|@FILE] [--record-code FILE] [--date YYYY-MM-DD]\n"
            "  --headless         run without a window at a fixed step, as fast as possible\n"
            "  --scene NAME       first scene (default: the game's first scene)\n"
            "  --data-dir DIR     where the player's data lives (default: $XDG_DATA_HOME/ringblade)\n"
@@ -91,6 +103,9 @@ std::string cliUsage() {
            "  --start-stage N    start the run at stage N (5 is the first boss)\n"
            "  --record FILE      in the window: write the run's taps and back presses as a script\n"
            "                     that replays it with --headless --script FILE and the seed it names\n"
+           "  --replay CODE     headless: play the run a replay code holds (@FILE: the code in FILE) to its end\n"
+           "  --record-code F   write the run's replay code to F when it ends\n"
+           "  --date D          the local date (YYYY-MM-DD) the run takes as today\n"
            "  --window WxH       window size in pixels (default 540x960); headless, the screen's size:\n"
            "                     screenshots are drawn at it and script taps are its pixels\n"
            "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n"
@@ -137,6 +152,17 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             options.startStage = int(stage);
         } else if (flag == "--record") {
             if (!value(options.recordPath)) return std::nullopt;
+        } else if (flag == "--replay") {
+            if (!value(v)) return std::nullopt;
+            options.replayCode = v;
+        } else if (flag == "--record-code") {
+            if (!value(options.recordCodePath)) return std::nullopt;
+        } else if (flag == "--date") {
+            if (!value(options.date)) return std::nullopt;
+            if (!parseDate(options.date)) {
+                error = "--date needs a date as YYYY-MM-DD (for example 2027-01-04), got '" + options.date + "'";
+                return std::nullopt;
+            }
         } else if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--scene") {
@@ -200,6 +226,10 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             error = "unknown flag '" + flag + "'";
             return std::nullopt;
         }
+    }
+    if (options.replayCode && !options.headless) {
+        error = "--replay plays a code headless: add --headless";
+        return std::nullopt;
     }
     std::string runError;
     if (options.runForSeconds && !runFrameCount(*options.runForSeconds, options.stepSeconds, runError)) {

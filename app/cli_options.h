@@ -32,6 +32,9 @@ struct CliOptions {
     int windowWidth = 540;
     int windowHeight = 960;
     bool windowSizeGiven = false;   // headless: --window sets the screen (taps, screenshots)
+    std::optional<std::string> replayCode;  // --replay: a replay code, or @FILE holding one
+    std::string recordCodePath;     // --record-code: the run's replay code is written here
+    std::string date;               // --date YYYY-MM-DD: the local date the run takes as today
 };
 
 /// The longest headless run, in frames, and the longest game time a flag or script may name,

@@ -18,6 +18,7 @@
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "replay_run.h"
 #include "run_summary.h"
 #include "screenshots.h"
 #include "state_file.h"
@@ -75,10 +76,21 @@ double runSeconds(const CliOptions& options, const std::vector<ScriptCommand>& c
 
 }  // namespace
 
-int runHeadless(const CliOptions& options) {
+int runHeadless(const CliOptions& given) {
     StopSignals signals;
     std::vector<ScriptCommand> commands;
-    if (!options.scriptPath.empty() && !loadScript(options.scriptPath, commands)) return 2;
+    CliOptions options = given;
+    if (given.replayCode) {
+        std::string error;
+        std::optional<CliOptions> replay = replayRunOptions(given, commands, error);
+        if (!replay) {
+            std::fprintf(stderr, "ringblade: %s\n", error.c_str());
+            return 2;
+        }
+        options = std::move(*replay);
+    } else if (!options.scriptPath.empty() && !loadScript(options.scriptPath, commands)) {
+        return 2;
+    }
 
     const double seconds = runSeconds(options, commands);
     std::string runError;
@@ -116,6 +128,7 @@ int runHeadless(const CliOptions& options) {
 
     std::unique_ptr<InputRecorder> recorder = session.openRecorder(options);
     if (!options.recordPath.empty() && !recorder) return 1;
+    std::unique_ptr<ReplayCodeRecorder> codeRecorder = openReplayCodeRecorder(options, session.seed());
 
     const int64_t frameLimit = *frames;
     ScriptPlayer script(std::move(commands), options.scriptPath);
@@ -128,6 +141,7 @@ int runHeadless(const CliOptions& options) {
             break;
         }
         if (recorder) recorder->capture(engine);
+        if (codeRecorder) codeRecorder->capture(engine);
         session.frame();
         if (!screenshots.captureDue(engine)) status = 1;
         if (session.quitRequested()) break;
@@ -138,6 +152,10 @@ int runHeadless(const CliOptions& options) {
     }
     if (recorder && !recorder->finish(engine)) {
         std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
+        if (status == 0) status = 1;
+    }
+    if (codeRecorder && !codeRecorder->finish(engine)) {
+        std::fprintf(stderr, "ringblade: %s\n", codeRecorder->error().c_str());
         if (status == 0) status = 1;
     }
     session.finish();

@@ -1,16 +1,11 @@
 #include "input_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <cmath>
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/files/regular_file.h"
 #include "ui_locator.h"
 
 namespace {
@@ -168,36 +163,8 @@ void ScriptPlayer::feed(engine::Engine& engine) {
 }
 
 std::optional<std::string> readScriptFile(const std::string& path, std::string& error) {
-    auto refuse = [&](const std::string& why) {
-        error = "cannot read the script file '" + path + "': " + why;
-        return std::nullopt;
-    };
-    // Non-blocking: a named pipe must not hold the run up before it is refused.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return refuse(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return refuse(std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) return refuse(S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
-    if (size_t(info.st_size) > kMaxScriptBytes)
-        return refuse("it is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return refuse(std::strerror(errno));
-        }
-        if (got == 0) break;
-        text.append(buffer, size_t(got));
-        if (text.size() > kMaxScriptBytes)
-            return refuse("it is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
-    }
-    // A file that says it is empty but reads otherwise is a view of the system, not a script.
-    if (info.st_size == 0 && !text.empty()) return refuse("it is not a regular file");
+    std::string why;
+    std::optional<std::string> text = engine::readRegularFile(path, kMaxScriptBytes, why);
+    if (!text) error = "cannot read the script file '" + path + "': " + why;
     return text;
 }

@@ -6,6 +6,7 @@
 #include "content/sound_bank.h"
 #include "headless_host.h"
 #include "output_targets.h"
+#include "platform/core/context.h"
 #include "window_host.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ringblade: %s\n", problem.c_str());
         return 2;
     }
-    if (!options->exportSoundsDir.empty()) return exportSoundBank(options->exportSoundsDir) ? 0 : 1;
+    if (!options->exportSoundsDir.empty()) {
+        engine::StandAloneContext context;  // the sounds are made and written without a game
+        return exportSoundBank(options->exportSoundsDir) ? 0 : 1;
+    }
     return options->headless ? runHeadless(*options) : runInWindow(*options);
 }

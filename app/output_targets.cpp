@@ -21,6 +21,8 @@ std::string outputTargetsProblem(const CliOptions& options) {
     std::string problem;
     if (!options.stateOutPath.empty()) problem = problemWith("the state file", options.stateOutPath);
     if (problem.empty() && !options.recordPath.empty()) problem = problemWith("the recording", options.recordPath);
+    if (problem.empty() && !options.recordCodePath.empty())
+        problem = problemWith("the replay code", options.recordCodePath);
     for (const auto& shot : options.screenshots)
         if (problem.empty()) problem = problemWith("the screenshot", shot.path);
     const std::string dataFolder = engine::chooseDataFolder(engine::DataFolderSources::fromEnvironment(options.dataDir));

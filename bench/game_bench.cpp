@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "gameplay/knife.h"
 #include "platform/sdk/analytics_sdk.h"
 #include "platform/app/app_services.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
@@ -147,7 +149,9 @@ BENCHMARK(BM_AutoplayRun20Stages)->Unit(benchmark::kSecond)->Iterations(1);
 
 /// The world a busy normal stage means, built bare in Box2D: one turning ring body whose six
 /// segments are three convex pieces each, the stuck knives as boxes of that body, the face's
-/// circle, and one knife in flight. The floor under the cost of the game's physics.
+/// circle, and one knife always in flight. A yardstick for the game's physics, not a floor under
+/// it: while nothing flies the game leaves the ring out of Box2D's broad phase, and its whole
+/// frame can then cost less than this bare step.
 struct MinimalStageWorld {
     static constexpr int kSegments = 6;
     static constexpr int kPiecesPerSegment = 3;
@@ -239,7 +243,7 @@ std::unique_ptr<engine::Engine> busyStage() {
 
 // The game's frame of the busy stage beside a bare Box2D step of the minimal world that means
 // the same, in turns of 100 frames each, in one run. "ratio" is the median game frame over the
-// median bare step: the game's own cost on top of its physics floor. With argument 1 a body
+// median bare step: the game's frame measured against its physics yardstick. With argument 1 a body
 // flies in the game's world as the bare world's knife does (far from the ring, so the stage stays
 // as it is): the ring is then in the broad phase, which it leaves while nothing is in flight.
 void BM_GameFrameBesideBareStep(benchmark::State& state) {
@@ -279,7 +283,6 @@ void BM_GameFrameBesideBareStep(benchmark::State& state) {
     state.counters["game_fixtures"] = double(e->system<engine::PhysicsSystem>().fixtureCount());
     state.counters["bare_fixtures"] = bare.fixtureCount();
     e.reset();
-    engine::Preferences::install(nullptr);
 }
 BENCHMARK(BM_GameFrameBesideBareStep)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
@@ -317,30 +320,85 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     state.counters["draw_calls_per_frame"] = drawCalls;
     state.counters["triangles_per_frame"] = triangles;
     e.reset();
-    engine::Preferences::install(nullptr);
 }
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Autoplay for a fixed stretch of game time, seed 1, as the command line runs it: game seconds per
-// wall second (the run's outcome is the same as the program's own --autoplay run).
+// Autoplay for a fixed stretch of game time, seed 1, as `--headless --autoplay` runs it (no sound
+// mixed: a headless run has no device): game seconds per wall second, and "over_box2d", the run's
+// wall time over the time its own Box2D steps took (the rest is the game, the bot and the engine).
+// The run's outcome is the program's own.
 void BM_AutoplayGameSecondsPerSecond(benchmark::State& state) {
     const double gameSeconds = double(state.range(0));
-    std::vector<double> rates;
+    std::vector<double> rates, overBox2d;
     for (auto _ : state) {
         auto e = startGameScene(1, 1);
+        e->system<engine::AudioMixer>().mixSamples = false;
+        engine::PhysicsSystem& physics = e->system<engine::PhysicsSystem>();
+        physics.setTimesBox2dSteps(true);
         installAutoplay(*e);
         const int64_t frames = std::llround(gameSeconds / kStepSeconds);
+        const double box2dBefore = physics.box2dStepSeconds();
         const auto started = std::chrono::steady_clock::now();
         for (int64_t i = 0; i < frames; ++i) e->step();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double box2d = physics.box2dStepSeconds() - box2dBefore;
         rates.push_back(gameSeconds / wall);
+        overBox2d.push_back(box2d > 0 ? wall / box2d : 0);
         state.counters["stage"] = GameManager::Stage();
         e.reset();
-        engine::Preferences::install(nullptr);
     }
     state.counters["game_s_per_s_median"] = median(rates);
+    state.counters["over_box2d_median"] = median(overBox2d);
 }
 BENCHMARK(BM_AutoplayGameSecondsPerSecond)->Arg(600)->Iterations(5)->Unit(benchmark::kSecond);
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+/// CPU seconds of this thread for this many game seconds of the engine's autoplay (CPU rather
+/// than wall time: on a shared machine the wall clock also counts the other programs).
+double timedAutoplaySeconds(engine::Engine& e, double gameSeconds) {
+    const int64_t frames = std::llround(gameSeconds / kStepSeconds);
+    const double started = threadCpuSeconds();
+    for (int64_t i = 0; i < frames; ++i) e.step();
+    return threadCpuSeconds() - started;
+}
+
+// A long session does not slow down: 1,200 game seconds of autoplay after 9,600 in the same
+// engine, beside the same 1,200 s in a fresh engine started at the stage the long one had reached,
+// in CPU seconds. "late_over_fresh" is the median of the two times' ratio (1 when nothing piles
+// up per stage).
+void BM_AutoplayLateInALongSession(benchmark::State& state) {
+    constexpr double kPlayedBefore = 9600, kTimed = 1200;
+    std::vector<double> late, fresh, ratios;
+    int stage = 0;
+    for (auto _ : state) {
+        auto e = startGameScene(1, 1);
+        e->system<engine::AudioMixer>().mixSamples = false;
+        installAutoplay(*e);
+        for (int64_t i = 0, frames = std::llround(kPlayedBefore / kStepSeconds); i < frames; ++i) e->step();
+        stage = GameManager::Stage();
+        late.push_back(timedAutoplaySeconds(*e, kTimed));
+        e.reset();
+        engine::Preferences::install(nullptr);
+
+        auto started = startGameScene(stage, 1);
+        started->system<engine::AudioMixer>().mixSamples = false;
+        installAutoplay(*started);
+        fresh.push_back(timedAutoplaySeconds(*started, kTimed));
+        started.reset();
+        engine::Preferences::install(nullptr);
+        ratios.push_back(late.back() / fresh.back());
+    }
+    state.counters["late_s"] = median(late);
+    state.counters["fresh_s"] = median(fresh);
+    state.counters["late_over_fresh"] = median(ratios);
+    state.counters["stage_after_9600_s"] = stage;
+}
+BENCHMARK(BM_AutoplayLateInALongSession)->Iterations(3)->Unit(benchmark::kSecond);
 
 /// Runs the program with these arguments and returns its CPU seconds (user + system, every
 /// thread) and wall seconds; negative when it could not be run or failed.

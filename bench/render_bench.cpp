@@ -217,7 +217,6 @@ void renderGameFrames(benchmark::State& state, int width, int height, int stage,
     state.counters["pixels_filled"] = double(after.pixelsFilled - before.pixelsFilled) / n;
     render.detachTarget();
     e.reset();
-    Preferences::install(nullptr);
 }
 void BM_RenderGameFrame(benchmark::State& state) {
     // The third argument draws as for a GPU: static shape lists as baked images.

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "frontend/general_function.h"
+#include "platform/core/context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::StandAloneContext context;  // each input starts from nothing
     const std::string body(reinterpret_cast<const char*>(data), size);
     const bool korea = GeneralFunction::IsKoreanRegionAnswer(body);
     // Korea needs the two letters in the body, at the least.

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "input_script.h"
+#include "platform/core/context.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::StandAloneContext context;  // each input starts from nothing
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     const auto commands = parseInputScript(text, "fuzz.script", error);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/context.h"
 #include "state_file.h"
 
 namespace {
@@ -25,6 +26,7 @@ const std::string& scratchFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::StandAloneContext context;  // each input starts from nothing
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     nlohmann::json state;
     nlohmann::json prefs = nlohmann::json::object();

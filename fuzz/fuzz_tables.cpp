@@ -11,6 +11,7 @@
 #include "content/tables/maker_table.h"
 #include "content/tables/protector_table.h"
 #include "content/tables/rotation_table.h"
+#include "platform/core/context.h"
 
 namespace {
 const std::string& scratchFile() {
@@ -25,6 +26,7 @@ const std::string& scratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::StandAloneContext context;  // each input starts from nothing
     const std::string& path = scratchFile();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;

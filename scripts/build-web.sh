@@ -20,6 +20,10 @@ site="$build/site"
 rm -rf "$site"
 mkdir -p "$site/icons"
 cp "$build/game.js" "$build/game.wasm" "$build/game.data" "$site/"
+# The packer names game.data by a random identifier that nothing reads back (no package cache is
+# kept): named by its contents instead, two builds of one commit give the same game.js.
+data_id=$(sha256sum "$site/game.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
+sed -i -E "s/\"package_uuid\":\"[0-9a-f-]+\"/\"package_uuid\":\"$data_id\"/" "$site/game.js"
 cp web/page/index.html web/page/manifest.webmanifest "$site/"
 # The icons are the game's own art, drawn once by scripts/web/make-icons.sh and kept in the tree.
 cp web/page/icons/icon-192.png web/page/icons/icon-512.png web/page/icons/icon-maskable-512.png "$site/icons/"

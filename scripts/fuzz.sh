@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-15}"
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(tables script state_file region_answer)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(tables script state_file region_answer replay_code)
 RINGBLADE_EXTRA_PACKAGES="clang libclang-rt-14-dev ccache" scripts/setup.sh
 launcher=()
 if command -v ccache >/dev/null; then

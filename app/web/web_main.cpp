@@ -15,7 +15,6 @@
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/render/render_system.h"
 #include "services/game_master.h"
 #include "state_file.h"
@@ -195,7 +194,6 @@ EMSCRIPTEN_KEEPALIVE const char* ringblade_web_object_screen_rect(const char* pa
 
 int main() {
     ringblade_keep_sdl_helpers();
-    engine::DebugLog::setEcho(true);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "ringblade: SDL did not start (%s)\n", SDL_GetError());
         return 1;

@@ -13,7 +13,9 @@ if [ -z "$sdl_version" ] || [ -z "$box2d_version" ]; then
   echo "build-deps: apt knows no source package of libsdl2 or box2d (run scripts/setup-web.sh)" >&2
   exit 1
 fi
-key="emcc-$emcc_version-sdl2-$sdl_version-box2d-$box2d_version"
+# The recipe's own version: bump it when the way the libraries are built changes.
+recipe=2
+key="emcc-$emcc_version-sdl2-$sdl_version-box2d-$box2d_version-r$recipe"
 prefix="$cache_root/$key/prefix"
 stamp="$cache_root/$key/done"
 mkdir -p "$cache_root/$key"
@@ -27,6 +29,11 @@ work="$cache_root/$key/work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 jobs=$(nproc)
+# The sources' folder names itself in the libraries (SDL's asserts carry their file): mapped to a
+# fixed name, the libraries and so the site are the same bytes whatever the cache folder.
+# CMake may hand the compiler the sources' path from the build folder ("../libsdl2-..."), so
+# that form is mapped as well.
+prefix_map="-ffile-prefix-map=$work=/deps -ffile-prefix-map=..=/deps"
 (
   cd "$work"
   echo "build-deps: fetching sources of libsdl2 $sdl_version and box2d $box2d_version" >&2
@@ -41,7 +48,7 @@ fi
 
 echo "build-deps: building SDL2 with emscripten (a few minutes, once)" >&2
 emcmake cmake -S "$sdl_src" -B "$work/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$prefix_map" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL2_DISABLE_SDL2MAIN=ON >"$work/sdl-configure.log" 2>&1 ||
   { tail -30 "$work/sdl-configure.log" >&2; exit 1; }
 cmake --build "$work/sdl-build" -j "$jobs" >"$work/sdl-build.log" 2>&1 ||
@@ -50,7 +57,7 @@ cmake --install "$work/sdl-build" >/dev/null
 
 echo "build-deps: building Box2D with emscripten" >&2
 emcmake cmake -S "$box2d_src" -B "$work/box2d-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_CXX_FLAGS="$prefix_map" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
   -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF >"$work/box2d-configure.log" 2>&1 ||
   { tail -30 "$work/box2d-configure.log" >&2; exit 1; }
 cmake --build "$work/box2d-build" -j "$jobs" >"$work/box2d-build.log" 2>&1 ||

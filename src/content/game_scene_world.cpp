@@ -95,7 +95,9 @@ void buildEffects(GamePlayManager& controller) {
     controller.NinCharAniName = praise.NinCharAniName;
     controller.NotPerfectAniName = praise.NotPerfectAniName;
 
-    const art::EffectArt gameOver = hiddenEffect("GameOverEffect", kViewCentre, art::attachGameOverArt);
+    const art::EffectArt gameOver = hiddenEffect("GameOverEffect", kViewCentre, [](engine::GameObject& effect) {
+        return art::attachGameOverArt(effect, {kFaceCentre.x - kViewCentre.x, kFaceCentre.y - kViewCentre.y});
+    });
     controller.PreGameOverAnimation = worldSkeleton(gameOver);
     controller.GameOverAniName = gameOver.animationName;
 }

@@ -24,6 +24,16 @@
 
 namespace content {
 namespace {
+
+/// Keeps an object a fixed screen offset from its parent however the parent turns.
+class ScreenOffsetFromParent : public engine::Component {
+public:
+    engine::Vec3 offset{};
+    void lateUpdate() override {
+        if (const engine::GameObject* parent = gameObject().parent())
+            gameObject().transform().setPosition(parent->transform().position() + offset);
+    }
+};
 using tables::RingDesign;
 using tables::SlotKind;
 
@@ -225,6 +235,7 @@ void addMarble(engine::GameObject& ringObject, const RingDesign& design, int ind
     sort.orderInLayer = 100;
     // The hint stays readable while the ring turns under it.
     hint.addComponent<FixRotation>().rotation = 0;
+    hint.addComponent<ScreenOffsetFromParent>().offset = {0, ring::kHitSignalOffset, 0};
     hint.setActive(false);
 
     auto& marble = object.addComponent<Marble>();

@@ -30,8 +30,9 @@ inline constexpr float kCoinCentreRadius = 2.4f;
 inline constexpr float kCoinTriggerRadius = 0.2f;
 /// Marbles are set into the rim and stand out of it.
 inline constexpr float kMarbleCentreRadius = 2.45f;
-/// The hint label floats this far beyond the marble's centre.
-inline constexpr float kHitSignalOffset = 0.6f;
+/// The hint label floats this far above the marble's centre on screen, clear of its glow,
+/// wherever the ring has turned the marble.
+inline constexpr float kHitSignalOffset = 0.72f;
 /// Alpha taken off the hint per 0.1 s: ceil(255 / 32) = 8 steps, a blink of 0.8 s.
 inline constexpr int kHitSignalFadeSteps = 32;
 /// Height of a built-in knife (the thrown knife's height) and how deep its point sits in the band.

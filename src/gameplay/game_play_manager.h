@@ -282,6 +282,7 @@ public:
 
 private:
     engine::Sequence GenerateKnifeSequence();
+    int knifeSupplySequence_ = 0;  // the sequence waiting to ready the next knife, if any
     /// Moves the new target to its place, then punches it; clears TargetMoving at the end.
     void BringTargetIn(engine::GameObject& targetRoot);
 };

@@ -240,7 +240,13 @@ void GamePlayManager::SetupHand() {
 
 // ---- the knife supply ----
 
-void GamePlayManager::GenerateKnife() { startSequence(GenerateKnifeSequence()); }
+void GamePlayManager::GenerateKnife() {
+    // A supply already waiting readies the next knife; a second one would only wait beside it, for
+    // ever when the stage ends with its knife still in the hand (one more every stage, each asked
+    // every frame whether the spawn point is empty).
+    if (knifeSupplySequence_ && engine::Engine::current().scheduler().isRunning(knifeSupplySequence_)) return;
+    knifeSupplySequence_ = startSequence(GenerateKnifeSequence());
+}
 
 engine::Sequence GamePlayManager::GenerateKnifeSequence() {
     const engine::Ref<engine::GameObject> spawnPoint = KnifeSpawnPoint;

@@ -31,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadFlags,
                                          BadFlagCase{{"--skill", "1.5"}, "--skill needs a number from 0 to 1"},
                                          BadFlagCase{{"--start-stage", "0"}, "--start-stage needs a stage from 1"},
                                          BadFlagCase{{"--start-stage", "five"}, "--start-stage needs a stage"},
-                                         BadFlagCase{{"--record"}, "missing value after --record"}));
+                                         BadFlagCase{{"--record"}, "missing value after --record"},
+                                         BadFlagCase{{"--date", "2027-02-29"}, "--date needs a date as YYYY-MM-DD"},
+                                         BadFlagCase{{"--date", "2027-1-4"}, "--date needs a date as YYYY-MM-DD"},
+                                         BadFlagCase{{"--replay", "abc"}, "--replay plays a code headless"}));
 
 TEST(Cli, AutoplayNamesItsPlayerOrDefaultsToThePerfectOne) {
     std::string error;

@@ -27,6 +27,7 @@
 
 #include "every_write.h"
 #include "foundation/game_manager.h"
+#include "platform/core/context.h"
 #include "platform/store/player_data_folder.h"
 #include "platform/store/preferences.h"
 
@@ -159,6 +160,7 @@ std::vector<std::string> movedAsideFiles(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::StandAloneContext context;  // the checks open the store without a game
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: ringblade_kill_test [--kills N] [--seed S] [--binary PATH] [--latest-ms MS] [--keep]\n"

@@ -420,6 +420,8 @@ async function main() {
     // Offline: the server is gone, and so is the region service; the game still loads and plays.
     await regionService(false);
     await server.stop();
+    // The browser knows it is offline (navigator.onLine is false): the game asks nothing.
+    await context.setOffline(true);
     expectOffline = true;
     await page.reload();
     const offline = await firstFrame(page);
@@ -432,8 +434,10 @@ async function main() {
     const offlineState = await stateOf(page);
     await shot(page, 'offline-play');
     check('offline, thrown knives clear the first stage', offlineState.stage >= 2, `stage ${offlineState.stage}`);
-    check('offline, the region check fails and play goes on', offlineState.log.some((l) => l.startsWith('Region check failed')),
+    check('offline, the region check asks nothing and play goes on',
+          offlineState.log.some((l) => l.startsWith('Region check failed: not requested: the browser is offline')),
           offlineState.log.filter((l) => l.startsWith('Region')).join('; '));
+    await context.setOffline(false);
     await regionService(true);
     expectOffline = false;
 

@@ -223,6 +223,9 @@ PraiseArt attachPraiseArt(engine::GameObject& effect);
 /// Game-over crack, "crack", 0.9 s: the screen cracks from the origin, a red vignette rises.
 /// Made for an object at the view's centre, covering the 9 x 16 view; holds its last frame.
 EffectArt attachGameOverArt(engine::GameObject& effect);
+/// The same with the face faceOffset away from the effect's centre (the view's centre): the face
+/// cracks from its foot and shatters while the view flashes red.
+EffectArt attachGameOverArt(engine::GameObject& effect, engine::Vec2 faceOffset);
 /// Inner-mark hit of the second battle, "inner_hit", 0.45 s: a gold star burst.
 EffectArt attachInnerHitArt(engine::GameObject& effect);
 

@@ -2,10 +2,12 @@
 // bold words made from the UI font's glyph bitmaps.
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <map>
 #include <tuple>
 
 #include "content/art/art_kit.h"
+#include "platform/core/context.h"
 #include "platform/render/font.h"
 #include "platform/render/render_system.h"
 
@@ -153,11 +155,59 @@ engine::Texture bakeCentred(int width, int height, Vec2 localSize, std::function
     });
 }
 
-const engine::Texture& wordTexture(const std::string& text, const WordStyle& style) {
+namespace {
+
+/// The engine's baked words, least recently used first out once their pixels pass the cap: the
+/// countdown and praise words come back every stage, other texts (any number) may come once.
+class WordTextures {
+public:
     using Key = std::tuple<std::string, uint32_t, uint32_t, uint32_t>;
-    static std::map<Key, engine::Texture> cache;
-    const Key key{text, style.top.toHex(), style.bottom.toHex(), style.outline.toHex()};
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    /// The word baked for key, or an empty texture; a found word becomes the most recent.
+    engine::Texture find(const Key& key) {
+        const auto it = entries_.find(key);
+        if (it == entries_.end()) return {};
+        recent_.splice(recent_.begin(), recent_, it->second.place);
+        return it->second.texture;
+    }
+
+    engine::Texture add(const Key& key, engine::Texture texture) {
+        recent_.push_front(key);
+        entries_[key] = {texture, recent_.begin()};
+        bytes_ += bytesOf(texture);
+        while (bytes_ > kWordCacheBytes && recent_.size() > 1) {
+            const auto oldest = entries_.find(recent_.back());
+            bytes_ -= bytesOf(oldest->second.texture);
+            entries_.erase(oldest);
+            recent_.pop_back();
+        }
+        return texture;
+    }
+
+    size_t bytes() const { return bytes_; }
+    size_t count() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        engine::Texture texture;
+        std::list<Key>::iterator place;
+    };
+    static size_t bytesOf(const engine::Texture& t) { return size_t(t.width()) * size_t(t.height()) * 4; }
+
+    std::map<Key, Entry> entries_;
+    std::list<Key> recent_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace
+
+size_t wordCacheBytes() { return engine::context().get<WordTextures>().bytes(); }
+size_t wordCacheCount() { return engine::context().get<WordTextures>().count(); }
+
+engine::Texture wordTexture(const std::string& text, const WordStyle& style) {
+    WordTextures& cache = engine::context().get<WordTextures>();
+    const WordTextures::Key key{text, style.top.toHex(), style.bottom.toHex(), style.outline.toHex()};
+    if (engine::Texture known = cache.find(key)) return known;
 
     constexpr float kPixelSize = 96;
     constexpr int kOutline = 9, kShadow = 7;
@@ -188,12 +238,12 @@ const engine::Texture& wordTexture(const std::string& text, const WordStyle& sty
             p[2] = uint8_t(clamp01(c.b) * 255 + 0.5f);
             p[3] = uint8_t(clamp01(outA) * 255 + 0.5f);
         }
-    return cache.emplace(key, engine::RenderSystem::createTexture(glyphs.w, glyphs.h, std::move(rgba))).first->second;
+    return cache.add(key, engine::RenderSystem::createTexture(glyphs.w, glyphs.h, std::move(rgba)));
 }
 
 void drawWord(engine::ShapeCanvas& c, const std::string& text, Vec2 centre, float height, const WordStyle& style,
               float rotationDeg, Color tint) {
-    const engine::Texture& tex = wordTexture(text, style);
+    const engine::Texture tex = wordTexture(text, style);
     if (!tex.valid() || tex.height() == 0) return;
     const float w = height * float(tex.width()) / float(tex.height());
     const Vec2 hx = rotate({w * 0.5f, 0}, rotationDeg), hy = rotate({0, height * 0.5f}, rotationDeg);

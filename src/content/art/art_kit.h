@@ -145,8 +145,13 @@ struct WordStyle {
     engine::Color bottom = palette::kGold;
     engine::Color outline = palette::kInk;
 };
-/// The word as a texture (cached per text and style). Its aspect is width / height.
-const engine::Texture& wordTexture(const std::string& text, const WordStyle& style);
+/// The word as a texture, kept per text and style in the engine's context. Its aspect is width / height.
+engine::Texture wordTexture(const std::string& text, const WordStyle& style);
+/// The baked words' pixels are kept to this many bytes (RGBA), the least recently drawn going first.
+inline constexpr size_t kWordCacheBytes = size_t(8) << 20;
+/// What the context's baked words hold now: their RGBA bytes and how many.
+size_t wordCacheBytes();
+size_t wordCacheCount();
 /// Draws a word centred at centre, height local units tall (width follows the aspect).
 void drawWord(engine::ShapeCanvas& c, const std::string& text, engine::Vec2 centre, float height,
               const WordStyle& style, float rotationDeg = 0, engine::Color tint = engine::Color::white());

@@ -6,6 +6,7 @@
 
 #include "content/art/art.h"
 #include "content/art/art_kit.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/render/render_particles.h"
 
@@ -105,9 +106,15 @@ engine::ParticleEmitter& burst(engine::GameObject& object, engine::ParticleEmitt
 
 }  // namespace
 
+namespace {
+/// The engine's baked logs, one per look.
+struct LogTextures {
+    std::array<engine::Texture, 3> made;
+};
+}  // namespace
+
 const engine::Texture& logTexture(LogLook look) {
-    static std::array<engine::Texture, 3> made;
-    engine::Texture& texture = made[size_t(look)];
+    engine::Texture& texture = engine::context().get<LogTextures>().made[size_t(look)];
     if (!texture.valid()) {
         const float extent = (kLogRadius + kLogMargin) * 2;
         texture = kit::bakeCentred(kLogPixels, kLogPixels, {extent, extent}, [look](ShapeCanvas& c) { drawLog(c, look); });

@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "content/art/art_kit.h"
 #include "platform/render/render_skeleton.h"
@@ -111,40 +112,81 @@ void drawGood(ShapeCanvas& c, float t) {
     drawPraise(c, t, "GOOD", {palette::kWhite, Color::hex(0x3ab0ffff), palette::kInk}, false);
 }
 
-// ---- the run fails: cracks spread from the contact ----
+// ---- the run fails: the face cracks from the ring's foot and shatters ----
 constexpr double kCrackSeconds = 0.9;
+constexpr float kShatterStart = 0.28f;
 /// The red wash over the whole screen as the run fails.
 Color crackWash(float t) {
     const float flash = t < 0.08f ? t / 0.08f : 1 - 0.5f * kit::progress(0.08f, 0.4f, t);
     return Color{0.9f, 0.1f, 0.15f, 0.28f * flash};
 }
 
-void drawCrack(ShapeCanvas& c, float t) {
+/// A jagged crack across the face from its foot: up to five kinks, stopping at the rim.
+std::vector<Vec2> crackLine(Vec2 face, Vec2 from, float dir, float length, uint32_t seed) {
+    std::vector<Vec2> line{from};
+    Vec2 p = from;
+    for (int k = 1; k <= 5; ++k) {
+        dir += kit::hashRange(seed + uint32_t(k), -16, 16);
+        const Vec2 next = p + kit::polar(length / 5, dir);
+        const Vec2 d = next - face;
+        if (std::sqrt(d.x * d.x + d.y * d.y) > kFaceRadius * 0.97f) break;
+        p = next;
+        line.push_back(p);
+    }
+    return line;
+}
+
+void drawBreak(ShapeCanvas& c, float t, Vec2 face) {
     const float u = kit::clamp01(t / float(kCrackSeconds));
-    c.rect({}, {9.4f, 16.4f}, Paint::solid(crackWash(t)));
-    // A dark red vignette rising round the edges.
+    // A red flash over the view and a dark red vignette rising round its edges.
+    const Vec2 view = Vec2{0, 0} - face;
+    c.rect(view, {9.4f, 16.4f}, Paint::solid(crackWash(t)));
     const float v = kit::smoothstep(0.0f, 0.6f, u);
     const Color edge{0.35f, 0.0f, 0.05f, 0.75f * v}, none{0.35f, 0.0f, 0.05f, 0};
-    c.rect({0, 7.2f}, {9.4f, 2.0f}, Paint::linear(edge, {0, 8.2f}, none, {0, 6.2f}));
-    c.rect({0, -7.2f}, {9.4f, 2.0f}, Paint::linear(edge, {0, -8.2f}, none, {0, -6.2f}));
-    c.rect({-4.0f, 0}, {1.6f, 16.4f}, Paint::linear(edge, {-4.7f, 0}, none, {-3.2f, 0}));
-    c.rect({4.0f, 0}, {1.6f, 16.4f}, Paint::linear(edge, {4.7f, 0}, none, {3.2f, 0}));
-    const float grow = kit::easeOutCubic(kit::progress(0, 0.25f, t));
+    c.rect(view + Vec2{0, 7.2f}, {9.4f, 2.0f}, Paint::linear(edge, view + Vec2{0, 8.2f}, none, view + Vec2{0, 6.2f}));
+    c.rect(view + Vec2{0, -7.2f}, {9.4f, 2.0f}, Paint::linear(edge, view + Vec2{0, -8.2f}, none, view + Vec2{0, -6.2f}));
+    c.rect(view + Vec2{-4.0f, 0}, {1.6f, 16.4f}, Paint::linear(edge, view + Vec2{-4.7f, 0}, none, view + Vec2{-3.2f, 0}));
+    c.rect(view + Vec2{4.0f, 0}, {1.6f, 16.4f}, Paint::linear(edge, view + Vec2{4.7f, 0}, none, view + Vec2{3.2f, 0}));
+
+    // Cracks run up the face from its foot, where the knives met, and stay once the shards fly.
+    const Vec2 foot = face + Vec2{0, -kFaceRadius * 0.45f};
+    const float grow = kit::easeOutCubic(kit::progress(0, 0.22f, t));
+    const float settle = 1 - 0.35f * kit::progress(kShatterStart, 0.9f, t);
     for (int i = 0; i < 7; ++i) {
         const uint32_t s = uint32_t(i) * 53 + 11;
-        float dir = 360.0f * float(i) / 7 + kit::hashRange(s, -20, 20);
-        const float length = kit::hashRange(s + 1, 2.5f, 5.0f) * grow;
-        std::vector<Vec2> line{{0, 0}};
-        Vec2 p{};
-        for (int k = 1; k <= 5; ++k) {
-            dir += kit::hashRange(s + 2 + uint32_t(k), -25, 25);
-            p = p + kit::polar(length / 5, dir);
-            line.push_back(p);
+        const float dir = -90 + 360.0f * float(i) / 7 + kit::hashRange(s, -14, 14);
+        const std::vector<Vec2> line = crackLine(face, foot, dir, kit::hashRange(s + 1, 1.3f, 2.4f) * grow, s);
+        if (line.size() < 2) continue;
+        c.stroke(line, false, 0.15f, kit::alpha(palette::kInk, 0.95f * settle));
+        c.stroke(line, false, 0.045f, Color{1, 0.95f, 0.9f, 0.9f * settle});
+        // One branch from its middle.
+        const Vec2 mid = line[line.size() / 2];
+        const std::vector<Vec2> branch = crackLine(face, mid, dir + kit::hashRange(s + 9, -70, 70), 0.9f * grow, s + 40);
+        if (branch.size() >= 2) {
+            c.stroke(branch, false, 0.09f, kit::alpha(palette::kInk, 0.9f * settle));
+            c.stroke(branch, false, 0.03f, Color{1, 0.95f, 0.9f, 0.8f * settle});
         }
-        c.stroke(line, false, 0.16f, kit::alpha(palette::kInk, 0.9f));
-        c.stroke(line, false, 0.06f, Color{1, 0.92f, 0.92f, 0.95f});
     }
-    flashStar(c, {}, kit::clamp01(t / 0.3f), 1.0f);
+    flashStar(c, foot, kit::clamp01(t / 0.3f), 0.9f);
+
+    // Then it shatters: a ring of light and inked shards bursting off the face and falling.
+    if (t < kShatterStart) return;
+    const float st = t - kShatterStart, su = kit::clamp01(st / float(kCrackSeconds - kShatterStart));
+    c.arc(face, kFaceRadius * (1 + 0.6f * kit::easeOutCubic(su)), 0.22f * (1 - su), 0, 360,
+          Paint::solid(Color{1, 0.95f, 0.9f, 0.85f * (1 - su)}));
+    Tinted fade(c, Color{1, 1, 1, 1 - kit::smoothstep(0.65f, 1.0f, su)});
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t s = uint32_t(i) * 37 + 5;
+        const float dir = 360.0f * float(i) / 16 + kit::hashRange(s, -10, 10);
+        const Vec2 start = face + kit::polar(kFaceRadius * kit::hashRange(s + 1, 0.45f, 0.95f), dir);
+        const float fly = kit::hashRange(s + 2, 1.2f, 2.6f) * kit::easeOutCubic(su);
+        const Vec2 at = start + kit::polar(fly, dir) + Vec2{0, -2.4f * su * su};
+        const float k = kit::hashRange(s + 3, 0.22f, 0.4f) * (1 - 0.4f * su);
+        Placed p(c, Affine2::translation(at) * Affine2::rotationDegrees(dir + kit::hashRange(s + 4, 200, 520) * su));
+        const Color fill = i % 3 == 0 ? Color{1, 0.93f, 0.85f, 1} : i % 3 == 1 ? Color{0.9f, 0.86f, 1, 1} : Color{1, 0.7f, 0.55f, 1};
+        kit::inkPolygon(c, std::to_array<Vec2>({{0, k * 1.3f}, {k * 0.9f, -k * 0.6f}, {-k * 0.7f, -k * 0.8f}}), Paint::solid(fill), 0.03f);
+    }
+    sparks(c, face, 10, su, 0, 360, 2.4f, 91, palette::kWhite, palette::kGold, 1.2f);
 }
 
 // ---- inner mark struck in the second battle ----
@@ -192,18 +234,20 @@ PraiseArt attachPraiseArt(engine::GameObject& effect) {
     return art;
 }
 
-EffectArt attachGameOverArt(engine::GameObject& effect) {
+EffectArt attachGameOverArt(engine::GameObject& effect) { return attachGameOverArt(effect, {0, 0}); }
+
+EffectArt attachGameOverArt(engine::GameObject& effect, Vec2 faceOffset) {
     EffectArt art = kit::worldEffect(
         effect, "GameOverCrack", "crack", kCrackSeconds,
-        [](const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
-            // Holds its last frame: the result screen comes over it.
+        [faceOffset](const engine::SkeletonPose& pose, const engine::SkeletonComponent&, engine::SkeletonDrawContext& ctx) {
+            // Holds its last frame (the cracks): the result screen comes over it.
             const kit::Playing p = kit::playing(pose);
             if (!p.is("crack")) return;
             // Around the 9:16 view only the wash reaches out, to the screen's edges.
             if (const std::optional<engine::Rect> cover = ctx.canvas.screenCover())
                 ctx.canvas.rect(cover->center(), cover->size(), Paint::solid(crackWash(p.seconds)));
             else
-                drawCrack(ctx.canvas, p.seconds);
+                drawBreak(ctx.canvas, p.seconds, faceOffset);
         },
         20);
     if (auto* renderer = effect.getComponent<engine::SkeletonRenderer>()) renderer->fillsScreen = true;

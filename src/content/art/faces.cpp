@@ -5,6 +5,7 @@
 #include <map>
 
 #include "content/art/faces_internal.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 
 namespace art {
@@ -134,8 +135,13 @@ struct FaceKind {
     std::shared_ptr<engine::SkeletonDrawer> drawer;
 };
 
+/// The engine's faces: each face's skeleton data and drawer, made once per engine.
+struct FaceKinds {
+    std::map<std::pair<bool, int>, FaceKind> kinds;
+};
+
 const FaceKind& faceKind(int index, bool boss) {
-    static std::map<std::pair<bool, int>, FaceKind> kinds;
+    auto& kinds = engine::context().get<FaceKinds>().kinds;
     const int n = boss ? faces::bossDesignCount() : faces::normalDesignCount();
     index = ((index % n) + n) % n;
     auto [it, fresh] = kinds.try_emplace({boss, index});

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "content/art/art_kit.h"
+#include "platform/core/context.h"
 #include "platform/core/object.h"
 #include "platform/render/render_skeleton.h"
 #include "platform/render/render_system.h"
@@ -289,8 +290,15 @@ int seasonCount() { return int(std::size(kSeasons)); }
 std::string seasonName(int s) { return season(s).name; }
 std::string seasonSkinName(int s) { return season(s).skin; }
 
+namespace {
+/// The engine's baked backgrounds, one per season.
+struct BackgroundTextures {
+    std::array<engine::Texture, std::size(kSeasons)> made;
+};
+}  // namespace
+
 engine::Texture seasonBackgroundTexture(int index) {
-    static std::array<engine::Texture, std::size(kSeasons)> made;
+    auto& made = engine::context().get<BackgroundTextures>().made;
     const int n = seasonCount();
     const int i = ((index % n) + n) % n;
     if (!made[size_t(i)].valid()) made[size_t(i)] = makeBackground(kSeasons[i]);

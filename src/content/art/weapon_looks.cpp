@@ -1,4 +1,5 @@
 #include "content/art/weapon_looks.h"
+#include "platform/core/context.h"
 
 #include <cstdio>
 #include <map>
@@ -39,8 +40,15 @@ const kit::ShapeList& Catalogue::shapes(int index) const {
     return cachedShapes(kind_, i, [&](kit::ShapeList& list) { build(list, i); });
 }
 
+namespace {
+/// The engine's built weapon shapes, by catalogue and index.
+struct WeaponShapes {
+    std::map<std::pair<Kind, int>, kit::ShapeList> lists;
+};
+}  // namespace
+
 const kit::ShapeList& cachedShapes(Kind kind, int index, const std::function<void(kit::ShapeList&)>& build) {
-    static std::map<std::pair<Kind, int>, kit::ShapeList> cache;
+    auto& cache = engine::context().get<WeaponShapes>().lists;
     auto [it, fresh] = cache.try_emplace({kind, index});
     if (fresh) build(it->second);
     return it->second;

@@ -1,6 +1,8 @@
 #include "platform/core/context.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/engine.h"
 
@@ -22,16 +24,24 @@ size_t Context::newSlotId() {
 
 namespace {
 thread_local Context* tScopedContext = nullptr;
+thread_local StandAloneContext* tStandAlone = nullptr;
 }  // namespace
 
 ContextScope::ContextScope(Context& context) : previous_(tScopedContext) { tScopedContext = &context; }
 ContextScope::~ContextScope() { tScopedContext = previous_; }
 
+StandAloneContext::StandAloneContext() : previous_(tStandAlone) { tStandAlone = this; }
+StandAloneContext::~StandAloneContext() { tStandAlone = previous_; }
+
 Context& context() {
     if (tScopedContext) return *tScopedContext;
-    if (Engine::exists()) return Engine::current().context();
-    static Context standAlone;
-    return standAlone;
+    if (!Engine::exists()) {
+        if (tStandAlone) return tStandAlone->context();
+        // Checked in every build: state made here would outlive the game it belongs to.
+        std::fputs("engine::context(): no engine, no ContextScope and no StandAloneContext on this thread\n", stderr);
+        std::abort();
+    }
+    return Engine::current().context();
 }
 
 }  // namespace engine

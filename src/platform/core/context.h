@@ -58,8 +58,9 @@ private:
     std::vector<size_t> creationOrder_;
 };
 
-/// The context of the running engine. Without one (a unit test of a single class, a tool), a
-/// stand-alone context that no engine ever sees. Work done off the main thread reaches its
+/// The context of the innermost ContextScope on this thread, else of the running engine, else of
+/// this thread's StandAloneContext. Asking with none of them is a programming error, checked in
+/// every build (the program stops with a message). Work done off the main thread reaches its
 /// engine's context through a ContextScope.
 Context& context();
 
@@ -74,6 +75,23 @@ public:
 
 private:
     Context* previous_;
+};
+
+/// A context for code that runs no engine (a unit test of a single class, a tool that exports
+/// sounds): while it lives, context() on this thread answers with it whenever no engine exists.
+/// An engine made meanwhile still has its own.
+class StandAloneContext {
+public:
+    StandAloneContext();
+    ~StandAloneContext();
+    StandAloneContext(const StandAloneContext&) = delete;
+    StandAloneContext& operator=(const StandAloneContext&) = delete;
+
+    Context& context() { return context_; }
+
+private:
+    Context context_;
+    StandAloneContext* previous_;
 };
 
 }  // namespace engine

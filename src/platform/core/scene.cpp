@@ -39,6 +39,12 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
     return nullptr;
 }
 
+size_t Scene::componentCount() const {
+    size_t count = 0;
+    for (const auto& o : objects_) count += o->components().size();
+    return count;
+}
+
 void Scene::forEachObject(const std::function<void(GameObject&)>& fn) const {
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i)

@@ -29,6 +29,8 @@ public:
     /// The first live object with that tag, or nullptr.
     GameObject* findWithTag(std::string_view tag) const;
     size_t objectCount() const { return objects_.size(); }
+    /// Components attached to this scene's objects (destroyed ones until flushed).
+    size_t componentCount() const;
 
     /// Calls fn for every live object in creation order.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;

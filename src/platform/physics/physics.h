@@ -265,9 +265,17 @@ public:
     size_t bodyCount() const;
     /// Shapes in the world (one per collider with an area, wherever its body is).
     size_t fixtureCount() const;
+    /// The records kept of colliders and bodies (removed ones until the next step sweeps them).
+    size_t colliderRecordCount() const;
+    size_t bodyRecordCount() const;
     /// Counts the changes to colliders: one switched on or off, removed, or reshaped (size,
     /// offset, trigger flag ...). A view of the colliders kept across frames compares it.
     uint64_t colliderVersion() const;
+    /// When on, the system adds up the wall time of Box2D's own steps (two clock reads a step),
+    /// so that a benchmark can set a run beside the bare physics it stepped. Off by default.
+    void setTimesBox2dSteps(bool on);
+    /// Wall seconds spent inside Box2D's steps while timing was on.
+    double box2dStepSeconds() const;
 
     physics_detail::World& world() { return *world_; }
 

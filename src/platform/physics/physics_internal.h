@@ -135,8 +135,12 @@ public:
     void unloadScene(const Scene& scene);
     Collider2D* overlapPoint(Vec2 worldPoint) const;
     size_t fixtureCount() const;
+    size_t colliderRecordCount() const { return colliders_.size(); }
+    size_t bodyRecordCount() const { return bodies_.size(); }
     uint64_t colliderVersion() const { return colliderVersion_; }
     void noteColliderChange() { ++colliderVersion_; }
+    bool timesSteps = false;
+    double stepSeconds = 0;  // in Box2D's steps, while timesSteps
 
 private:
     void compact();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -499,7 +500,13 @@ void World::step(float dtSeconds) {
         takeUpTransform(slot, dtSeconds);
     }
 
-    world_.Step(dtSeconds, PhysicsSystem::kVelocityIterations, PhysicsSystem::kPositionIterations);
+    if (timesSteps) {
+        const auto started = std::chrono::steady_clock::now();
+        world_.Step(dtSeconds, PhysicsSystem::kVelocityIterations, PhysicsSystem::kPositionIterations);
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    } else {
+        world_.Step(dtSeconds, PhysicsSystem::kVelocityIterations, PhysicsSystem::kPositionIterations);
+    }
 
     // Dynamic bodies first: a kinematic child of a dynamic body then snaps to where its parent
     // has just been written.
@@ -588,7 +595,15 @@ size_t PhysicsSystem::bodyCount() const { return static_cast<size_t>(world_->b2(
 
 size_t PhysicsSystem::fixtureCount() const { return world_->fixtureCount(); }
 
+size_t PhysicsSystem::colliderRecordCount() const { return world_->colliderRecordCount(); }
+
+size_t PhysicsSystem::bodyRecordCount() const { return world_->bodyRecordCount(); }
+
 uint64_t PhysicsSystem::colliderVersion() const { return world_->colliderVersion(); }
+
+void PhysicsSystem::setTimesBox2dSteps(bool on) { world_->timesSteps = on; }
+
+double PhysicsSystem::box2dStepSeconds() const { return world_->stepSeconds; }
 
 }  // namespace engine
 

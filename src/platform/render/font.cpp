@@ -1,3 +1,4 @@
+#include "platform/core/context.h"
 #include "platform/render/font.h"
 
 #include <algorithm>
@@ -144,8 +145,15 @@ std::unique_ptr<Font> Font::loadFile(const std::string& path, bool bold) {
     return std::unique_ptr<Font>(new Font(std::move(impl), bold));
 }
 
+namespace {
+/// The engine's two loaded faces, regular and bold.
+struct LoadedFonts {
+    std::unique_ptr<Font> faces[2];
+};
+}  // namespace
+
 Font& Font::get(bool bold) {
-    static std::unique_ptr<Font> faces[2];
+    auto& faces = context().get<LoadedFonts>().faces;
     std::unique_ptr<Font>& face = faces[bold ? 1 : 0];
     if (!face) face = loadFile(Assets::fontsFolder() + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf"), bold);
     return *face;

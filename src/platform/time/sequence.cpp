@@ -195,6 +195,12 @@ void Scheduler::stopOwnedBy(const Component& owner) {
         }
 }
 
+size_t Scheduler::conditionWaitCount() const {
+    return size_t(std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) {
+        return !t->stopped && !t->finished && t->wait.kind == WaitCondition::Kind::Until;
+    }));
+}
+
 bool Scheduler::isRunning(int id) const {
     for (const auto& t : tasks_)
         if (t->id == id) return !t->finished && !t->stopped;

@@ -112,6 +112,10 @@ public:
     void runEndOfFrame(double now, int64_t frame);
 
     size_t runningCount() const { return tasks_.size(); }
+    /// Sequences waiting on a condition (checked every frame).
+    size_t conditionWaitCount() const;
+    /// Delayed and repeating calls still to run (cancelled ones until the next sweep).
+    size_t delayedCallCount() const { return calls_.size(); }
 
     // Used by the awaiters.
     static void suspendCurrent(WaitCondition wait);
