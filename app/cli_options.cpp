@@ -84,6 +84,7 @@ std::string cliUsage() {
            "                 [--autoplay [perfect|human|masher]] [--skill S] [--start-stage N] [--record FILE]\n"
            "                 [--window WxH] [--export-sounds DIR] [--ads MODE]\n"
            "                 [--assets-dir DIR] [--replay CODE|@FILE] [--record-code FILE] [--date YYYY-MM-DD]\n"
+           "                 [--daily]\n"
            "  --headless         run without a window at a fixed step, as fast as possible\n"
            "  --scene NAME       first scene (default: the game's first scene)\n"
            "  --data-dir DIR     where the player's data lives (default: $XDG_DATA_HOME/ringblade)\n"
@@ -106,6 +107,7 @@ std::string cliUsage() {
            "  --replay CODE     headless: play the run a replay code holds (@FILE: the code in FILE) to its end\n"
            "  --record-code F   write the run's replay code to F when it ends\n"
            "  --date D          the local date (YYYY-MM-DD) the run takes as today\n"
+           "  --daily           play the day's daily run: the same stages for every player that day\n"
            "  --window WxH       window size in pixels (default 540x960); headless, the screen's size:\n"
            "                     screenshots are drawn at it and script taps are its pixels\n"
            "  --export-sounds D  write every sound and music track as a WAV file into D and exit\n"
@@ -157,6 +159,8 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             options.replayCode = v;
         } else if (flag == "--record-code") {
             if (!value(options.recordCodePath)) return std::nullopt;
+        } else if (flag == "--daily") {
+            options.daily = true;
         } else if (flag == "--date") {
             if (!value(options.date)) return std::nullopt;
             if (!parseDate(options.date)) {

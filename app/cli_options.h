@@ -34,6 +34,7 @@ struct CliOptions {
     bool windowSizeGiven = false;   // headless: --window sets the screen (taps, screenshots)
     std::optional<std::string> replayCode;  // --replay: a replay code, or @FILE holding one
     std::string recordCodePath;     // --record-code: the run's replay code is written here
+    bool daily = false;             // --daily: today's daily run, straight into the game
     std::string date;               // --date YYYY-MM-DD: the local date the run takes as today
 };
 

@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli_options.h"
 #include "content/sound_bank.h"
+#include "daily_run.h"
 #include "headless_host.h"
 #include "output_targets.h"
 #include "platform/core/context.h"
@@ -12,7 +14,8 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    const auto options = parseCliOptions(args, error);
+    const auto parsed = parseCliOptions(args, error);
+    const auto options = parsed ? std::optional<CliOptions>(withDailyRun(*parsed)) : std::nullopt;
     if (!options) {
         std::fprintf(stderr, "ringblade: %s\n%s", error.c_str(), cliUsage().c_str());
         return 2;

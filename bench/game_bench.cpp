@@ -38,6 +38,7 @@
 #include "platform/core/random.h"
 #include "targets/protector.h"
 #include "targets/protector_node.h"
+#include "targets/random_protect_rotation.h"
 #include "targets/target.h"
 #include "targets/target_mask.h"
 
@@ -322,6 +323,32 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     e.reset();
 }
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Heap allocations each time a ring starts a turn: a ring of short turns (the pattern's curves as
+// a template draws them) turning on its own in an otherwise empty engine, once warm.
+void BM_AllocationsPerRingTurn(benchmark::State& state) {
+    engine::Engine e(kStepSeconds);
+    engine::GameObject& ring = engine::createObject("Rotation");
+    RandomProtectRotation& rotation = ring.addComponent<RandomProtectRotation>();
+    RotationVariation quick;
+    quick.time = 0.1f;
+    quick.z = 40;
+    quick.curve = engine::AnimationCurve::easeInOut();
+    RotationVariation back = quick;
+    back.z = -25;
+    back.curve = engine::AnimationCurve::linear();
+    rotation.RandomRotation = {quick, back};
+    for (int i = 0; i < 60; ++i) e.step();
+    constexpr int kFrames = 600;  // 100 turns of 6 frames
+    double perTurn = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::allocationCount();
+        for (int i = 0; i < kFrames; ++i) e.step();
+        perTurn = double(bench::allocationCount() - before) / (kFrames / 6.0);
+    }
+    state.counters["allocs_per_turn"] = perTurn;
+}
+BENCHMARK(BM_AllocationsPerRingTurn)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Autoplay for a fixed stretch of game time, seed 1, as `--headless --autoplay` runs it (no sound
 // mixed: a headless run has no device): game seconds per wall second, and "over_box2d", the run's

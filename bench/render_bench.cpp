@@ -165,15 +165,19 @@ void BM_RenderBusyStage(benchmark::State& state) {
     render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
     render.renderFrame();  // uploads and glyphs once, as in a running game
     const RenderTarget::DrawCounts before = render.target()->drawCounts();
+    const uint64_t allocationsBefore = bench::allocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         render.renderFrame();
         ++frames;
     }
+    const double n = double(std::max<int64_t>(frames, 1));
     const RenderTarget::DrawCounts after = render.target()->drawCounts();
+    state.counters["allocs_per_frame"] = double(bench::allocationCount() - allocationsBefore) / n;
     state.counters["shapes+particles"] = 300 + 200;
-    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / double(std::max<int64_t>(frames, 1));
-    state.counters["triangles"] = double(after.triangles - before.triangles) / double(std::max<int64_t>(frames, 1));
+    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / n;
+    state.counters["triangles"] = double(after.triangles - before.triangles) / n;
+    state.counters["pixels_filled"] = double(after.pixelsFilled - before.pixelsFilled) / n;
 }
 BENCHMARK(BM_RenderBusyStage)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

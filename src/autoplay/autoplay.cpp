@@ -184,10 +184,15 @@ void AutoplayBot::playThrow(GamePlayManager& controller) {
     const ThrowForecast forecast = forecaster_.forecast(knife, worldGravityY());
     const double arrival = now() + double(forecast.steps) * engine::Engine::current().deltaTime();
     const float doubt = ring.spreadAt(arrival) * engine::kDegToRad * kReachFromCentreUnits;
-    const bool safe = forecast.clearance >= kSafeGapUnits + doubt;
     using Outcome = ThrowForecast::Outcome;
-    // A boss ring has no gap: a knife in a segment only stands in the way of its marbles.
-    const bool stalled = now() - waitingSince_ > kStallSeconds && !StageBlock::IsBossStage(GameManager::Stage());
+    const bool waitedLong = now() - waitingSince_ > kStallSeconds;
+    const bool boss = StageBlock::IsBossStage(GameManager::Stage());
+    // A boss ring has no gap: a knife in a segment only stands in the way of its marbles. When no
+    // marble has come round with room to spare for a while (the knives in the marbles already off
+    // crowd the rest), one that the knife reaches without touching a knife will do.
+    const float room = boss && waitedLong ? 0.0f : kSafeGapUnits;
+    const bool safe = forecast.clearance >= room + doubt;
+    const bool stalled = waitedLong && !boss;
     const bool worthIt = forecast.outcome == Outcome::Face || forecast.outcome == Outcome::Marble ||
                          (forecast.outcome == Outcome::Segment && (forecast.collectsCoin || stalled));
     if (!safe || !worthIt) return;

@@ -25,12 +25,20 @@ inline constexpr float kPointEmbedLocal = 0.3f;
 /// (35 / 60 world units = 0.83 local units), so that a coin on the rim the knife is about to
 /// strike is always overlapped at the start of the frame in which it strikes.
 inline constexpr float kPickupReachLocal = 1.1f;
+/// How much narrower than the stuck knife's big collider its look is drawn, local units (two
+/// thirds of a pixel of a 960-pixel-high screen), so that its soft edges stay inside it too.
+inline constexpr float kStuckLookMarginLocal = 0.015f;
+/// The half of a drawn edge's one-pixel fade that the eye counts as the knife, local units at
+/// the thrown size on a 960-pixel-high screen (half a pixel).
+inline constexpr float kEdgeFringeLocal = 0.012f;
 }  // namespace knife
 
 /// Knife knifeIndex of the catalogue (clamped into range): a root "Knife" tagged "Knife" with
-/// the art ("Look"), a kinematic, rotation-frozen Rigidbody2D, the solid BoxCollider2D along
-/// the blade (disabled until thrown), the pickup reach ("PickupReach", a trigger tagged "Knife",
-/// disabled until thrown) and the Knife component, its speed set for kThrowSpeedUnitsPerSecond.
+/// the art ("Look", drawn slim enough to stay inside the stuck knife's big collider), a
+/// kinematic, rotation-frozen Rigidbody2D, the solid BoxCollider2D along the knife as wide as
+/// its look (disabled until thrown), the pickup reach ("PickupReach", a trigger tagged "Knife",
+/// as wide, disabled until thrown) and the Knife component, its speed set for
+/// kThrowSpeedUnitsPerSecond.
 GameObjectTemplate knifeTemplate(int knifeIndex);
 
 /// One icon of the knife counter: a 40 x 90 canvas-unit image with the counter icon's look,

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "platform/tween/curve.h"
+#include "platform/tween/easing.h"
+#include "platform/tween/tween.h"
 #include "platform/core/object.h"
 
 /// One turn of a rotation pattern.
@@ -28,12 +30,20 @@ public:
     static constexpr double kPauseTestStandSeconds = 5.0;
 
     void onStarted() override;
+    void onDestroyed() override;
 
     /// Starts the next turn of the pattern; each completed turn calls it again. Does nothing for
     /// an empty pattern.
     void ApplyRotation();
     /// Test aid: turns 5 s, stands 5 s, and so on.
     void RotationPauseTest();
+
+private:
+    /// The easing of entry index, made from its curve once and kept while the curve stays the same.
+    const engine::Easing& easingOf(size_t index);
+
+    std::vector<engine::Easing> easings_;  // one per entry of RandomRotation
+    engine::TweenHandle turn_;             // the turn in progress
 };
 
 /// Keeps an object's on-screen orientation while its parents turn: after all movement of every

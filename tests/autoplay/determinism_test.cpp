@@ -32,7 +32,7 @@ struct Pinned {
 // The run: seed 2024, the game scene with the bot from its first frame, 90 game seconds.
 constexpr uint64_t kSeed = 2024;
 constexpr double kRunSeconds = 90;
-constexpr Pinned kPinned{12, false, "autoplay: reached stage 12, 43 knives thrown (4 at coins), 12 swings, 2 bosses beaten by the longsword, 0 by face strikes, 2 boss faces met; still playing", 0x19b6a80cfda3d08eull};
+constexpr Pinned kPinned{10, false, "autoplay: reached stage 10, 37 knives thrown (3 at coins), 8 swings, 1 bosses beaten by the longsword, 0 by face strikes, 1 boss faces met; still playing", 0x378499977d511883ull};
 
 uint64_t fnv1a(const std::string& text) {
     uint64_t h = 1469598103934665603ull;

@@ -94,6 +94,24 @@ TEST_F(RingRotation, TheCurveShapesTheTurn) {
     EXPECT_NEAR(angle(), 90, 1e-3f);
 }
 
+TEST_F(RingRotation, ACurveRedrawnWhileTheRingTurnsShapesItsNextTurn) {
+    RandomProtectRotation& rotation = rotate({turn(90, 1)});
+    atFrame(30, [&] {
+        rotation.RandomRotation[0].curve = engine::AnimationCurve({{0, 0, 0, 0}, {0.5f, 1.2f, 0, 0}, {1, 1, 0, 0}});
+    });
+    expectAngles(0, {{45, 67.5f}, {60, 90}, {90, 198}, {120, 180}});
+}
+
+TEST_F(RingRotation, ARingWhoseTurnerIsDestroyedEndsItsTurnAndStartsNoOther) {
+    RandomProtectRotation& rotation = rotate({turn(90, 1), turn(30, 1)});
+    atFrame(30, [&] { engine::destroy(&rotation); });
+    runThrough(60);
+    EXPECT_NEAR(angle(), 30, 1e-3f);  // the first turn is the pattern's second entry
+    runThrough(150);
+    EXPECT_NEAR(angle(), 30, 1e-3f);
+    EXPECT_FALSE(engine::tween::isTweening(object));
+}
+
 TEST_F(RingRotation, AStoppedRingResumesWithTheNextTurnAndDropsTheRest) {
     RandomProtectRotation& rotation = rotate({turn(90, 1), turn(30, 1)});
     atFrame(30, [&] { engine::tween::killAll(object); });

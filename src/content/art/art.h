@@ -253,9 +253,11 @@ EffectArt attachCoinArrivalArt(engine::GameObject& uiObject);
 // Second-battle timing target (second_target_art.cpp). Sprites (SpriteRenderer, layer::kEffects)
 // so that their colours can be tweened; sizes in world units, centred on each object.
 
-/// Radius of the outer ring at scale 1, and of the inner circle and mark.
+/// Radius of the outer ring at scale 1, and where it stands when the inner window opens.
 inline constexpr float kTimingOuterRadius = 2.2f;
 inline constexpr float kTimingInnerRadius = 0.7f;
+/// Radius of the aim ring and the lit mark, drawn around the face rather than over it.
+inline constexpr float kTimingFaceRingRadius = kFaceRadius + 0.2f;
 void attachTimingOuterRingArt(engine::GameObject& ring);
 void attachTimingOutlineArt(engine::GameObject& outline);
 void attachTimingInnerCircleArt(engine::GameObject& inner);

@@ -10,6 +10,7 @@ struct Keyframe {
     float value = 0;
     float inTangent = 0;
     float outTangent = 0;
+    bool operator==(const Keyframe&) const = default;
 };
 
 /// A keyframed curve of one value over time, as the scene editor draws them: cubic Hermite

@@ -58,6 +58,8 @@ public:
     bool isCurve() const { return curve_ != nullptr; }
     /// The named easing; meaningless when isCurve().
     Ease ease() const { return ease_; }
+    /// The curve, or nullptr for a named easing.
+    const AnimationCurve* curve() const { return curve_.get(); }
 
 private:
     Ease ease_ = kDefaultEase;

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "daily_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DailyRun : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("ringblade-daily-" + std::to_string(::getpid()) + "-" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    nlohmann::json play(const std::string& arguments, const std::string& install) const {
+        const std::string state = (dir_ / (install + ".json")).string();
+        const std::string command = std::string(RINGBLADE_BINARY) + " --headless --autoplay " + arguments +
+                                    " --data-dir '" + (dir_ / install).string() + "' --state-out '" + state +
+                                    "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream in(state);
+        return nlohmann::json::parse(in);
+    }
+
+    fs::path dir_;
+};
+
+// The turns every ring starts at, stage after stage through the first ten (the boss stages
+// draw none): what the target maker drew.
+std::vector<std::string> stageCompositions(const nlohmann::json& state, size_t count) {
+    std::vector<std::string> made;
+    for (const auto& line : state["log"])
+        if (line.get<std::string>().rfind("zAngle = ", 0) == 0 && made.size() < count) made.push_back(line);
+    return made;
+}
+
+TEST_F(DailyRun, TwoInstallsPlayTheSameStagesThatDayAndOthersTheNextDay) {
+    // The second install has played before: it has coins, a best stage and a history of draws.
+    play("--scene GameScene --seed 5 --run-for 40", "played");
+    const nlohmann::json fresh = play("--daily --date 2027-01-04 --run-for 90", "fresh");
+    const nlohmann::json played = play("--daily --date 2027-01-04 --run-for 90", "played");
+    const nlohmann::json nextDay = play("--daily --date 2027-01-05 --run-for 90", "nextDay");
+    ASSERT_GE(fresh["stage"].get<int>(), 10);
+    ASSERT_GE(played["stage"].get<int>(), 10);
+    EXPECT_NE(fresh["prefs"].dump(), played["prefs"].dump());
+    const auto today = stageCompositions(fresh, 7);
+    ASSERT_EQ(today.size(), 7u);
+    EXPECT_EQ(stageCompositions(played, 7), today);
+    EXPECT_NE(stageCompositions(nextDay, 7), today);
+}
+
+TEST(DailySeed, FollowsTheDateAloneAndADailyRunTakesItsDateAndScene) {
+    EXPECT_EQ(dailySeed("2027-01-04"), dailySeed("2027-01-04"));
+    EXPECT_NE(dailySeed("2027-01-04"), dailySeed("2027-01-05"));
+    CliOptions options;
+    options.daily = true;
+    options.date = "2027-01-04";
+    options.seed = 3;
+    const CliOptions daily = withDailyRun(options);
+    EXPECT_EQ(daily.seed, dailySeed("2027-01-04"));
+    EXPECT_EQ(daily.scene, "GameScene");
+    options.date.clear();
+    EXPECT_EQ(withDailyRun(options).date.size(), 10u);
+}
+
+}  // namespace
