@@ -18,6 +18,8 @@
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "daily_record.h"
+#include "foundation/game_manager.h"
 #include "replay_run.h"
 #include "run_summary.h"
 #include "screenshots.h"
@@ -158,6 +160,8 @@ int runHeadless(const CliOptions& given) {
         std::fprintf(stderr, "ringblade: %s\n", codeRecorder->error().c_str());
         if (status == 0) status = 1;
     }
+    if (options.daily && codeRecorder && GameManager::isGameOver)
+        saveDailyRecord(afterDailyRun(loadDailyRecord(), options.date, GameManager::Stage(), codeRecorder->code()));
     session.finish();
     if (!options.stateOutPath.empty()) {
         std::string error;
