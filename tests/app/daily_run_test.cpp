@@ -68,6 +68,12 @@ TEST_F(DailyRun, AFinishedRunEntersTheRecordAndTheStateFileShowsIt) {
     EXPECT_EQ(first["daily"]["bestStage"], first["stage"]);
     EXPECT_EQ(first["daily"]["streak"], 1);
     EXPECT_FALSE(first["daily"]["lastReplayCode"].get<std::string>().empty());
+    std::vector<std::string> dailyEvents;
+    for (const auto& event : first["analytics"])
+        if (event["name"].get<std::string>().rfind("daily_", 0) == 0) dailyEvents.push_back(event.dump());
+    ASSERT_EQ(dailyEvents.size(), 2u);
+    EXPECT_EQ(dailyEvents[0], R"({"name":"daily_start","params":{"date":"2027-01-04"}})");
+    EXPECT_EQ(dailyEvents[1], nlohmann::json({{"name", "daily_end"}, {"params", {{"date", "2027-01-04"}, {"stage", first["stage"]}}}}).dump());
     const nlohmann::json next = play("masher --daily --date 2027-01-05 --run-for 120", "player");
     EXPECT_EQ(next["daily"]["date"], "2027-01-05");
     EXPECT_EQ(next["daily"]["streak"], 2);
