@@ -91,6 +91,7 @@ void ReplayCodeRecorder::capture(engine::Engine& engine) {
 
 bool ReplayCodeRecorder::finish(engine::Engine& engine) {
     replay_.endFrame = int64_t(engine.frameCount());
+    if (path_.empty()) return true;
     std::string why;
     const int fd = engine::openRegularFile(path_, O_WRONLY | O_CREAT | O_TRUNC, why);
     if (fd < 0 || !engine::writeAllBytes(fd, encodeReplayCode(replay_) + "\n", why)) {
@@ -106,7 +107,8 @@ bool ReplayCodeRecorder::finish(engine::Engine& engine) {
 }
 
 std::unique_ptr<ReplayCodeRecorder> openReplayCodeRecorder(const CliOptions& options, unsigned long long seed) {
-    if (options.recordCodePath.empty()) return nullptr;
+    // A daily run always keeps its code: the best one of the day goes into the player's record.
+    if (options.recordCodePath.empty() && !options.daily) return nullptr;
     Replay header;
     header.tablesHash = hashLoadedTables();
     header.seed = seed;

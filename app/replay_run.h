@@ -31,6 +31,8 @@ public:
     bool finish(engine::Engine& engine);
     const std::string& error() const { return error_; }
     const Replay& replay() const { return replay_; }
+    /// The code of what was captured (whole once finish() has run).
+    std::string code() const { return encodeReplayCode(replay_); }
 
 private:
     std::string path_;
@@ -38,5 +40,5 @@ private:
     Replay replay_;
 };
 
-/// The recorder --record-code asks for, or null.
+/// The recorder --record-code asks for (a daily run keeps one without a file), or null.
 std::unique_ptr<ReplayCodeRecorder> openReplayCodeRecorder(const CliOptions& options, unsigned long long seed);

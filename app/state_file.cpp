@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "daily_record.h"
 #include "foundation/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/files/regular_file.h"
@@ -51,6 +52,7 @@ nlohmann::json collectRunState(engine::Engine& engine) {
     state["stage"] = GameManager::Stage();
     state["isGameOver"] = bool(GameManager::isGameOver);
     state["prefs"] = preferencesJson();
+    state["daily"] = dailyRecordJson(loadDailyRecord());
     state["log"] = logJson();
     state["analytics"] = analyticsEventsJson();
     nlohmann::json objects = nlohmann::json::array();

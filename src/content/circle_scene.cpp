@@ -116,7 +116,7 @@ int circleLogVariantCount() { return int(normalDesigns().size()); }
 
 GameObjectTemplate circleLogTemplate(int layout, bool boss) {
     const int count = circleLogVariantCount();
-    const LogDesign design = boss ? bossDesign() : normalDesigns()[size_t(((layout % count) + count) % count)];
+    const LogDesign design = boss ? bossDesign() : normalDesigns()[size_t(engine::wrapIndex(layout, count))];
     return [design, boss](engine::GameObject* parent) -> engine::GameObject& { return buildLog(parent, design, boss); };
 }
 

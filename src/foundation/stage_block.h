@@ -6,6 +6,9 @@ namespace StageBlock {
 /// Stages in a block; the last of them is the boss.
 inline constexpr int kStagesPerBlock = 5;
 
+/// The first boss: its own hit points, wall timing, target and analytics events.
+inline constexpr int kFirstBossStage = kStagesPerBlock;
+
 /// A boss stage: the stage number is divisible by five.
 constexpr bool IsBossStage(int stage) { return stage % kStagesPerBlock == 0; }
 /// The first stage of its block (1, 6, 11 …): the scenery changes here.

@@ -8,6 +8,7 @@
 #include "foundation/saturating.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
+#include "foundation/stage_block.h"
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
 #include "platform/core/engine.h"
@@ -25,8 +26,8 @@
 
 namespace {
 
-/// The first boss: fixed hit points, one fixed wall rhythm, a touch hint.
-constexpr int kFirstBossStage = 5;
+// The first boss (StageBlock::kFirstBossStage): fixed hit points, one fixed wall rhythm, a touch hint.
+
 constexpr int kSecondBossStage = 10;
 constexpr int kFirstBossHp = 5;
 constexpr float kFirstBossWallSeconds = 1.84f;
@@ -95,7 +96,7 @@ void GamePlayManager::OnBossFightStart() {
 }
 
 int GamePlayManager::GetBossMaxHp() const {
-    if (GameManager::Stage() == kFirstBossStage) return kFirstBossHp;
+    if (GameManager::Stage() == StageBlock::kFirstBossStage) return kFirstBossHp;
     return engine::Random::shared().range(kBossMinHp, kBossMaxHp + 1);
 }
 
@@ -144,7 +145,7 @@ void GamePlayManager::StartSecondBossBattle() {
             std::vector<float> pattern;
             // The draw moves the maker's bag even on the first boss, whose rhythm is fixed.
             if (TargetMaker* maker = TargetMaker::instance.get()) pattern = maker->GetSecondTargetExternalWallTimePattern();
-            if (GameManager::Stage() == kFirstBossStage) pattern = {kFirstBossWallSeconds};
+            if (GameManager::Stage() == StageBlock::kFirstBossStage) pattern = {kFirstBossWallSeconds};
             if (pattern.empty()) engine::DebugLog::error("No wall time pattern for the second battle");
             timing->Init2(&pattern);
         } else {
@@ -159,13 +160,13 @@ void GamePlayManager::StartSecondBossBattle() {
 bool GamePlayManager::CanSwingLongSword() const {
     const ::SecondTarget* timing = SecondTarget.get();
     if (!SecondBattle || !timing || timing->Hit) return false;
-    return GameManager::Stage() != kFirstBossStage || timing->IsInnerCircleTimeForFirstBossBattle();
+    return GameManager::Stage() != StageBlock::kFirstBossStage || timing->IsInnerCircleTimeForFirstBossBattle();
 }
 
 void GamePlayManager::SwingLongSword() {
     ::SecondTarget* timing = SecondTarget.get();
     if (!timing) return;
-    if (GameManager::Stage() == kFirstBossStage && !timing->IsInnerCircleTimeForFirstBossBattle()) return;
+    if (GameManager::Stage() == StageBlock::kFirstBossStage && !timing->IsInnerCircleTimeForFirstBossBattle()) return;
     if (timing->Hit) return;  // one swing per wall cycle
     if (AniNames.empty()) {
         engine::DebugLog::error("AniNames is empty: the longsword cannot swing");
@@ -268,7 +269,7 @@ void GamePlayManager::ReturnToFirstBossBattle() {
 }
 
 void GamePlayManager::DisplaySecondTargetTouch(bool show) {
-    if (GameManager::Stage() != kFirstBossStage) return;
+    if (GameManager::Stage() != StageBlock::kFirstBossStage) return;
     Helper::ActiveGameObject(SecondTargetTouchText, show);
 }
 
@@ -331,18 +332,18 @@ void GamePlayManager::BossDefeatAnimationState_Event(engine::TrackEntry&, const 
 
 void GamePlayManager::LogBossStart() {
     const int stage = GameManager::Stage();
-    if (stage == kFirstBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::first_boss_start);
+    if (stage == StageBlock::kFirstBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::first_boss_start);
     if (stage == kSecondBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::sec_boss_start);
 }
 
 void GamePlayManager::LogBossClear() {
     const int stage = GameManager::Stage();
-    if (stage == kFirstBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::first_boss_clear);
+    if (stage == StageBlock::kFirstBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::first_boss_clear);
     if (stage == kSecondBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::sec_boss_clear);
 }
 
 void GamePlayManager::LogBossFail() {
     const int stage = GameManager::Stage();
-    if (stage == kFirstBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::first_boss_fail);
+    if (stage == StageBlock::kFirstBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::first_boss_fail);
     if (stage == kSecondBossStage) GameManager::LogFirebaseEvent(GameManager::LogEventType::sec_boss_fail);
 }

@@ -75,7 +75,7 @@ const LevelVariation* Circle::Layout() const {
 void Circle::ApplyRotation() {
     if (RandomRotation.empty()) return;
     const int count = int(RandomRotation.size());
-    currentRoationIndex = ((currentRoationIndex + 1) % count + count) % count;
+    currentRoationIndex = engine::wrapIndex(currentRoationIndex + 1, count);
     const RotationVariation& turn = RandomRotation[size_t(currentRoationIndex)];
     const float startDegrees = engine::normalizeDegrees(transform().localRotation());
     engine::tween::rotateZLocal(gameObject(), startDegrees + turn.z, turn.time)

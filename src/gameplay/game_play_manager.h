@@ -65,6 +65,8 @@ public:
     static constexpr double kTargetArriveSeconds = 0.7;
     static constexpr double kTargetPunchSeconds = 0.3;
     static constexpr float kTargetPunchHeight = 0.05f;
+    /// The target slides in level with its place from this far to the right, below the HUD's rows.
+    static constexpr float kTargetArriveFromRight = 8.5f;
     /// How far below the spawn point a new knife appears, and how long it takes to rise onto it.
     static constexpr float kKnifeRiseDistance = 2.0f;
     static constexpr double kKnifeRiseSeconds = 0.1;

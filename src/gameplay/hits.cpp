@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
+#include "foundation/stage_block.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/animation/skeleton_animation.h"
 #include "platform/tween/tween.h"
@@ -51,7 +52,7 @@ int GamePlayManager::GetLongswordDamage() const { return SecondTarget && SecondT
 
 void GamePlayManager::ProcessDamageEffect() {
     const bool inner = SecondTarget && SecondTarget->IsInnerCircleTime();
-    if (GameManager::Stage() == 5) DisplaySecondTargetTouch(false);
+    if (GameManager::Stage() == StageBlock::kFirstBossStage) DisplaySecondTargetTouch(false);
     if (inner) {
         ShowNinEffect(true);
         SecondTarget->OnInnerHit();

@@ -164,6 +164,8 @@ void GamePlayManager::BringTargetIn(engine::GameObject& targetRoot) {
     const engine::Vec3 reach = circleReachPoint ? circleReachPoint->transform().position() : targetRoot.transform().position();
     const engine::Ref<GamePlayManager> self(this);
     const engine::Ref<engine::GameObject> target(&targetRoot);
+    // Coming in level with its place, it never passes over the stage label, icons or HP bar.
+    targetRoot.transform().setPosition(reach + engine::Vec3{kTargetArriveFromRight, 0, 0});
     engine::tween::move(targetRoot, reach, kTargetArriveSeconds)
         .setEase(engine::Ease::InSine)
         .onComplete([self, target, reach] {

@@ -26,7 +26,7 @@ const engine::Easing& RandomProtectRotation::easingOf(size_t index) {
 void RandomProtectRotation::ApplyRotation() {
     if (RandomRotation.empty()) return;
     const int count = int(RandomRotation.size());
-    currentRotationIndex = ((currentRotationIndex + 1) % count + count) % count;
+    currentRotationIndex = engine::wrapIndex(currentRotationIndex + 1, count);
     const RotationVariation& turn = RandomRotation[size_t(currentRotationIndex)];
     const float startDegrees = engine::normalizeDegrees(transform().localRotation());
     // The tween takes the shortest way, which the patterns rely on (270 turns as -90). The easing

@@ -129,7 +129,7 @@ Target* TargetMaker::CreateFirstStageNormalTarget(engine::GameObject& trans) {
 }
 
 Target* TargetMaker::CreateBossTarget(engine::GameObject& trans) {
-    if (GameManager::Stage() == 5) return CreateFirstBossTarget(trans);
+    if (GameManager::Stage() == StageBlock::kFirstBossStage) return CreateFirstBossTarget(trans);
     engine::GameObject* root = CreateRoot(trans);
     if (!root) return nullptr;
     engine::GameObject* face = CreateBossMask(trans, *root);

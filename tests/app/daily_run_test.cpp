@@ -61,6 +61,27 @@ TEST_F(DailyRun, TwoInstallsPlayTheSameStagesThatDayAndOthersTheNextDay) {
     EXPECT_NE(stageCompositions(nextDay, 7), today);
 }
 
+TEST_F(DailyRun, AFinishedRunEntersTheRecordAndTheStateFileShowsIt) {
+    const nlohmann::json first = play("masher --daily --date 2027-01-04 --run-for 120", "player");
+    ASSERT_TRUE(first["isGameOver"].get<bool>());
+    EXPECT_EQ(first["daily"]["date"], "2027-01-04");
+    EXPECT_EQ(first["daily"]["bestStage"], first["stage"]);
+    EXPECT_EQ(first["daily"]["streak"], 1);
+    EXPECT_FALSE(first["daily"]["lastReplayCode"].get<std::string>().empty());
+    std::vector<std::string> dailyEvents;
+    for (const auto& event : first["analytics"])
+        if (event["name"].get<std::string>().rfind("daily_", 0) == 0) dailyEvents.push_back(event.dump());
+    ASSERT_EQ(dailyEvents.size(), 2u);
+    EXPECT_EQ(dailyEvents[0], R"({"name":"daily_start","params":{"date":"2027-01-04"}})");
+    EXPECT_EQ(dailyEvents[1], nlohmann::json({{"name", "daily_end"}, {"params", {{"date", "2027-01-04"}, {"stage", first["stage"]}}}}).dump());
+    const nlohmann::json next = play("masher --daily --date 2027-01-05 --run-for 120", "player");
+    EXPECT_EQ(next["daily"]["date"], "2027-01-05");
+    EXPECT_EQ(next["daily"]["streak"], 2);
+    // A normal run leaves the record as it is.
+    const nlohmann::json normal = play("masher --scene GameScene --seed 3 --run-for 60", "player");
+    EXPECT_EQ(normal["daily"], next["daily"]);
+}
+
 TEST(DailySeed, FollowsTheDateAloneAndADailyRunTakesItsDateAndScene) {
     EXPECT_EQ(dailySeed("2027-01-04"), dailySeed("2027-01-04"));
     EXPECT_NE(dailySeed("2027-01-04"), dailySeed("2027-01-05"));

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "content/art/art.h"
 #include "platform/render/camera.h"
@@ -242,4 +244,34 @@ TEST(ArtApi, ABakedImageIsPaintedByTheFirstFrameThatShowsIt) {
     EXPECT_FALSE(background.data()->pendingBake);
     // The same picture as one painted on demand.
     EXPECT_EQ(background.data()->rgbaPixels, art::seasonBackgroundTexture(1).data()->pixels());
+}
+
+// The second battle's aim and lit mark are rings around the boss face: nothing of them is
+// painted inside the face, so the face stays in view all through the battle.
+TEST(ArtApi, TheSecondBattlesAimAndMarkLeaveTheFaceClear) {
+    Scene scene;
+    using Attach = void (*)(engine::GameObject&);
+    for (const auto& [name, attach] : {std::pair<const char*, Attach>{"aim", art::attachTimingInnerCircleArt},
+                                       std::pair<const char*, Attach>{"mark", art::attachTimingInnerMarkArt}}) {
+        engine::GameObject& object = engine::createObject(name);
+        attach(object);
+        const auto* sprite = object.getComponent<engine::SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr) << name;
+        const engine::Texture& texture = sprite->texture;
+        ASSERT_TRUE(texture.valid()) << name;
+        const std::vector<uint8_t>& rgba = texture.data()->pixels();
+        const int w = texture.width(), h = texture.height();
+        ASSERT_EQ(rgba.size(), size_t(w) * size_t(h) * 4) << name;
+        int paintedInside = 0, paintedOutside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float wx = ((float(x) + 0.5f) / float(w) - 0.5f) * sprite->size.x;
+                const float wy = ((float(y) + 0.5f) / float(h) - 0.5f) * sprite->size.y;
+                const bool painted = rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] > 0;
+                if (std::hypot(wx, wy) < art::kFaceRadius) paintedInside += painted;
+                else paintedOutside += painted;
+            }
+        EXPECT_EQ(paintedInside, 0) << name << " paints over the face";
+        EXPECT_GT(paintedOutside, 0) << name << " paints nothing around the face";
+    }
 }

@@ -75,6 +75,37 @@ TEST_P(TargetsClearTheHud, AtEveryTurnOfTheRing) {
                             << highestAt << " degrees), the HUD comes down to " << hud;
 }
 
+// On its way in, too, the target stays below the HUD: every frame of its arrival and punch.
+TEST_P(TargetsClearTheHud, AllTheWayIn) {
+    const int stage = GetParam();
+    loadGameScene([stage](GamePlayManager& c) {
+        c.isDebug = true;
+        c.cLevel = stage;
+    });
+    const float hud = hudBottomWorldY();
+    int movingFrames = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        step();
+        if (!controller().TargetMoving) {
+            if (movingFrames > 0) break;
+            continue;
+        }
+        ++movingFrames;
+        TargetMask* mask = controller().CurrentMask.get();
+        ASSERT_NE(mask, nullptr);
+        Target* target = mask->Owner.get();
+        ASSERT_NE(target, nullptr);
+        engine::WorldBounds look = engine::worldBoundsOfLook(target->gameObject());
+        const auto* face = mask->gameObject().getComponent<engine::CircleCollider2D>();
+        ASSERT_NE(face, nullptr);
+        const float faceTop = mask->gameObject().transform().position().y + face->offset().y + face->radius();
+        const float top = look.empty ? faceTop : std::max(look.max.y, faceTop);
+        ASSERT_LE(top, hud) << "stage " << stage << ", frame " << frame << ": the arriving target reaches up to " << top
+                            << ", the HUD comes down to " << hud;
+    }
+    EXPECT_GT(movingFrames, 30) << "stage " << stage << ": no arrival seen";
+}
+
 bool overlaps(const engine::Rect& a, const engine::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }

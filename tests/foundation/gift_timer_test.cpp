@@ -146,6 +146,8 @@ TEST_F(GiftTimer, ClockEdgesNeverStoreAGiftBeyondAFullWait) {
         EXPECT_EQ(Preferences::HasKey("LastBonusTime"), c.stores);
         EXPECT_EQ(GameManager::RemendingTimeSpanForGift(), TimeSpan(480min));
         if (c.stores) {
+            EXPECT_EQ(Preferences::GetString("LastBonusTime"),
+                      FileTime::Format(FileTime::FromLocal(LocalClock::Now() + 480min)));
             EXPECT_EQ(GameManager::NextGiftTime(), LocalClock::Now() + 480min);
         }
     }

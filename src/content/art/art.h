@@ -253,8 +253,14 @@ EffectArt attachCoinArrivalArt(engine::GameObject& uiObject);
 // Second-battle timing target (second_target_art.cpp). Sprites (SpriteRenderer, layer::kEffects)
 // so that their colours can be tweened; sizes in world units, centred on each object.
 
-/// Radius of the outer ring at scale 1, and of the inner circle and mark.
-inline constexpr float kTimingOuterRadius = 2.2f;
+/// Radius of the aim ring and the lit mark, drawn around the face rather than over it.
+inline constexpr float kTimingFaceRingRadius = kFaceRadius + 0.2f;
+/// Where the shrinking outer ring stands, as a share of its size at scale 1, when the inner
+/// window opens (0.7 of 2.2 as first drawn).
+inline constexpr float kTimingWindowShare = 0.7f / 2.2f;
+/// Radius of the outer ring at scale 1: it closes onto the ring around the face just as the
+/// window opens, so a tap as the two rings meet lands.
+inline constexpr float kTimingOuterRadius = kTimingFaceRingRadius / kTimingWindowShare;
 inline constexpr float kTimingInnerRadius = 0.7f;
 void attachTimingOuterRingArt(engine::GameObject& ring);
 void attachTimingOutlineArt(engine::GameObject& outline);

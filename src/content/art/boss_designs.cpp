@@ -217,7 +217,7 @@ const FaceDesign kBoss[] = {
 int bossDesignCount() { return int(std::size(kBoss)); }
 const FaceDesign& bossDesign(int index) {
     const int n = bossDesignCount();
-    return kBoss[((index % n) + n) % n];
+    return kBoss[engine::wrapIndex(index, n)];
 }
 
 }  // namespace art::faces

@@ -287,7 +287,7 @@ const FaceDesign kNormal[] = {
 int normalDesignCount() { return int(std::size(kNormal)); }
 const FaceDesign& normalDesign(int index) {
     const int n = normalDesignCount();
-    return kNormal[((index % n) + n) % n];
+    return kNormal[engine::wrapIndex(index, n)];
 }
 
 }  // namespace art::faces

@@ -143,7 +143,7 @@ struct FaceKinds {
 const FaceKind& faceKind(int index, bool boss) {
     auto& kinds = engine::context().get<FaceKinds>().kinds;
     const int n = boss ? faces::bossDesignCount() : faces::normalDesignCount();
-    index = ((index % n) + n) % n;
+    index = engine::wrapIndex(index, n);
     auto [it, fresh] = kinds.try_emplace({boss, index});
     if (fresh) {
         const FaceDesign& design = boss ? faces::bossDesign(index) : faces::normalDesign(index);
@@ -197,7 +197,7 @@ int bossFaceCount() { return faces::bossDesignCount(); }
 
 void drawFaceIcon(ShapeCanvas& canvas, Vec2 centre, float diameter, int faceIndex, bool boss) {
     const int count = boss ? bossFaceCount() : normalFaceCount();
-    const int index = ((faceIndex % count) + count) % count;
+    const int index = engine::wrapIndex(faceIndex, count);
     const FaceDesign& design = boss ? faces::bossDesign(index) : faces::normalDesign(index);
     // Horns and crowns reach past the face's radius: leave them room.
     const float scale = diameter * 0.5f / (kFaceRadius * 1.25f);

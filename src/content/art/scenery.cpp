@@ -46,7 +46,7 @@ const Season kSeasons[] = {
 
 const Season& season(int index) {
     const int n = int(std::size(kSeasons));
-    return kSeasons[((index % n) + n) % n];
+    return kSeasons[engine::wrapIndex(index, n)];
 }
 
 engine::Texture makeBackground(const Season& s) {
@@ -300,7 +300,7 @@ struct BackgroundTextures {
 engine::Texture seasonBackgroundTexture(int index) {
     auto& made = engine::context().get<BackgroundTextures>().made;
     const int n = seasonCount();
-    const int i = ((index % n) + n) % n;
+    const int i = engine::wrapIndex(index, n);
     if (!made[size_t(i)].valid()) made[size_t(i)] = makeBackground(kSeasons[i]);
     return made[size_t(i)];
 }

@@ -66,19 +66,21 @@ const SpriteLook& outline() {
     return look;
 }
 
+// The aim and the lit mark are rings just outside the face, so that nothing hides the face.
 const SpriteLook& innerCircle() {
     static const SpriteLook look = [] {
-        const float extent = kTimingInnerRadius + 0.12f;
+        const float extent = kTimingFaceRingRadius + 0.12f;
         const Vec2 size{extent * 2, extent * 2};
-        return SpriteLook{kit::bakeCentred(kPixels / 2, kPixels / 2, size,
+        return SpriteLook{kit::bakeCentred(kPixels, kPixels, size,
                                            [](ShapeCanvas& c) {
-                                               const float r = kTimingInnerRadius;
-                                               c.circle({}, r + kInk * 0.5f, Paint::solid(palette::kInk));
-                                               c.circle({}, r - kInk * 0.5f, Paint::solid(Color{0.1f, 0.06f, 0.2f, 0.6f}));
-                                               c.arc({}, r - kInk * 0.5f, 0.07f, 0, 360, Paint::solid(Color{1, 1, 1, 0.85f}));
-                                               c.arc({}, r * 0.5f, 0.04f, 0, 360, Paint::solid(Color{1, 1, 1, 0.45f}));
-                                               c.line({-0.12f, 0}, {0.12f, 0}, 0.04f, Paint::solid(Color{1, 1, 1, 0.7f}));
-                                               c.line({0, -0.12f}, {0, 0.12f}, 0.04f, Paint::solid(Color{1, 1, 1, 0.7f}));
+                                               const float r = kTimingFaceRingRadius;
+                                               c.arc({}, r + kInk, 0.1f + 2 * kInk, 0, 360, Paint::solid(palette::kInk));
+                                               c.arc({}, r, 0.1f, 0, 360, Paint::solid(Color{1, 1, 1, 0.85f}));
+                                               for (int i = 0; i < 4; ++i) {
+                                                   const float a = 90.0f * float(i);
+                                                   c.line(kit::polar(r + 0.1f, a), kit::polar(r - 0.02f, a), 0.06f,
+                                                          Paint::solid(Color{1, 1, 1, 0.9f}));
+                                               }
                                            }),
                           size};
     }();
@@ -87,15 +89,18 @@ const SpriteLook& innerCircle() {
 
 const SpriteLook& innerMark() {
     static const SpriteLook look = [] {
-        const float extent = kTimingInnerRadius * 1.5f;
+        const float extent = kTimingFaceRingRadius + 0.4f;
         const Vec2 size{extent * 2, extent * 2};
         // Drawn at full strength; the battle shows it at about half alpha when the window opens.
-        return SpriteLook{kit::bakeCentred(kPixels / 2, kPixels / 2, size,
+        return SpriteLook{kit::bakeCentred(kPixels, kPixels, size,
                                            [](ShapeCanvas& c) {
-                                               const float r = kTimingInnerRadius;
-                                               kit::glow(c, {}, r * 1.5f, Color{1, 0.9f, 0.35f, 1});
-                                               c.circle({}, r, Paint::solid(Color::hex(0xffd23aff)));
-                                               c.fillPolygon(kit::starPoints({}, 5, r * 0.32f, r * 0.78f), Paint::solid(palette::kWhite));
+                                               const float r = kTimingFaceRingRadius;
+                                               c.arc({}, r + 0.4f, 0.4f, 0, 360, Paint::solid(Color{1, 0.9f, 0.35f, 0.35f}));
+                                               c.arc({}, r + 0.22f, 0.24f, 0, 360, Paint::solid(Color::hex(0xffd23aff)));
+                                               for (int i = 0; i < 4; ++i)
+                                                   c.fillPolygon(kit::starPoints(kit::polar(r + 0.1f, 45.0f + 90.0f * float(i)), 5,
+                                                                                 0.07f, 0.18f),
+                                                                 Paint::solid(palette::kWhite));
                                            }),
                           size};
     }();

@@ -44,4 +44,7 @@ inline float normalizeDegrees(float degrees) {
 
 inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+/// index brought into 0 … count - 1 by whole turns of count, negative indices too (-1 is the last).
+constexpr int wrapIndex(int index, int count) { return ((index % count) + count) % count; }
+
 }  // namespace engine

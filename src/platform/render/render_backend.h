@@ -31,6 +31,10 @@ struct RenderTarget::Backend final : GeometrySink {
                        std::span<const int> indices) override;
     void clear(Color color) override;
     void setClip(const PixelClip* clip) override;
+    bool drawsSmoothPolygons() const override { return raster != nullptr; }
+    bool fillSmoothPolygon(std::span<const Vec2> px, std::span<const Color> colors) override {
+        return raster && raster->fillSmoothPolygon(px, colors);
+    }
     /// Readies a frame: the raster follows the window's size, the clip covers everything.
     void beginFrame();
     /// Frees uploads not used for a while; call once a frame.

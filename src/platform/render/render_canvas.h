@@ -36,6 +36,14 @@ public:
     virtual void clear(Color) {}
     /// Limits the triangles that follow to clip (nullptr: the whole target again).
     virtual void setClip(const PixelClip*) {}
+    /// Whether the sink draws whole smoothed outlines itself (fillSmoothPolygon); a canvas
+    /// drawing into one hands its pending triangles over before each outline.
+    virtual bool drawsSmoothPolygons() const { return false; }
+    /// A convex outline in target pixels filled with straight-alpha colours given at its corners
+    /// (interpolated across it), with the one-pixel fringe fading to transparent outside its
+    /// edges that the canvas's triangles would give it, in one pass. False when the sink leaves
+    /// this outline to triangles.
+    virtual bool fillSmoothPolygon(std::span<const Vec2>, std::span<const Color>) { return false; }
 };
 
 /// Texture coordinates of an image corner to corner: (u0, v0) at the top left. Values outside

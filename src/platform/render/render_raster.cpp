@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -144,46 +145,49 @@ struct ColourPlanes {
     Plane r, g, b, a;
 };
 
-int64_t fillGradient(const TriangleRows& rows, const SpanTarget& target, const ColourPlanes& p, bool opaque) {
+// Pixels [first, end) of a row at centre height cy in colours that change linearly across it.
+void blendGradientRun(uint32_t* out, float cy, int first, int end, const ColourPlanes& p, bool opaque) {
     const int32_t dr = fixedPoint(p.r.dx), dg = fixedPoint(p.g.dx), db = fixedPoint(p.b.dx), da = fixedPoint(p.a.dx);
-    return rows.forEachSpan(target, [=](uint32_t* out, float cy, int first, int end) {
-        const float cx = float(first) + 0.5f;
-        // Half a step of rounding comes with the start value.
-        int32_t r = fixedPoint(p.r.at(cx, cy) + 0.5f), g = fixedPoint(p.g.at(cx, cy) + 0.5f);
-        int32_t bl = fixedPoint(p.b.at(cx, cy) + 0.5f), al = fixedPoint(p.a.at(cx, cy) + 0.5f);
-        // Values step linearly, so when both ends of the row are in range every pixel is.
-        const int32_t last = end - first - 1;
-        auto inRange = [&](int32_t v, int32_t d) {
-            const int32_t e = v + d * last;
-            return v >= 0 && v < (256 << 16) && e >= 0 && e < (256 << 16);
-        };
-        const bool exact = inRange(r, dr) && inRange(g, dg) && inRange(bl, db) && inRange(al, da);
-        if (opaque) {  // nothing underneath shows
-            if (exact) {
-                for (int x = first; x < end; ++x) {
-                    out[x] = pack(uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), 255);
-                    r += dr, g += dg, bl += db;
-                }
-            } else {
-                for (int x = first; x < end; ++x) {
-                    out[x] = pack(channelOf(r), channelOf(g), channelOf(bl), 255);
-                    r += dr, g += dg, bl += db;
-                }
-            }
-            return;
-        }
+    const float cx = float(first) + 0.5f;
+    // Half a step of rounding comes with the start value.
+    int32_t r = fixedPoint(p.r.at(cx, cy) + 0.5f), g = fixedPoint(p.g.at(cx, cy) + 0.5f);
+    int32_t bl = fixedPoint(p.b.at(cx, cy) + 0.5f), al = fixedPoint(p.a.at(cx, cy) + 0.5f);
+    // Values step linearly, so when both ends of the row are in range every pixel is.
+    const int32_t last = end - first - 1;
+    auto inRange = [&](int32_t v, int32_t d) {
+        const int32_t e = v + d * last;
+        return v >= 0 && v < (256 << 16) && e >= 0 && e < (256 << 16);
+    };
+    const bool exact = inRange(r, dr) && inRange(g, dg) && inRange(bl, db) && inRange(al, da);
+    if (opaque) {  // nothing underneath shows
         if (exact) {
             for (int x = first; x < end; ++x) {
-                out[x] = blend(out[x], uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), uint32_t(al >> 16));
-                r += dr, g += dg, bl += db, al += da;
+                out[x] = pack(uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), 255);
+                r += dr, g += dg, bl += db;
             }
         } else {
             for (int x = first; x < end; ++x) {
-                out[x] = blend(out[x], channelOf(r), channelOf(g), channelOf(bl), channelOf(al));
-                r += dr, g += dg, bl += db, al += da;
+                out[x] = pack(channelOf(r), channelOf(g), channelOf(bl), 255);
+                r += dr, g += dg, bl += db;
             }
         }
-    });
+        return;
+    }
+    if (exact) {
+        for (int x = first; x < end; ++x) {
+            out[x] = blend(out[x], uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), uint32_t(al >> 16));
+            r += dr, g += dg, bl += db, al += da;
+        }
+    } else {
+        for (int x = first; x < end; ++x) {
+            out[x] = blend(out[x], channelOf(r), channelOf(g), channelOf(bl), channelOf(al));
+            r += dr, g += dg, bl += db, al += da;
+        }
+    }
+}
+
+int64_t fillGradient(const TriangleRows& rows, const SpanTarget& target, const ColourPlanes& p, bool opaque) {
+    return rows.forEachSpan(target, [&](uint32_t* out, float cy, int first, int end) { blendGradientRun(out, cy, first, end, p, opaque); });
 }
 
 // A texture sampled across the triangle and multiplied by the vertex colour: one colour (flat)
@@ -489,6 +493,155 @@ bool SoftwareRasterizer::uprightQuad(const TextureData& texture, const Corner& a
         blendUprightTexels(&pixels_[size_t(row) * size_t(width_)], left, right, sampler, tint, u, fixedPoint(dudx), v);
     }
     pixelsFilled += int64_t(right - left) * int64_t(bottom - top);
+    return true;
+}
+
+bool SoftwareRasterizer::fillSmoothPolygon(std::span<const Vec2> px, std::span<const Color> colors) {
+    // The canvas shortens the fringe's corners past this (its miter limit); such outlines go
+    // to triangles.
+    constexpr float kMaxMiter = 4.0f;
+    const size_t n = px.size();
+    if (n < 3) return false;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = px[i], q = px[(i + 1) % n];
+        if (!(std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate)) return true;  // as the triangles
+        area += p.x * q.y - q.x * p.y;
+    }
+    if (!(std::fabs(area) > 1e-6f)) return true;
+    const float outwards = area >= 0 ? 1.0f : -1.0f;
+    outline_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = px[i], q = px[(i + 1) % n];
+        const float dx = q.x - p.x, dy = q.y - p.y, length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0)) return false;
+        const float nx = dy / length * outwards, ny = -dx / length * outwards;
+        outline_[i] = {nx, ny, nx * p.x + ny * p.y, std::min(p.y, q.y), std::max(p.y, q.y)};
+    }
+    // The fringe's outer corner at each vertex lies along the bisector of the two edge normals,
+    // one pixel past both edges; each edge's fringe reaches the rows of its own outer corners.
+    float top = 1e30f, bottom = -1e30f, left = 1e30f, right = -1e30f;
+    for (size_t i = 0; i < n; ++i) {
+        OutlineEdge &before = outline_[(i + n - 1) % n], &after = outline_[i];
+        float mx = before.nx + after.nx, my = before.ny + after.ny;
+        const float m = std::sqrt(mx * mx + my * my);
+        if (!(m > 0)) return false;
+        mx /= m, my /= m;
+        const float cosHalf = mx * after.nx + my * after.ny;
+        if (cosHalf < 1 / kMaxMiter) return false;
+        const Vec2 corner{px[i].x + mx / cosHalf, px[i].y + my / cosHalf};
+        for (OutlineEdge* e : {&before, &after}) e->top = std::min(e->top, corner.y), e->bottom = std::max(e->bottom, corner.y);
+        top = std::min({top, corner.y, px[i].y}), bottom = std::max({bottom, corner.y, px[i].y});
+        left = std::min({left, corner.x, px[i].x}), right = std::max({right, corner.x, px[i].x});
+    }
+    // The colours as the triangles would interpolate them: one, or planes through the corners
+    // (a linear gradient); others are left to the triangles.
+    if (colors.size() != n) return false;
+    auto channels = [](Color c) {
+        return std::array<float, 4>{std::clamp(c.r, 0.0f, 1.0f) * 255, std::clamp(c.g, 0.0f, 1.0f) * 255,
+                                    std::clamp(c.b, 0.0f, 1.0f) * 255, std::clamp(c.a, 0.0f, 1.0f) * 255};
+    };
+    const bool flat = std::all_of(colors.begin(), colors.end(), [&](const Color& c) { return c == colors.front(); });
+    ColourPlanes planes;
+    if (!flat) {
+        // Three corners far apart carry the planes; every corner must lie on them.
+        size_t i1 = 0, i2 = 0;
+        float far = 0, wide = 0;
+        for (size_t i = 1; i < n; ++i) {
+            const float dx = px[i].x - px[0].x, dy = px[i].y - px[0].y;
+            if (dx * dx + dy * dy > far) far = dx * dx + dy * dy, i1 = i;
+        }
+        for (size_t i = 1; i < n; ++i) {
+            const float w = std::fabs((px[i1].x - px[0].x) * (px[i].y - px[0].y) - (px[i].x - px[0].x) * (px[i1].y - px[0].y));
+            if (w > wide) wide = w, i2 = i;
+        }
+        if (!(wide > 1e-3f)) return false;
+        const Vec2 p0 = px[0], p1 = px[i1], p2 = px[i2];
+        const float inverseArea = 1 / ((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
+        const std::array<float, 4> c0 = channels(colors[0]), c1 = channels(colors[i1]), c2 = channels(colors[i2]);
+        Plane* out[4] = {&planes.r, &planes.g, &planes.b, &planes.a};
+        for (int k = 0; k < 4; ++k) {
+            Plane& q = *out[k];
+            q.dx = ((c1[k] - c0[k]) * (p2.y - p0.y) - (c2[k] - c0[k]) * (p1.y - p0.y)) * inverseArea;
+            q.dy = ((c2[k] - c0[k]) * (p1.x - p0.x) - (c1[k] - c0[k]) * (p2.x - p0.x)) * inverseArea;
+            q.atOrigin = c0[k] - q.dx * p0.x - q.dy * p0.y;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const std::array<float, 4> c = channels(colors[i]);
+            for (int k = 0; k < 4; ++k)
+                if (std::fabs(out[k]->at(px[i].x, px[i].y) - c[k]) > 0.25f) return false;
+        }
+    }
+    ++drawCalls;
+    ++polygonsDrawn;
+    const std::array<float, 4> first = channels(colors.front());
+    const uint32_t r8 = toByte(first[0]), g8 = toByte(first[1]), b8 = toByte(first[2]);
+    const float alpha = first[3];
+    const uint32_t a8 = toByte(alpha);
+    if (flat && a8 == 0) return true;
+    bool opaque = a8 == 255;
+    for (const Color& c : colors) opaque = opaque && toByte(std::clamp(c.a, 0.0f, 1.0f) * 255) == 255;
+    const uint32_t solid = pack(r8, g8, b8, 255);
+    const FlatBlend paint(r8, g8, b8, a8);
+    const int firstRow = std::max(clipY0_, ceilToInt(top - 0.5f)), endRow = std::min(clipY1_, ceilToInt(bottom - 0.5f));
+    for (int row = firstRow; row < endRow; ++row) {
+        const float cy = float(row) + 0.5f;
+        // Along the row each edge's distance is a x + b. The fringe is where the greatest
+        // distance is under one pixel, the inside where it is at most zero; near a row only the
+        // edges whose fringe reaches it can be the greatest there.
+        float outerLeft = left, outerRight = right, innerLeft = left, innerRight = right;
+        bool none = false;
+        rowEdges_.clear();
+        for (const OutlineEdge& e : outline_) {
+            if (cy < e.top || cy > e.bottom) continue;
+            const float a = e.nx, b = e.ny * cy - e.c;
+            rowEdges_.push_back({a, b, e.ny, 0, 0});  // along the row: a x + b, and the normal's y
+            if (a > 1e-6f) {
+                outerRight = std::min(outerRight, (1 - b) / a), innerRight = std::min(innerRight, -b / a);
+            } else if (a < -1e-6f) {
+                outerLeft = std::max(outerLeft, (1 - b) / a), innerLeft = std::max(innerLeft, -b / a);
+            } else if (b >= 1) {
+                none = true;
+            } else if (b > 0) {
+                innerRight = innerLeft;  // the whole row is fringe
+            }
+        }
+        if (none || rowEdges_.empty()) continue;
+        const int firstX = std::max(clipX0_, ceilToInt(outerLeft - 0.5f)), endX = std::min(clipX1_, ceilToInt(outerRight - 0.5f));
+        if (firstX >= endX) continue;
+        const int innerFirst = std::clamp(ceilToInt(innerLeft - 0.5f), firstX, endX);
+        const int innerEnd = std::clamp(ceilToInt(innerRight - 0.5f), innerFirst, endX);
+        uint32_t* out = &pixels_[size_t(row) * size_t(width_)];
+        auto fringe = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const float cx = float(x) + 0.5f;
+                float d = -1e30f;
+                const OutlineEdge* nearest = &rowEdges_.front();
+                for (const OutlineEdge& e : rowEdges_)
+                    if (e.nx * cx + e.ny > d) d = e.nx * cx + e.ny, nearest = &e;
+                const float cover = std::min(1 - d, 1.0f);
+                if (flat) {
+                    const uint32_t a = uint32_t(std::clamp(alpha * cover + 0.5f, 0.0f, 255.0f));
+                    if (a) out[x] = blendEvenly(out[x], r8, g8, b8, a);
+                    continue;
+                }
+                // The fringe takes the colour of the edge beside it.
+                const float ex = cx - nearest->nx * std::max(d, 0.0f), ey = cy - nearest->c * std::max(d, 0.0f);
+                auto at = [&](const Plane& q) { return uint32_t(std::clamp(q.at(ex, ey) + 0.5f, 0.0f, 255.0f)); };
+                const uint32_t a = uint32_t(std::clamp(planes.a.at(ex, ey) * cover + 0.5f, 0.0f, 255.0f));
+                if (a) out[x] = blendEvenly(out[x], at(planes.r), at(planes.g), at(planes.b), a);
+            }
+        };
+        fringe(firstX, innerFirst);
+        if (!flat)
+            blendGradientRun(out, cy, innerFirst, innerEnd, planes, opaque);
+        else if (a8 == 255)
+            std::fill(out + innerFirst, out + innerEnd, solid);
+        else
+            paint.overSpan(out + innerFirst, innerEnd - innerFirst);
+        fringe(innerEnd, endX);
+        pixelsFilled += endX - firstX;
+    }
     return true;
 }
 

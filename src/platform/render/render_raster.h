@@ -29,13 +29,21 @@ public:
     /// Also starts a new frame for the image cache.
     void clear(Color color) override;
     void setClip(const PixelClip* clip) override;
+    bool drawsSmoothPolygons() const override { return true; }
+    /// Each row of the outline and its fringe in one pass: the inside filled, the fringe pixels
+    /// faded by their distance past the nearest edge, as the fill and fringe triangles would
+    /// light them. False for corners so sharp that the canvas caps their fringe, and for colours
+    /// that are not one plane across the outline.
+    bool fillSmoothPolygon(std::span<const Vec2> px, std::span<const Color> colors) override;
 
     /// The image: width * height * 4 bytes, R first, top row first.
     const uint8_t* rgba() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
 
-    /// Batches and triangles drawn since the rasterizer was made.
+    /// Batches and triangles drawn since the rasterizer was made (an outline drawn whole counts
+    /// as one call and no triangles).
     int64_t drawCalls = 0;
     int64_t trianglesDrawn = 0;
+    int64_t polygonsDrawn = 0;
     /// Pixels written or blended (a frame's fill cost; overdraw counts every time).
     int64_t pixelsFilled = 0;
 
@@ -47,6 +55,13 @@ private:
         uint32_t bytes;    // the colour rounded to bytes, packed as a pixel
     };
     std::vector<Corner> corners_;  // the batch's vertices, converted once
+    // An outline's edges as distance functions: d(x, y) = nx x + ny y - c, positive outside.
+    struct OutlineEdge {
+        float nx, ny, c;
+        float top, bottom;  // rows its fringe reaches
+    };
+    std::vector<OutlineEdge> outline_;
+    std::vector<OutlineEdge> rowEdges_;  // the edges whose fringe reaches the current row
     void triangle(const Corner& a, const Corner& b, const Corner& c, const TextureData* texture);
     /// An upright textured rectangle (two triangles), drawn from a cache of its resampled
     /// pixels when it was drawn the same way before. False when the triangles are not one.

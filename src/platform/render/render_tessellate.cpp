@@ -157,6 +157,10 @@ void ShapeCanvas::fillLocal(std::span<const Vec2> local, const Paint& paint, boo
     }
     if (px.size() < 3 || std::fabs(signedArea(px)) < 1e-6f) return;
     const bool convex = knownConvex || isConvex(px);
+    if (convex && antialias_ && paint.kind != Paint::Kind::Radial && sink_->drawsSmoothPolygons()) {
+        flush();  // what came before stays beneath
+        if (sink_->fillSmoothPolygon(px, colors)) return;
+    }
     if (paint.kind == Paint::Kind::Radial && convex)
         radialBands(kept, paint);
     else

@@ -250,3 +250,70 @@ TEST(SoftwareRaster, FadingEdgesAndTintedImagesBlendOverWhatIsThere) {
         }
     }
 }
+
+namespace {
+// Hands the canvas's triangles on to a rasterizer but takes no whole outlines: the canvas then
+// draws every shape as fill and fringe triangles.
+struct TrianglesOnly final : GeometrySink {
+    SoftwareRasterizer& raster;
+    explicit TrianglesOnly(SoftwareRasterizer& r) : raster(r) {}
+    void drawTriangles(const TextureData* texture, std::span<const CanvasVertex> vertices, std::span<const int> indices) override {
+        raster.drawTriangles(texture, vertices, indices);
+    }
+    void clear(Color c) override { raster.clear(c); }
+    void setClip(const PixelClip* clip) override { raster.setClip(clip); }
+};
+
+struct OutlineCase {
+    const char* name;
+    void (*draw)(ShapeCanvas&);
+    bool drawnWhole;  // the rasterizer takes it as one outline
+    int levels;       // the most a channel may differ (the fringe triangles bend a steep gradient a little)
+};
+}  // namespace
+
+TEST(SoftwareRaster, WholeOutlinesMatchTheirFillAndFringeTriangles) {
+    const OutlineCase cases[] = {
+        {"a turned square", [](ShapeCanvas& c) {
+             const Vec2 square[] = {{20, 4.3f}, {36.2f, 20}, {20, 35.7f}, {3.8f, 20}};
+             c.fillPolygon(square, Paint::solid(Color::hex(0xe04030ff)));
+         }, true, 2},
+        {"a see-through circle", [](ShapeCanvas& c) { c.circle({21.3f, 18.6f}, 13.4f, Paint::solid(Color{0.2f, 0.7f, 0.9f, 0.6f})); }, true, 2},
+        {"a rounded card in a gradient", [](ShapeCanvas& c) {
+             c.roundedRect({20, 20}, {30.5f, 22.25f}, 5, Paint::linear(Color::hex(0xfff0a0ff), {0, 5}, Color::hex(0x705090e0), {0, 35}));
+         }, true, 3},
+        {"a thin blade", [](ShapeCanvas& c) {  // its tip is sharper than the fringe's corner limit
+             const Vec2 blade[] = {{20, 2}, {22.5f, 36}, {17.5f, 36}};
+             c.fillPolygon(blade, Paint::solid(Color::hex(0xf0f0f8ff)));
+         }, false, 0},
+    };
+    for (const OutlineCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        SoftwareRasterizer whole, triangles;
+        for (SoftwareRasterizer* r : {&whole, &triangles}) {
+            r->resize(40, 40);
+            r->clear(Color::hex(0x203040ff));
+        }
+        {
+            ShapeCanvas canvas(whole);
+            k.draw(canvas);
+            canvas.flush();
+        }
+        {
+            TrianglesOnly sink(triangles);
+            ShapeCanvas canvas(sink);
+            k.draw(canvas);
+            canvas.flush();
+        }
+        EXPECT_EQ(whole.polygonsDrawn, k.drawnWhole ? 1 : 0);
+        int worst = 0, lit = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint32_t a = pixelAt(whole, x, y), b = pixelAt(triangles, x, y);
+                if (b != pixelAt(triangles, 0, 0)) ++lit;
+                for (int ch = 0; ch < 4; ++ch) worst = std::max(worst, std::abs(channel(a, ch) - channel(b, ch)));
+            }
+        EXPECT_GT(lit, 100);
+        EXPECT_LE(worst, k.levels);
+    }
+}
