@@ -107,19 +107,10 @@ void TargetMaker::EnsureBagPositions() {
 
 Target* TargetMaker::CreateNormalTarget(engine::GameObject& trans) {
     if (GameManager::Stage() == 1) return CreateFirstStageNormalTarget(trans);
-    engine::GameObject* root = CreateRoot(trans);
-    if (!root) return nullptr;
-    engine::GameObject* face = CreateNormalMask(trans, *root);
-    const int tier = StageBlock::Tier(GameManager::Stage());
-    engine::GameObject* rotation = CreateNormalRandomRotation(tier, trans, *root);
-    const float zAngle = DrawInitRotation();
-    engine::DebugLog::log("zAngle = " + formatAngle(zAngle));
-    engine::GameObject* protector = nullptr;
-    if (rotation) {
-        rotation->transform().setLocalRotation(zAngle);
-        protector = CreateNormalProtector(tier, trans, *rotation);
-    }
-    return Link(root, face, rotation, protector);
+    const TargetKind normal{StageBlock::Tier(GameManager::Stage()), &TargetMaker::CreateNormalMask,
+                            &TargetMaker::CreateNormalRandomRotation, &TargetMaker::CreateNormalProtector,
+                            false, true};
+    return CreateTarget(normal, trans);
 }
 
 Target* TargetMaker::CreateFirstStageNormalTarget(engine::GameObject& trans) {
@@ -130,17 +121,23 @@ Target* TargetMaker::CreateFirstStageNormalTarget(engine::GameObject& trans) {
 
 Target* TargetMaker::CreateBossTarget(engine::GameObject& trans) {
     if (GameManager::Stage() == StageBlock::kFirstBossStage) return CreateFirstBossTarget(trans);
+    const TargetKind boss{StageBlock::BossTier(GameManager::Stage()), &TargetMaker::CreateBossMask,
+                          &TargetMaker::CreateBossRandomRotation, &TargetMaker::CreateBossProtector, true, false};
+    return CreateTarget(boss, trans);
+}
+
+Target* TargetMaker::CreateTarget(const TargetKind& kind, engine::GameObject& trans) {
     engine::GameObject* root = CreateRoot(trans);
     if (!root) return nullptr;
-    engine::GameObject* face = CreateBossMask(trans, *root);
-    if (face) face->transform().setLocalPosition({0, kBossFaceLocalY, 0});
-    const int tier = StageBlock::BossTier(GameManager::Stage());
-    engine::GameObject* rotation = CreateBossRandomRotation(tier, trans, *root);
+    engine::GameObject* face = (this->*kind.createMask)(trans, *root);
+    if (face && kind.lowersFace) face->transform().setLocalPosition({0, kBossFaceLocalY, 0});
+    engine::GameObject* rotation = (this->*kind.createRotation)(kind.tier, trans, *root);
     const float zAngle = DrawInitRotation();
+    if (kind.logsStartAngle) engine::DebugLog::log("zAngle = " + formatAngle(zAngle));
     engine::GameObject* protector = nullptr;
     if (rotation) {
         rotation->transform().setLocalRotation(zAngle);
-        protector = CreateBossProtector(tier, trans, *rotation);
+        protector = (this->*kind.createProtector)(kind.tier, trans, *rotation);
     }
     return Link(root, face, rotation, protector);
 }

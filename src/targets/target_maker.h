@@ -51,6 +51,21 @@ public:
     }
 
 private:
+    using MaskMaker = engine::GameObject* (TargetMaker::*)(engine::GameObject& trans, engine::GameObject& root);
+    using PartMaker = engine::GameObject* (TargetMaker::*)(int GroupSelectIndex, engine::GameObject& targetTm,
+                                                           engine::GameObject& parentTm);
+    /// What sets a boss target apart from a normal one: its tier, the tables its parts come
+    /// from, where its face sits and whether the starting angle is logged.
+    struct TargetKind {
+        int tier = 0;
+        MaskMaker createMask = nullptr;
+        PartMaker createRotation = nullptr;
+        PartMaker createProtector = nullptr;
+        bool lowersFace = false;
+        bool logsStartAngle = false;
+    };
+    /// Root, face, rotation at a drawn starting angle and the ring on it, in that order of draws.
+    Target* CreateTarget(const TargetKind& kind, engine::GameObject& trans);
     Target* CreateFirstStageNormalTarget(engine::GameObject& trans);
     Target* CreateFirstBossTarget(engine::GameObject& trans);
     engine::GameObject* CreateNormalMask(engine::GameObject& trans, engine::GameObject& root);
