@@ -77,16 +77,16 @@ TEST(ShippedTables, NormalRingsAreEnoughAndEachLeavesAWayToTheFace) {
 TEST(ShippedTables, AtLeastSixNormalTiersAndBuiltInKnivesGrowWithThem) {
     const MakerTable& choices = shipped().choices;
     const auto& rings = shipped().rings.normal;
-    ASSERT_GE(choices.NormalProtectorPatternGroupSelectList.size(), 6u);
-    ASSERT_GE(choices.NormalRandomRotationPatternPatternGroupSelectList.size(), 6u);
+    ASSERT_GE(choices.setting.NormalProtectorPatternGroupSelectList.size(), 6u);
+    ASSERT_GE(choices.setting.NormalRandomRotationPatternPatternGroupSelectList.size(), 6u);
     auto knives = [](const RingDesign& r) { return double(r.countOf(SlotKind::BuiltInKnife)); };
     double previous = -1;
-    for (const auto& select : choices.NormalProtectorPatternGroupSelectList) {
-        const double mean = tierMean(select, choices.NormalProtectorPatternGroups, rings, knives);
+    for (const auto& select : choices.setting.NormalProtectorPatternGroupSelectList) {
+        const double mean = tierMean(select, choices.setting.NormalProtectorPatternGroups, rings, knives);
         EXPECT_GT(mean, previous);
         previous = mean;
     }
-    EXPECT_LT(tierMean(choices.NormalProtectorPatternGroupSelectList[0], choices.NormalProtectorPatternGroups, rings,
+    EXPECT_LT(tierMean(choices.setting.NormalProtectorPatternGroupSelectList[0], choices.setting.NormalProtectorPatternGroups, rings,
                        knives),
               0.5);
     EXPECT_GE(previous, 4.0);
@@ -107,15 +107,15 @@ TEST(ShippedTables, EveryRingAndPatternCanBeDrawn) {
         for (const auto& g : groups) out.push_back(g.ProtectorIndices);
         return out;
     };
-    EXPECT_EQ(reachable(choices.NormalProtectorPatternGroupSelectList, indices(choices.NormalProtectorPatternGroups)).size(),
+    EXPECT_EQ(reachable(choices.setting.NormalProtectorPatternGroupSelectList, indices(choices.setting.NormalProtectorPatternGroups)).size(),
               shipped().rings.normal.size());
-    EXPECT_EQ(reachable(choices.NormalRandomRotationPatternPatternGroupSelectList,
+    EXPECT_EQ(reachable(choices.setting.NormalRandomRotationPatternPatternGroupSelectList,
                         choices.NormalRandomRotationPatternGroups)
                   .size(),
               shipped().patterns.normal.size());
-    EXPECT_EQ(reachable(choices.BossProtectorPatternGroupSelectList, indices(choices.BossProtectorPatternGroups)).size(),
+    EXPECT_EQ(reachable(choices.setting.BossProtectorPatternGroupSelectList, indices(choices.setting.BossProtectorPatternGroups)).size(),
               shipped().rings.boss.size());
-    EXPECT_EQ(reachable(choices.BossRandomRotationPatternPatternGroupSelectList, choices.BossRandomRotationPatternGroups)
+    EXPECT_EQ(reachable(choices.setting.BossRandomRotationPatternPatternGroupSelectList, choices.BossRandomRotationPatternGroups)
                   .size(),
               shipped().patterns.boss.size());
 }
@@ -169,15 +169,15 @@ TEST(ShippedTables, BossRingsGuardTheFaceCarryTwoToSixMarblesAndTheFirstIsGentle
 
 TEST(ShippedTables, SecondBattleRhythmsQuickenFromAbout1_8ToUnder0_8Seconds) {
     const MakerTable& choices = shipped().choices;
-    ASSERT_GE(choices.SecondTargetPatternGroupSelectList.size(), 5u);  // boss tiers 0 … 4 at least
+    ASSERT_GE(choices.setting.SecondTargetPatternGroupSelectList.size(), 5u);  // boss tiers 0 … 4 at least
     double previous = 1e9;
     std::vector<double> means;
-    for (const auto& select : choices.SecondTargetPatternGroupSelectList) {
+    for (const auto& select : choices.setting.SecondTargetPatternGroupSelectList) {
         double sum = 0, weights = 0;
         for (size_t i = 0; i < select.GroupNos.size(); ++i) {
             double groupSum = 0;
             int count = 0;
-            for (const auto& p : choices.SecondTargetExternalWallTimeGroups[size_t(select.GroupNos[i])].ExternalWallTimePatterns)
+            for (const auto& p : choices.setting.SecondTargetExternalWallTimeGroups[size_t(select.GroupNos[i])].ExternalWallTimePatterns)
                 for (float t : p.ExternalWallTimes) groupSum += t, ++count;
             sum += select.Rates[i] * groupSum / count;
             weights += select.Rates[i];
@@ -195,7 +195,7 @@ TEST(ShippedTables, FacesAndStartingAngles) {
     const MakerTable& choices = shipped().choices;
     EXPECT_GE(choices.Masks.size(), 4u);
     EXPECT_GE(choices.BossMasks.size(), 3u);
-    const auto& angles = choices.RandomRotationInitRotationValues;
+    const auto& angles = choices.setting.RandomRotationInitRotationValues;
     const std::set<float> drawable(angles.begin(), angles.end() - 1);
     EXPECT_GE(drawable.size(), 6u);
 }

@@ -26,25 +26,14 @@ std::vector<RandomRotationPatternGroup> rotationGroups(const std::vector<std::ve
 
 TargetMakeSetting assemble(const tables::ProtectorTable& rings, const tables::RotationTable& patterns,
                            tables::MakerTable&& choices) {
-    TargetMakeSetting setting;
+    TargetMakeSetting setting = std::move(choices.setting);
     setting.TargetBaseObj = targetBaseTemplate();
     for (const auto& face : choices.Masks) setting.Masks.push_back(normalFaceTemplate(face));
     for (const auto& face : choices.BossMasks) setting.BossMasks.push_back(bossFaceTemplate(face));
     for (const auto& design : rings.normal) setting.NormalProtectors.push_back(protectorTemplate(design, false));
     for (const auto& design : rings.boss) setting.BossProtectors.push_back(protectorTemplate(design, true));
-    setting.NormalProtectorPatternGroupSelectList = std::move(choices.NormalProtectorPatternGroupSelectList);
-    setting.NormalProtectorPatternGroups = std::move(choices.NormalProtectorPatternGroups);
-    setting.NormalRandomRotationPatternPatternGroupSelectList =
-        std::move(choices.NormalRandomRotationPatternPatternGroupSelectList);
     setting.NormalRandomRotationPatternGroups = rotationGroups(choices.NormalRandomRotationPatternGroups, patterns.normal);
-    setting.BossProtectorPatternGroupSelectList = std::move(choices.BossProtectorPatternGroupSelectList);
-    setting.BossProtectorPatternGroups = std::move(choices.BossProtectorPatternGroups);
-    setting.BossRandomRotationPatternPatternGroupSelectList =
-        std::move(choices.BossRandomRotationPatternPatternGroupSelectList);
     setting.BossRandomRotationPatternGroups = rotationGroups(choices.BossRandomRotationPatternGroups, patterns.boss);
-    setting.SecondTargetPatternGroupSelectList = std::move(choices.SecondTargetPatternGroupSelectList);
-    setting.SecondTargetExternalWallTimeGroups = std::move(choices.SecondTargetExternalWallTimeGroups);
-    setting.RandomRotationInitRotationValues = std::move(choices.RandomRotationInitRotationValues);
     return setting;
 }
 }  // namespace

@@ -139,35 +139,35 @@ bool loadMakerTable(const std::string& path, const TemplateCounts& counts, Maker
                           [](const FaceDesign& a, const FaceDesign& b) { return a.art == b.art; }, "boss face");
     if (read) {
         if (const auto* angles = reader.member(top, "", "RandomRotationInitRotationValues"))
-            reader.readFloatArray(*angles, "RandomRotationInitRotationValues", out.RandomRotationInitRotationValues,
+            reader.readFloatArray(*angles, "RandomRotationInitRotationValues", out.setting.RandomRotationInitRotationValues,
                                   -360.0f, 360.0f, 1, kMaxStartAngles) &&
                 lastEntryRepeated(reader, *angles, "RandomRotationInitRotationValues",
-                                  out.RandomRotationInitRotationValues, [](float a, float b) { return a == b; },
+                                  out.setting.RandomRotationInitRotationValues, [](float a, float b) { return a == b; },
                                   "starting angle");
         // Groups first: the select lists address them by number. The first problem stops the rest.
         [[maybe_unused]] const bool choicesRead =
         readProtectorGroups(reader, top, "NormalProtectorPatternGroups", counts.normalRings,
-                            out.NormalProtectorPatternGroups) &&
-            readSelectList(reader, top, "NormalProtectorPatternGroupSelectList", out.NormalProtectorPatternGroups.size(),
-                           out.NormalProtectorPatternGroupSelectList) &&
+                            out.setting.NormalProtectorPatternGroups) &&
+            readSelectList(reader, top, "NormalProtectorPatternGroupSelectList", out.setting.NormalProtectorPatternGroups.size(),
+                           out.setting.NormalProtectorPatternGroupSelectList) &&
             readIndexGroups(reader, top, "NormalRandomRotationPatternGroups", "Rotations", counts.normalRotations,
                             out.NormalRandomRotationPatternGroups) &&
             readSelectList(reader, top, "NormalRandomRotationPatternPatternGroupSelectList",
                            out.NormalRandomRotationPatternGroups.size(),
-                           out.NormalRandomRotationPatternPatternGroupSelectList) &&
+                           out.setting.NormalRandomRotationPatternPatternGroupSelectList) &&
             readProtectorGroups(reader, top, "BossProtectorPatternGroups", counts.bossRings,
-                                out.BossProtectorPatternGroups) &&
-            readSelectList(reader, top, "BossProtectorPatternGroupSelectList", out.BossProtectorPatternGroups.size(),
-                           out.BossProtectorPatternGroupSelectList) &&
+                                out.setting.BossProtectorPatternGroups) &&
+            readSelectList(reader, top, "BossProtectorPatternGroupSelectList", out.setting.BossProtectorPatternGroups.size(),
+                           out.setting.BossProtectorPatternGroupSelectList) &&
             readIndexGroups(reader, top, "BossRandomRotationPatternGroups", "Rotations", counts.bossRotations,
                             out.BossRandomRotationPatternGroups) &&
             readSelectList(reader, top, "BossRandomRotationPatternPatternGroupSelectList",
                            out.BossRandomRotationPatternGroups.size(),
-                           out.BossRandomRotationPatternPatternGroupSelectList) &&
+                           out.setting.BossRandomRotationPatternPatternGroupSelectList) &&
             readWallTimeGroups(reader, top, "SecondTargetExternalWallTimeGroups",
-                               out.SecondTargetExternalWallTimeGroups) &&
+                               out.setting.SecondTargetExternalWallTimeGroups) &&
             readSelectList(reader, top, "SecondTargetPatternGroupSelectList",
-                           out.SecondTargetExternalWallTimeGroups.size(), out.SecondTargetPatternGroupSelectList);
+                           out.setting.SecondTargetExternalWallTimeGroups.size(), out.setting.SecondTargetPatternGroupSelectList);
     }
     error = reader.error();
     return reader.ok();

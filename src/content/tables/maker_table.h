@@ -23,21 +23,15 @@ struct TemplateCounts {
     int bossRotations = 0;
 };
 
-/// The maker table. Rotation groups hold indices into the pattern table's lists.
+/// The maker table. The select lists, ring groups, second-battle timings and starting angles are
+/// read straight into the maker's own setting (its templates stay empty); faces and rotation
+/// groups stay designs and indices into the pattern table until the content makes templates.
 struct MakerTable {
+    TargetMakeSetting setting;
     std::vector<FaceDesign> Masks;
     std::vector<FaceDesign> BossMasks;
-    std::vector<float> RandomRotationInitRotationValues;
-    std::vector<PatternGroupSelect> NormalProtectorPatternGroupSelectList;
-    std::vector<ProtectorPatternGroup> NormalProtectorPatternGroups;
-    std::vector<PatternGroupSelect> NormalRandomRotationPatternPatternGroupSelectList;
     std::vector<std::vector<int>> NormalRandomRotationPatternGroups;
-    std::vector<PatternGroupSelect> BossProtectorPatternGroupSelectList;
-    std::vector<ProtectorPatternGroup> BossProtectorPatternGroups;
-    std::vector<PatternGroupSelect> BossRandomRotationPatternPatternGroupSelectList;
     std::vector<std::vector<int>> BossRandomRotationPatternGroups;
-    std::vector<PatternGroupSelect> SecondTargetPatternGroupSelectList;
-    std::vector<SecondTargetExternalWallTimeGroup> SecondTargetExternalWallTimeGroups;
 };
 
 /// Most entries of a group: the maker's bag position is one byte.
