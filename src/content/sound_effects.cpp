@@ -25,16 +25,47 @@ std::vector<float> finishLoop(Canvas& canvas, float peak) {
     return samples;
 }
 
+/// One burst of filtered noise in an effect: when it starts and how it sounds.
+struct NoiseBurst {
+    double at;
+    double seconds;
+    FilterMode mode;
+    Sweep cutoff;
+    double q;
+    Envelope envelope;
+    double gain;
+    uint32_t seed;
+};
+
+constexpr double kPlainQ = 0.707;  // a flat filter with no resonant peak
+
+void addBurst(Canvas& c, const NoiseBurst& burst) {
+    const Noise noise{burst.seconds, burst.mode, burst.cutoff, burst.q, burst.envelope, burst.gain, burst.seed};
+    addNoise(c, burst.at, noise);
+}
+
+constexpr FilterMode kLow = FilterMode::Lowpass;
+constexpr FilterMode kHigh = FilterMode::Highpass;
+constexpr FilterMode kBand = FilterMode::Bandpass;
+
+// The effects' noise bursts, one row each (the heartbeat has two), in the order
+// {at, seconds, filter, cutoff Hz, q, envelope, gain, seed}:
+const NoiseBurst kHeartLub = {0.0, 0.08, kLow, Sweep::steady(220), kPlainQ, {0.004, 0.025, 0, 0.02}, 0.8, 1};
+const NoiseBurst kHeartDub = {0.26, 0.08, kLow, Sweep::steady(220), kPlainQ, {0.004, 0.025, 0, 0.02}, 0.55, 2};
+const NoiseBurst kSparkle = {0.3, 0.8, kHigh, Sweep::steady(7000), kPlainQ, {0.05, 0.25, 0, 0.3}, 0.12, 1};
+const NoiseBurst kWoodBite = {0, 0.03, kLow, Sweep::glide(3000, 800), kPlainQ, {0.0005, 0.008, 0, 0.005}, 1.2, 71};
+const NoiseBurst kFaceCrunch = {0, 0.07, kBand, Sweep::glide(2200, 900), 0.8, {0.001, 0.02, 0, 0.02}, 1.6, 81};
+const NoiseBurst kFaceCrack = {0, 0.06, kHigh, Sweep::steady(1400), kPlainQ, {0.0005, 0.015, 0, 0.01}, 1.4, 111};
+const NoiseBurst kBossRumble = {0, 1.0, kLow, Sweep::glide(500, 120), kPlainQ, {0.003, 0.25, 0, 0.3}, 0.8, 121};
+const NoiseBurst kUncoverAir = {0, 0.55, kBand, Sweep::glide(300, 4500), 1.2, {0.35, 0.2, 0, 0.15}, 1.0, 151};
+const NoiseBurst kRecoverAir = {0, 0.45, kBand, Sweep::glide(4500, 400), 1.2, {0.12, 0.3, 0, 0.1}, 1.0, 161};
+const NoiseBurst kCymbal = {0.48, 1.6, kHigh, Sweep::steady(5000), kPlainQ, {0.002, 0.5, 0, 0.4}, 0.3, 171};
+const NoiseBurst kThemaAir = {0, 0.65, kHigh, Sweep::glide(1500, 9000), kPlainQ, {0.45, 0.2, 0, 0.15}, 0.35, 181};
+const NoiseBurst kDoorImpact = {0, 0.15, kLow, Sweep::glide(1600, 300), kPlainQ, {0.001, 0.04, 0, 0.03}, 1.3, 191};
+
 /// The short bright tick of a contact: a few milliseconds of high noise.
 void addContact(Canvas& c, double at, double hz, double gain, uint32_t seed) {
-    Noise n;
-    n.durationSeconds = 0.012;
-    n.mode = FilterMode::Highpass;
-    n.cutoff = Sweep::steady(hz);
-    n.envelope = {0.0003, 0.0025, 0, 0.002};
-    n.gain = gain;
-    n.seed = seed;
-    addNoise(c, at, n);
+    addBurst(c, {at, 0.012, kHigh, Sweep::steady(hz), kPlainQ, {0.0003, 0.0025, 0, 0.002}, gain, seed});
 }
 
 /// A low body thump: a sine whose pitch falls quickly, as a drum or a heavy impact.
@@ -50,15 +81,8 @@ void addThump(Canvas& c, double at, double fromHz, double toHz, double decaySeco
 /// Air moving past: band-passed noise whose centre rises to peakHz and falls again.
 void addWhoosh(Canvas& c, double at, double seconds, double lowHz, double peakHz, double endHz, double gain,
                uint32_t seed) {
-    Noise n;
-    n.durationSeconds = seconds;
-    n.mode = FilterMode::Bandpass;
-    n.cutoff = {lowHz, peakHz, endHz, 0.45};
-    n.q = 1.4;
-    n.envelope = {seconds * 0.45, seconds * 0.25, 0, seconds * 0.3};
-    n.gain = gain;
-    n.seed = seed;
-    addNoise(c, at, n);
+    addBurst(c, {at, seconds, kBand, {lowHz, peakHz, endHz, 0.45}, 1.4,
+                 {seconds * 0.45, seconds * 0.25, 0, seconds * 0.3}, gain, seed});
 }
 
 // ---- interface ----
@@ -89,16 +113,8 @@ std::vector<float> heartbeat(double seconds) {
     Canvas c(seconds, true);
     addThump(c, 0.0, 82, 44, 0.075, 1.0);
     addThump(c, 0.26, 70, 40, 0.065, 0.72);
-    Noise body;
-    body.durationSeconds = 0.08;
-    body.mode = FilterMode::Lowpass;
-    body.cutoff = Sweep::steady(220);
-    body.envelope = {0.004, 0.025, 0, 0.02};
-    body.gain = 0.8;
-    addNoise(c, 0.0, body);
-    body.seed = 2;
-    body.gain = 0.55;
-    addNoise(c, 0.26, body);
+    addBurst(c, kHeartLub);
+    addBurst(c, kHeartDub);
     return finishLoop(c, kLoopPeak);
 }
 
@@ -152,13 +168,7 @@ std::vector<float> getWeapon(double seconds) {
         addVoice(c, 0.3, pad);
     }
     addBell(c, 0.35, noteHz(96), 0.5, 0.35);
-    Noise sparkle;
-    sparkle.durationSeconds = 0.8;
-    sparkle.mode = FilterMode::Highpass;
-    sparkle.cutoff = Sweep::steady(7000);
-    sparkle.envelope = {0.05, 0.25, 0, 0.3};
-    sparkle.gain = 0.12;
-    addNoise(c, 0.3, sparkle);
+    addBurst(c, kSparkle);
     return finish(c, kEffectPeak, 0.1);
 }
 
@@ -177,14 +187,7 @@ std::vector<float> knifeProtectorHit(double seconds) {
     Canvas c(seconds, false);
     const Mode wood[] = {{185, 1.0, 0.055}, {410, 0.6, 0.035}, {770, 0.35, 0.022}, {1290, 0.2, 0.013}};
     addStrike(c, 0, wood, 1.0);
-    Noise bite;
-    bite.durationSeconds = 0.03;
-    bite.mode = FilterMode::Lowpass;
-    bite.cutoff = Sweep::glide(3000, 800);
-    bite.envelope = {0.0005, 0.008, 0, 0.005};
-    bite.gain = 1.2;
-    bite.seed = 71;
-    addNoise(c, 0, bite);
+    addBurst(c, kWoodBite);
     const Mode steel[] = {{3300, 0.12, 0.03}};
     addStrike(c, 0.002, steel, 1.0);
     return finish(c, kEffectPeak, 0.03);
@@ -196,15 +199,7 @@ std::vector<float> knifeMaskHit(double seconds) {
     addThump(c, 0, 190, 85, 0.06, 1.0);
     const Mode shell[] = {{265, 0.8, 0.045}, {530, 0.45, 0.03}, {990, 0.3, 0.02}};
     addStrike(c, 0, shell, 1.0);
-    Noise crunch;
-    crunch.durationSeconds = 0.07;
-    crunch.mode = FilterMode::Bandpass;
-    crunch.cutoff = Sweep::glide(2200, 900);
-    crunch.q = 0.8;
-    crunch.envelope = {0.001, 0.02, 0, 0.02};
-    crunch.gain = 1.6;
-    crunch.seed = 81;
-    addNoise(c, 0, crunch);
+    addBurst(c, kFaceCrunch);
     addContact(c, 0, 3000, 0.3, 82);
     return finish(c, kEffectPeak, 0.03);
 }
@@ -238,14 +233,7 @@ std::vector<float> knifeMarbleHit(double seconds) {
 std::vector<float> destroyMask(double seconds) {
     // The face breaking: a hard crack, crumbling pieces, a low boom and falling shards.
     Canvas c(seconds, false);
-    Noise crack;
-    crack.durationSeconds = 0.06;
-    crack.mode = FilterMode::Highpass;
-    crack.cutoff = Sweep::steady(1400);
-    crack.envelope = {0.0005, 0.015, 0, 0.01};
-    crack.gain = 1.4;
-    crack.seed = 111;
-    addNoise(c, 0, crack);
+    addBurst(c, kFaceCrack);
     addThump(c, 0, 115, 42, 0.22, 0.9);
     addCrackle(c, 0.01, 0.55, 160, 1500, 6500, 0.5, 112);
     Dice dice(113);
@@ -263,14 +251,7 @@ std::vector<float> bossFightStart(double seconds) {
     // Ominous: a deep impact and a gong under a dark minor brass chord that swells and fades.
     Canvas c(seconds, false);
     addThump(c, 0, 95, 33, 0.5, 1.0);
-    Noise rumble;
-    rumble.durationSeconds = 1.0;
-    rumble.mode = FilterMode::Lowpass;
-    rumble.cutoff = Sweep::glide(500, 120);
-    rumble.envelope = {0.003, 0.25, 0, 0.3};
-    rumble.gain = 0.8;
-    rumble.seed = 121;
-    addNoise(c, 0, rumble);
+    addBurst(c, kBossRumble);
     const Mode gong[] = {{178, 1.0, 1.1}, {283, 0.6, 0.9}, {411, 0.5, 0.75}, {563, 0.35, 0.55}, {822, 0.25, 0.4}};
     addStrike(c, 0.01, gong, 0.35);
     for (int note : {38, 45, 50, 53}) {  // D2 A2 D3 F3
@@ -315,15 +296,7 @@ std::vector<float> swordCoreHit(double seconds) {
 std::vector<float> uncoverProtector(double seconds) {
     // The ring taken away: a whoosh sweeping up with a rising tone.
     Canvas c(seconds, false);
-    Noise air;
-    air.durationSeconds = 0.55;
-    air.mode = FilterMode::Bandpass;
-    air.cutoff = Sweep::glide(300, 4500);
-    air.q = 1.2;
-    air.envelope = {0.35, 0.2, 0, 0.15};
-    air.gain = 1.0;
-    air.seed = 151;
-    addNoise(c, 0, air);
+    addBurst(c, kUncoverAir);
     Voice rise;
     rise.wave = Wave::Triangle;
     rise.pitch = Sweep::glide(280, 1150);
@@ -339,15 +312,7 @@ std::vector<float> uncoverProtector(double seconds) {
 std::vector<float> recoverProtector(double seconds) {
     // The ring coming back: a sweep falling into place and a firm click as it locks.
     Canvas c(seconds, false);
-    Noise air;
-    air.durationSeconds = 0.45;
-    air.mode = FilterMode::Bandpass;
-    air.cutoff = Sweep::glide(4500, 400);
-    air.q = 1.2;
-    air.envelope = {0.12, 0.3, 0, 0.1};
-    air.gain = 1.0;
-    air.seed = 161;
-    addNoise(c, 0, air);
+    addBurst(c, kRecoverAir);
     const Mode lock[] = {{1650, 1.0, 0.02}, {2650, 0.5, 0.015}, {620, 0.5, 0.03}};
     addStrike(c, 0.45, lock, 0.8);
     addContact(c, 0.45, 3000, 0.5, 162);
@@ -387,14 +352,7 @@ std::vector<float> bossStageClear(double seconds) {
     }
     addThump(c, 0.0, 110, 85, 0.18, 0.6);
     addThump(c, 0.48, 98, 70, 0.3, 0.9);
-    Noise cymbal;
-    cymbal.durationSeconds = 1.6;
-    cymbal.mode = FilterMode::Highpass;
-    cymbal.cutoff = Sweep::steady(5000);
-    cymbal.envelope = {0.002, 0.5, 0, 0.4};
-    cymbal.gain = 0.3;
-    cymbal.seed = 171;
-    addNoise(c, 0.48, cymbal);
+    addBurst(c, kCymbal);
     return finish(c, kEffectPeak, 0.2);
 }
 
@@ -409,14 +367,7 @@ std::vector<float> nextThemaStart(double seconds) {
     rise.vibratoHz = 7;
     rise.vibratoSemitones = 0.2;
     addVoice(c, 0, rise);
-    Noise air;
-    air.durationSeconds = 0.65;
-    air.mode = FilterMode::Highpass;
-    air.cutoff = Sweep::glide(1500, 9000);
-    air.envelope = {0.45, 0.2, 0, 0.15};
-    air.gain = 0.35;
-    air.seed = 181;
-    addNoise(c, 0, air);
+    addBurst(c, kThemaAir);
     for (int note : {84, 88, 91, 96}) addBell(c, 0.6, noteHz(note), 0.55, 0.45);
     return finish(c, kEffectPeak, 0.1);
 }
@@ -453,14 +404,7 @@ std::vector<float> doorClose(double seconds) {
     // A door slam: a heavy low thud, the wooden door ringing, the latch, a short rattle.
     Canvas c(seconds, false);
     addThump(c, 0, 88, 48, 0.11, 1.0);
-    Noise impact;
-    impact.durationSeconds = 0.15;
-    impact.mode = FilterMode::Lowpass;
-    impact.cutoff = Sweep::glide(1600, 300);
-    impact.envelope = {0.001, 0.04, 0, 0.03};
-    impact.gain = 1.3;
-    impact.seed = 191;
-    addNoise(c, 0, impact);
+    addBurst(c, kDoorImpact);
     const Mode door[] = {{112, 1.0, 0.13}, {238, 0.55, 0.09}, {391, 0.35, 0.06}, {655, 0.2, 0.04}};
     addStrike(c, 0, door, 0.8);
     const Mode latch[] = {{3100, 1.0, 0.018}, {4700, 0.5, 0.01}};
