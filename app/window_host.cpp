@@ -10,6 +10,7 @@
 
 #include "game_session.h"
 #include "player_store.h"
+#include "sdl_events.h"
 #include "sdl_pixels.h"
 #include "content/sound_bank.h"
 #include "input_recorder.h"
@@ -46,32 +47,12 @@ void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
 /// While recording, a press is released on the next frame whatever the mouse does, exactly as a
 /// scripted tap is, so that the recording replays the run it was made from.
 bool handleEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& engine, bool recording) {
-    switch (event.type) {
-        case SDL_QUIT: return false;
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                engine.input().feedPress(toDrawablePixels(window, event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && !recording)
-                engine.input().feedRelease(toDrawablePixels(window, event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (recording) break;
-            engine.input().feedMove(toDrawablePixels(window, event.motion.x, event.motion.y));
-            break;
-        case SDL_KEYUP:
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) engine.input().feedBackReleased();
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize(window, engine);
-            // Losing and regaining focus is the desktop's going to the background and back.
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && GameMaster::instance)
-                GameMaster::instance->OnApplicationPause(true);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && GameMaster::instance)
-                GameMaster::instance->OnApplicationPause(false);
-            break;
-        default: break;
+    if (event.type == SDL_QUIT) return false;
+    feedSdlEvent(event, window, engine, {.pressesOnly = recording, .updateScreenSize = updateScreenSize});
+    // Losing and regaining focus is the desktop's going to the background and back.
+    if (event.type == SDL_WINDOWEVENT && GameMaster::instance) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) GameMaster::instance->OnApplicationPause(true);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) GameMaster::instance->OnApplicationPause(false);
     }
     return true;
 }

@@ -11,7 +11,7 @@
 
 #include "cli_options.h"
 #include "game_session.h"
-#include "sdl_pixels.h"
+#include "sdl_events.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -72,34 +72,10 @@ void followViewport(WebHost& h) {
     updateScreenSize(h.window, h.session->engine());
 }
 
-void handleEvent(const SDL_Event& event, WebHost& h) {
-    engine::Engine& engine = h.session->engine();
-    switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                engine.input().feedPress(toDrawablePixels(h.window, event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT)
-                engine.input().feedRelease(toDrawablePixels(h.window, event.button.x, event.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            engine.input().feedMove(toDrawablePixels(h.window, event.motion.x, event.motion.y));
-            break;
-        case SDL_KEYUP:
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) engine.input().feedBackReleased();
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize(h.window, engine);
-            break;
-        default: break;
-    }
-}
-
 void browserFrame() {
     WebHost& h = host();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event, h);
+    while (SDL_PollEvent(&event)) feedSdlEvent(event, h.window, h.session->engine(), {.updateScreenSize = updateScreenSize});
     followViewport(h);
 
     const double now = nowSeconds();

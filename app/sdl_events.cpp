@@ -1,0 +1,26 @@
+#include "sdl_events.h"
+
+#include "sdl_pixels.h"
+
+void feedSdlEvent(const SDL_Event& event, SDL_Window* window, engine::Engine& engine, const SdlEventFeed& feed) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                engine.input().feedPress(toDrawablePixels(window, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && !feed.pressesOnly)
+                engine.input().feedRelease(toDrawablePixels(window, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (!feed.pressesOnly) engine.input().feedMove(toDrawablePixels(window, event.motion.x, event.motion.y));
+            break;
+        case SDL_KEYUP:
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) engine.input().feedBackReleased();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && feed.updateScreenSize) feed.updateScreenSize(window, engine);
+            break;
+        default: break;
+    }
+}
