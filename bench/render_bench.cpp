@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "allocation_count.h"
+#include "drawn_frames.h"
 #include "scratch_folder.h"
 #include "autoplay/autoplay.h"
 #include "content/game_scene.h"
@@ -164,20 +165,8 @@ void BM_RenderBusyStage(benchmark::State& state) {
     const int width = int(state.range(0)), height = width * 16 / 9;
     render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
     render.renderFrame();  // uploads and glyphs once, as in a running game
-    const RenderTarget::DrawCounts before = render.target()->drawCounts();
-    const uint64_t allocationsBefore = bench::allocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        render.renderFrame();
-        ++frames;
-    }
-    const double n = double(std::max<int64_t>(frames, 1));
-    const RenderTarget::DrawCounts after = render.target()->drawCounts();
-    state.counters["allocs_per_frame"] = double(bench::allocationCount() - allocationsBefore) / n;
+    bench::timeDrawnFrames(state, render);
     state.counters["shapes+particles"] = 300 + 200;
-    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / n;
-    state.counters["triangles"] = double(after.triangles - before.triangles) / n;
-    state.counters["pixels_filled"] = double(after.pixelsFilled - before.pixelsFilled) / n;
 }
 BENCHMARK(BM_RenderBusyStage)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -206,19 +195,7 @@ void renderGameFrames(benchmark::State& state, int width, int height, int stage,
     render.bakeStaticShapes = bakeShapes;
     render.attachTarget(RenderTarget::createSoftwareTarget(width, height));
     for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts, baked images
-    const RenderTarget::DrawCounts before = render.target()->drawCounts();
-    const uint64_t allocationsBefore = bench::allocationCount();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        render.renderFrame();
-        ++frames;
-    }
-    const double n = double(std::max<int64_t>(frames, 1));
-    const RenderTarget::DrawCounts after = render.target()->drawCounts();
-    state.counters["allocs_per_frame"] = double(bench::allocationCount() - allocationsBefore) / n;
-    state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / n;
-    state.counters["triangles"] = double(after.triangles - before.triangles) / n;
-    state.counters["pixels_filled"] = double(after.pixelsFilled - before.pixelsFilled) / n;
+    bench::timeDrawnFrames(state, render);
     render.detachTarget();
     e.reset();
 }

@@ -11,6 +11,7 @@
 
 #include "autoplay/autoplay.h"
 #include "cli_options.h"
+#include "drawn_frames.h"
 #include "game_session.h"
 #include "gameplay/game_play_manager.h"
 #include "input_script.h"
@@ -71,17 +72,7 @@ void BM_RenderScreen(benchmark::State& state) {
         } else {
             RenderSystem& render = session->engine().system<RenderSystem>();
             for (int i = 0; i < 30; ++i) render.renderFrame();  // uploads, glyphs, label layouts
-            const RenderTarget::DrawCounts before = render.target()->drawCounts();
-            int64_t frames = 0;
-            for (auto _ : state) {
-                render.renderFrame();
-                ++frames;
-            }
-            const double n = double(std::max<int64_t>(frames, 1));
-            const RenderTarget::DrawCounts after = render.target()->drawCounts();
-            state.counters["draw_calls"] = double(after.drawCalls - before.drawCalls) / n;
-            state.counters["triangles"] = double(after.triangles - before.triangles) / n;
-            state.counters["pixels_filled"] = double(after.pixelsFilled - before.pixelsFilled) / n;
+            bench::timeDrawnFrames(state, render);
             render.detachTarget();
             session->finish();
         }

@@ -132,18 +132,14 @@ void AutoplayBot::update() {
     GamePlayManager* controller = GamePlayManager::instance.get();
     if (!controller || stopped_) return;
     AutoplaySummary& s = summary();
-    s.highestStage = std::max(s.highestStage, GameManager::Stage());
-    tally_.update(*controller, s);
+    const bool atResultScreen = tally_.followFrame(*controller, s);
 
     // Follow the ring every frame, so that its turns are known when a throw is allowed.
     TargetMask* mask = controller->CurrentMask.get();
     forecaster_.observe(mask ? mask->Owner.get() : nullptr, now(), engine::Engine::current().deltaTime());
 
-    if (Helper::IsGameObjectActive(controller->gameOverView)) {
+    if (atResultScreen) {
         stopped_ = true;
-        s.resultScreen = true;
-        s.resultStage = GameManager::Stage();
-        engine::DebugLog::log(summaryLine());
         return;
     }
     if (GameManager::isGameOver) {

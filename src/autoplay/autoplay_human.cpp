@@ -50,15 +50,10 @@ void HumanAutoplayBot::update() {
     GamePlayManager* controller = GamePlayManager::instance.get();
     if (!controller || stopped_) return;
     AutoplaySummary& s = AutoplayBot::summary();
-    s.highestStage = std::max(s.highestStage, GameManager::Stage());
-    tally_.update(*controller, s);
+    const bool atResultScreen = tally_.followFrame(*controller, s);
     see(*controller);
-
-    if (Helper::IsGameObjectActive(controller->gameOverView)) {
+    if (atResultScreen) {
         stopped_ = true;
-        s.resultScreen = true;
-        s.resultStage = GameManager::Stage();
-        engine::DebugLog::log(AutoplayBot::summaryLine());
         return;
     }
     if (GameManager::isGameOver) {

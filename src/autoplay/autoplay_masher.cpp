@@ -14,14 +14,8 @@ void MasherAutoplayBot::update() {
     GamePlayManager* controller = GamePlayManager::instance.get();
     if (!controller || stopped_) return;
     AutoplaySummary& s = AutoplayBot::summary();
-    s.highestStage = std::max(s.highestStage, GameManager::Stage());
-    tally_.update(*controller, s);
-
-    if (Helper::IsGameObjectActive(controller->gameOverView)) {
+    if (tally_.followFrame(*controller, s)) {
         stopped_ = true;
-        s.resultScreen = true;
-        s.resultStage = GameManager::Stage();
-        engine::DebugLog::log(AutoplayBot::summaryLine());
         return;
     }
     if (GameManager::isGameOver && !failureSeen_) {

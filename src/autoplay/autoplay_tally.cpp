@@ -1,8 +1,12 @@
 #include "autoplay/autoplay_tally.h"
 
+#include <algorithm>
+
 #include "foundation/game_manager.h"
+#include "foundation/helper.h"
 #include "autoplay/autoplay.h"
 #include "gameplay/game_play_manager.h"
+#include "platform/core/log.h"
 #include "targets/target_mask.h"
 
 void AutoplayTally::update(GamePlayManager& controller, AutoplaySummary& summary) {
@@ -27,4 +31,14 @@ void AutoplayTally::update(GamePlayManager& controller, AutoplaySummary& summary
         summary.bossFaces.insert(mask->Name);
         if (mask->KnifeHit) faceStruck_ = true;
     }
+}
+
+bool AutoplayTally::followFrame(GamePlayManager& controller, AutoplaySummary& summary) {
+    summary.highestStage = std::max(summary.highestStage, GameManager::Stage());
+    update(controller, summary);
+    if (!Helper::IsGameObjectActive(controller.gameOverView)) return false;
+    summary.resultScreen = true;
+    summary.resultStage = GameManager::Stage();
+    engine::DebugLog::log(AutoplayBot::summaryLine());
+    return true;
 }

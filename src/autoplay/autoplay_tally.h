@@ -13,6 +13,10 @@ struct AutoplaySummary;
 class AutoplayTally {
 public:
     void update(GamePlayManager& controller, AutoplaySummary& summary);
+    /// A player's bookkeeping for one frame: the highest stage, update(), and the result screen.
+    /// True once the result screen is up, with the run's result recorded and its summary logged;
+    /// the player stops there.
+    bool followFrame(GamePlayManager& controller, AutoplaySummary& summary);
 
 private:
     int bossStage_ = 0;        // the boss stage being played, 0 on a normal stage
