@@ -8,21 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/scratch_folder_test.h"
 #include "daily_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class DailyRun : public testing::Test {
+class DailyRun : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ringblade-daily-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    DailyRun() : ScratchFolderTest("ringblade-daily-") {}
 
     nlohmann::json play(const std::string& arguments, const std::string& install) const {
         const std::string state = (dir_ / (install + ".json")).string();
@@ -33,8 +28,6 @@ protected:
         std::ifstream in(state);
         return nlohmann::json::parse(in);
     }
-
-    fs::path dir_;
 };
 
 // The turns every ring starts at, stage after stage through the first ten (the boss stages

@@ -8,21 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/scratch_folder_test.h"
 #include "replay_code.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ReplayRun : public testing::Test {
+class ReplayRun : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ringblade-replay-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    ReplayRun() : ScratchFolderTest("ringblade-replay-") {}
 
     int run(const std::string& arguments, std::string& output) const {
         const std::string logFile = path("out.txt");
@@ -30,7 +25,6 @@ protected:
         output = text("out.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::string text(const std::string& name) const {
         std::ifstream in(path(name), std::ios::binary);
         std::stringstream all;
@@ -38,8 +32,6 @@ protected:
         return all.str();
     }
     void write(const std::string& name, const std::string& contents) const { std::ofstream(path(name), std::ios::binary) << contents; }
-
-    fs::path dir_;
 };
 
 TEST_F(ReplayRun, ARecordedRunAndItsCodeEndInTheSameState) {

@@ -1,0 +1,31 @@
+#pragma once
+// A fixture whose every test gets a fresh scratch folder of its own under the system's temporary
+// folder (named after the process and the test), removed after the test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+class ScratchFolderTest : public testing::Test {
+protected:
+    /// prefix names the folder's kind, as in "ringblade-run-".
+    explicit ScratchFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               (prefix_ + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    /// The path of name inside the scratch folder.
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+
+private:
+    std::string prefix_;
+};
