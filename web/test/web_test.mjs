@@ -319,15 +319,17 @@ async function main() {
     await checkWholeScreen(page);
 
     // Rapid throws until a knife strikes a knife and the result screen shows. The continue offer
-    // (from stage 5 on) is left to run out untouched.
+    // (from stage 5 on) is left to run out untouched. The gaps between throws are uneven: taps in a
+    // steady rhythm can fall in step with a boss's pulse and swing outside its mark for ever.
     const deadline = Date.now() + 300_000;
+    const throwGaps = [0.12, 0.31, 0.18, 0.43, 0.22, 0.37, 0.15, 0.27, 0.49, 0.2];
     let state = afterThrows;
-    while (!shown(state, 'ResultView') && Date.now() < deadline) {
+    for (let i = 0; !shown(state, 'ResultView') && Date.now() < deadline; ++i) {
       if (shown(state, 'ContinuePopup')) {
         await playFor(page, 1.0);
       } else {
         await throwKnife(page);
-        await playFor(page, 0.15);
+        await playFor(page, throwGaps[i % throwGaps.length]);
       }
       state = await stateOf(page);
     }
