@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -28,10 +29,21 @@ protected:
 
     void SetUp() override {
         ScratchFolderTest::SetUp();
+        // Whatever a watch would write of the player's own goes here, never to the real folder.
+        const char* home = std::getenv("XDG_DATA_HOME");
+        if (home) savedDataHome_ = home;
+        ::setenv("XDG_DATA_HOME", path("home").c_str(), 1);
         // A daily run that reaches the first boss, played headless: its code, and the state the
         // headless replay of that code ends in.
+        // Among the taps: one where the watch's SKIP button sits (it must throw all the same), and
+        // the back key's quit popup closed by a tap on its CONTINUE button (which a tap placed
+        // wrongly on a phone's screen would miss).
         std::ostringstream script;
-        for (int i = 0; i < 70; ++i) script << 1.0 + i * 0.437 + (i % 5) * 0.05 << " tap\n";
+        for (int i = 0; i < 70; ++i) {
+            const double at = 1.0 + i * 0.437 + (i % 5) * 0.05;
+            script << at << (i == 10 ? " tap 960 1800\n" : " tap\n");
+            if (i == 40) script << at + 0.2 << " back\n" << at + 0.35 << " tap 340 1330\n";
+        }
         std::ofstream(path("taps.txt")) << script.str();
         ASSERT_EQ(headless("--daily --date 2027-01-04 --run-for 34 --script '" + path("taps.txt") + "' --data-dir '" +
                            path("played") + "' --record-code '" + path("code.txt") + "'"),
@@ -42,6 +54,12 @@ protected:
         std::ifstream in(path("replayed.json"));
         headlessState_ = nlohmann::json::parse(in);
         ASSERT_GE(headlessState_["stage"].get<int>(), 5);
+    }
+
+    void TearDown() override {
+        if (savedDataHome_) ::setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+        ScratchFolderTest::TearDown();
     }
 
     int headless(const std::string& arguments) const {
@@ -72,6 +90,7 @@ protected:
     }
 
     nlohmann::json headlessState_;
+    std::optional<std::string> savedDataHome_;
 };
 
 TEST_F(ReplayWatching, EndsInTheHeadlessReplaysStateAtAnySpeedWhateverThePlayerTaps) {
@@ -133,19 +152,22 @@ TEST_F(ReplayWatching, PausesOnItsButtonAndOffersTodaysDailyAtTheEnd) {
 }
 
 TEST_F(ReplayWatching, LeavesThePlayersDataAlone) {
-    std::unique_ptr<ReplayWatch> watch = openWatch(path("player"));
-    ASSERT_TRUE(watch);
-    watch->skipToEnd();
-    for (int i = 0; i < 1000 && !watch->ended(); ++i) watch->tick();
-    ASSERT_TRUE(watch->ended());
-    // The replayed run taught the lesson of the first throw and logged its stages, in the scratch
-    // store only.
-    const nlohmann::json prefs = collectRunState(watch->session().engine())["prefs"];
-    EXPECT_EQ(prefs.value("TapToThrowLearnt", 0), 1);
-    EXPECT_EQ(prefs.value("Log_stage_4", 0), 1);
-    watch->session().finish();
-    watch.reset();
-    EXPECT_FALSE(fs::exists(path("player")));
+    for (const std::string& dataDir : {path("player"), std::string()}) {
+        std::unique_ptr<ReplayWatch> watch = openWatch(dataDir);
+        ASSERT_TRUE(watch);
+        watch->skipToEnd();
+        for (int i = 0; i < 1000 && !watch->ended(); ++i) watch->tick();
+        ASSERT_TRUE(watch->ended());
+        // The replayed run taught the lesson of the first throw and logged its stages, in the scratch
+        // store only.
+        const nlohmann::json prefs = collectRunState(watch->session().engine())["prefs"];
+        EXPECT_EQ(prefs.value("TapToThrowLearnt", 0), 1);
+        EXPECT_EQ(prefs.value("Log_stage_4", 0), 1);
+        watch->session().finish();
+        watch.reset();
+        EXPECT_FALSE(fs::exists(path("player")));
+        EXPECT_FALSE(fs::exists(path("home")));
+    }
 }
 
 TEST_F(ReplayWatching, RefusesABadCodeWithItsMessage) {
