@@ -14,6 +14,7 @@
 #include "replay_watch.h"
 #include "state_file.h"
 #include "support/scratch_folder_test.h"
+#include "platform/ui/ui_events.h"
 #include "ui_locator.h"
 
 namespace {
@@ -126,6 +127,9 @@ TEST_F(ReplayWatching, PausesOnItsButtonAndOffersTodaysDailyAtTheEnd) {
     watch->tick();
     const auto pause = uiObjectScreenCentre("ReplayWatch/Controls/PauseButton");
     ASSERT_TRUE(pause);
+    // The game's own hit test passes through the watch's buttons: a replayed tap there reaches
+    // whatever of the game lies below.
+    EXPECT_FALSE(engine::raycastUi(engine::screenToCanvas(*pause, kPhoneScreen)));
     EXPECT_FALSE(uiObjectScreenCentre("ReplayWatch/End/DailyButton"));
     EXPECT_EQ(watch->press(*pause), ReplayWatch::Control::Pause);
     const int64_t frame = engine.frameCount();
