@@ -7,17 +7,19 @@
 #include "platform/render/render_system.h"
 #include "replay_run.h"
 
-std::unique_ptr<ReplayWatch> ReplayWatch::open(const CliOptions& options, std::unique_ptr<engine::AppBackend> device,
-                                               std::string& error) {
+std::unique_ptr<ReplayWatch> ReplayWatch::open(const CliOptions& options, std::unique_ptr<GameSession>& session,
+                                               std::unique_ptr<engine::AppBackend> device, std::string& error) {
     std::vector<ScriptCommand> commands;
     std::optional<CliOptions> replay = replayRunOptions(options, commands, error);
     if (!replay) return nullptr;
-    std::unique_ptr<ReplayWatch> watch(new ReplayWatch(options, *replay, std::move(commands)));
-    watch->session_ = std::make_unique<GameSession>(watch->replay_, std::move(device), GameSession::PlayerData::Scratch);
-    if (!watch->session_->ok()) {
-        error = watch->session_->error();
+    session.reset();  // one engine at a time
+    session = std::make_unique<GameSession>(*replay, std::move(device), GameSession::PlayerData::Scratch);
+    if (!session->ok()) {
+        error = session->error();
+        session.reset();
         return nullptr;
     }
+    std::unique_ptr<ReplayWatch> watch(new ReplayWatch(*session, options, *replay, std::move(commands)));
     std::string why;
     // The headless replay runs exactly this many frames.
     watch->endFrame_ = runFrameCount(*watch->replay_.runForSeconds, watch->replay_.stepSeconds, why).value_or(0);
@@ -25,30 +27,30 @@ std::unique_ptr<ReplayWatch> ReplayWatch::open(const CliOptions& options, std::u
     return watch;
 }
 
-ReplayWatch::ReplayWatch(CliOptions given, CliOptions replay, std::vector<ScriptCommand> commands)
-    : given_(std::move(given)), replay_(std::move(replay)) {
+ReplayWatch::ReplayWatch(GameSession& session, CliOptions given, CliOptions replay, std::vector<ScriptCommand> commands)
+    : given_(std::move(given)), replay_(std::move(replay)), session_(session) {
     script_ = std::make_unique<ScriptPlayer>(std::move(commands), replay_.scriptPath);
     // The code's taps are pixels of the headless screen; this screen may have any shape.
     script_->placeOnScreenFromScriptPixels();
 }
 
-bool ReplayWatch::ended() const { return session_->engine().frameCount() >= endFrame_ || session_->quitRequested(); }
+bool ReplayWatch::ended() const { return session_.engine().frameCount() >= endFrame_ || session_.quitRequested(); }
 
 void ReplayWatch::runFrame(bool drawn) {
-    engine::Engine& engine = session_->engine();
+    engine::Engine& engine = session_.engine();
     script_->feed(engine);
     if (drawn) {
-        session_->frame();
+        session_.frame();
         return;
     }
     auto& render = engine.system<engine::RenderSystem>();
     std::unique_ptr<engine::RenderTarget> target = render.detachTarget();
-    session_->frame();
+    session_.frame();
     render.attachTarget(std::move(target));
 }
 
 void ReplayWatch::tick() {
-    engine::Engine& engine = session_->engine();
+    engine::Engine& engine = session_.engine();
     auto& render = engine.system<engine::RenderSystem>();
     if (!ended() && skipping_) {
         auto& mixer = engine.system<engine::AudioMixer>();
@@ -74,7 +76,7 @@ void ReplayWatch::noteEnd() {
 }
 
 ReplayWatch::Control ReplayWatch::press(engine::Vec2 screenPixels) {
-    const Control control = ui_->controlAt(screenPixels, session_->engine().input().screenSize());
+    const Control control = ui_->controlAt(screenPixels, session_.engine().input().screenSize());
     switch (control) {
         case Control::Pause: togglePause(); break;
         case Control::Speed: toggleSpeed(); break;

@@ -20,13 +20,15 @@ public:
     /// the window stays live through a very long replay).
     static constexpr double kSkipBudgetSeconds = 0.025;
 
-    /// The session of the replay a code holds, on a scratch store: watching changes nothing of
-    /// the player's coins, best stage or daily record. options.replayCode holds the code (or
-    /// @FILE); on a code that is refused returns null and sets error to its message.
-    static std::unique_ptr<ReplayWatch> open(const CliOptions& options, std::unique_ptr<engine::AppBackend> device,
-                                             std::string& error);
+    /// Watches the replay a code holds (options.replayCode: the code, or @FILE). The code is read
+    /// first: one that is refused returns null with error set to its message and leaves session
+    /// as it was. Otherwise session is replaced by the replay's, on a scratch store (watching
+    /// changes nothing of the player's coins, best stage or daily record); when that cannot be
+    /// set up, session is emptied and error says why. The session must outlive the watch.
+    static std::unique_ptr<ReplayWatch> open(const CliOptions& options, std::unique_ptr<GameSession>& session,
+                                             std::unique_ptr<engine::AppBackend> device, std::string& error);
 
-    GameSession& session() { return *session_; }
+    GameSession& session() { return session_; }
 
     /// One drawn frame of the host: the replay's next frame (two at 2x, none while paused or
     /// over), drawn once; while skipping, as many frames as kSkipBudgetSeconds allows, undrawn
@@ -51,13 +53,13 @@ public:
     const CliOptions& replayOptions() const { return replay_; }
 
 private:
-    ReplayWatch(CliOptions given, CliOptions replay, std::vector<ScriptCommand> commands);
+    ReplayWatch(GameSession& session, CliOptions given, CliOptions replay, std::vector<ScriptCommand> commands);
     void runFrame(bool drawn);
     void noteEnd();
 
     CliOptions given_;
     CliOptions replay_;
-    std::unique_ptr<GameSession> session_;
+    GameSession& session_;
     std::unique_ptr<ScriptPlayer> script_;
     std::unique_ptr<content::ReplayWatchUi> ui_;
     int64_t endFrame_ = 0;

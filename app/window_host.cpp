@@ -123,7 +123,8 @@ struct WatchEnd {
 /// Plays the replay the options name in the window, at the window's frame rate.
 WatchEnd watchInWindow(SDL_Window* window, const CliOptions& options) {
     std::string error;
-    std::unique_ptr<ReplayWatch> watch = ReplayWatch::open(options, engine::makeDesktopAppBackend(), error);
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<ReplayWatch> watch = ReplayWatch::open(options, session, engine::makeDesktopAppBackend(), error);
     if (!watch) {
         std::fprintf(stderr, "ringblade: %s\n", error.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ringblade", error.c_str(), window);
@@ -158,6 +159,7 @@ WatchEnd watchInWindow(SDL_Window* window, const CliOptions& options) {
     WatchEnd end{.closed = open == false, .status = 0, .daily = watch->dailyOptions()};
     if (end.closed && !writeStateOut(engine, options.stateOutPath)) end.status = 1;
     detachWindow(engine);
+    watch.reset();
     return end;
 }
 

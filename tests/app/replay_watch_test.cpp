@@ -73,7 +73,7 @@ protected:
         options.replayCode = "@" + path("code.txt");
         options.dataDir = dataDir;
         std::string error;
-        std::unique_ptr<ReplayWatch> watch = ReplayWatch::open(options, nullptr, error);
+        std::unique_ptr<ReplayWatch> watch = ReplayWatch::open(options, session_, nullptr, error);
         EXPECT_TRUE(watch) << error;
         if (watch) watch->session().engine().input().setScreenSize(kPhoneScreen);
         return watch;
@@ -92,6 +92,7 @@ protected:
 
     nlohmann::json headlessState_;
     std::optional<std::string> savedDataHome_;
+    std::unique_ptr<GameSession> session_;  // the watch's, which it outlives
 };
 
 TEST_F(ReplayWatching, EndsInTheHeadlessReplaysStateAtAnySpeedWhateverThePlayerTaps) {
@@ -169,6 +170,7 @@ TEST_F(ReplayWatching, LeavesThePlayersDataAlone) {
         EXPECT_EQ(prefs.value("Log_stage_4", 0), 1);
         watch->session().finish();
         watch.reset();
+        session_.reset();
         EXPECT_FALSE(fs::exists(path("player")));
         EXPECT_FALSE(fs::exists(path("home")));
     }
@@ -194,8 +196,10 @@ TEST_F(ReplayWatching, RefusesABadCodeWithItsMessage) {
         CliOptions options;
         options.replayCode = bad.code;
         std::string error;
-        EXPECT_FALSE(ReplayWatch::open(options, nullptr, error)) << bad.code;
+        std::unique_ptr<GameSession> session;
+        EXPECT_FALSE(ReplayWatch::open(options, session, nullptr, error)) << bad.code;
         EXPECT_EQ(error, bad.message) << bad.code;
+        EXPECT_FALSE(session);
     }
 }
 
