@@ -7,13 +7,36 @@
 #include "platform/render/render_system.h"
 #include "replay_run.h"
 
+namespace {
+
+/// The device as a watched replay sees it: the replayed taps play the game, but what the game
+/// would do to the device for them (open an address, share a line to the clipboard) stays in the
+/// game, answered as in the headless replay.
+class WatchedAppBackend final : public engine::AppBackend {
+public:
+    explicit WatchedAppBackend(std::unique_ptr<engine::AppBackend> device)
+        : device_(device ? std::move(device) : engine::makeHeadlessAppBackend()) {}
+    std::string platformName() const override { return device_->platformName(); }
+    std::string systemLocale() const override { return device_->systemLocale(); }
+    void openURL(const std::string&) override {}
+    void applySleepTimeout(int sleepTimeout) override { device_->applySleepTimeout(sleepTimeout); }
+    void vibrate() override { device_->vibrate(); }
+    engine::ShareOutcome share(const std::string&) override { return engine::ShareOutcome::CopiedToClipboard; }
+
+private:
+    std::unique_ptr<engine::AppBackend> device_;
+};
+
+}  // namespace
+
 std::unique_ptr<ReplayWatch> ReplayWatch::open(const CliOptions& options, std::unique_ptr<GameSession>& session,
                                                std::unique_ptr<engine::AppBackend> device, std::string& error) {
     std::vector<ScriptCommand> commands;
     std::optional<CliOptions> replay = replayRunOptions(options, commands, error);
     if (!replay) return nullptr;
     session.reset();  // one engine at a time
-    session = std::make_unique<GameSession>(*replay, std::move(device), GameSession::PlayerData::Scratch);
+    session = std::make_unique<GameSession>(*replay, std::make_unique<WatchedAppBackend>(std::move(device)),
+                                            GameSession::PlayerData::Scratch);
     if (!session->ok()) {
         error = session->error();
         session.reset();

@@ -24,7 +24,9 @@ public:
     /// first: one that is refused returns null with error set to its message and leaves session
     /// as it was. Otherwise session is replaced by the replay's, on a scratch store (watching
     /// changes nothing of the player's coins, best stage or daily record); when that cannot be
-    /// set up, session is emptied and error says why. The session must outlive the watch.
+    /// set up, session is emptied and error says why. The session must outlive the watch. The
+    /// device (null: none) keeps its buzz and its names, but the replayed taps open no address
+    /// and share nothing to its clipboard.
     static std::unique_ptr<ReplayWatch> open(const CliOptions& options, std::unique_ptr<GameSession>& session,
                                              std::unique_ptr<engine::AppBackend> device, std::string& error);
 

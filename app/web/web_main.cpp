@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli_options.h"
+#include "foundation/daily_run.h"
 #include "game_session.h"
 #include "player_store.h"
 #include "replay_run.h"
@@ -94,10 +95,18 @@ CliOptions pageOptions() {
     return options;
 }
 
+/// This page's address without its '#' part: a daily run's shared link watches its replay here.
+std::string pageAddress() {
+    std::string address(size_t(EM_ASM_INT({ return lengthBytesUTF8(location.origin + location.pathname); })), '\0');
+    EM_ASM({ stringToUTF8(location.origin + location.pathname, $0, $1); }, address.data(), int(address.size()) + 1);
+    return address;
+}
+
 /// Draws the session's frames into the canvas and opens the sound device. False (with a message)
 /// when the canvas cannot be drawn into.
 bool attachCanvas(WebHost& h) {
     engine::Engine& engine = h.session->engine();
+    dailyRun().watchPageAddress = pageAddress();
     auto target = engine::RenderTarget::createWindowTarget(h.window, /*vsync=*/true);
     if (!target) {
         std::fprintf(stderr, "ringblade: cannot draw into the canvas (%s)\n", SDL_GetError());

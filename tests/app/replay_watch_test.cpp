@@ -40,13 +40,13 @@ protected:
         // the back key's quit popup closed by a tap on its CONTINUE button (which a tap placed
         // wrongly on a phone's screen would miss).
         std::ostringstream script;
-        for (int i = 0; i < 70; ++i) {
-            const double at = 1.0 + i * 0.437 + (i % 5) * 0.05;
+        for (int i = 0; i < 90; ++i) {
+            const double at = 1.0 + i * 0.45 + (i % 5) * 0.05;
             script << at << (i == 10 ? " tap 960 1800\n" : " tap\n");
-            if (i == 40) script << at + 0.2 << " back\n" << at + 0.35 << " tap 340 1330\n";
+            if (i == 30) script << at + 0.2 << " back\n" << at + 0.35 << " tap 340 1330\n";
         }
         std::ofstream(path("taps.txt")) << script.str();
-        ASSERT_EQ(headless("--daily --date 2027-01-04 --run-for 34 --script '" + path("taps.txt") + "' --data-dir '" +
+        ASSERT_EQ(headless("--daily --date 2027-01-01 --run-for 40 --script '" + path("taps.txt") + "' --data-dir '" +
                            path("played") + "' --record-code '" + path("code.txt") + "'"),
                   0);
         ASSERT_EQ(headless("--replay @'" + path("code.txt") + "' --data-dir '" + path("replayed") + "' --state-out '" +
@@ -113,9 +113,9 @@ TEST_F(ReplayWatching, EndsInTheHeadlessReplaysStateAtAnySpeedWhateverThePlayerT
             watch->tick();
         }
         ASSERT_TRUE(watch->ended());
-        // 34 s of frames: one a tick, two a tick, or a skip of the rest within a few ticks.
-        const int most = way == Way::Plain ? 2041 : way == Way::DoubleSpeedWithPauses ? 1300 : 320;
-        EXPECT_GT(ticks, way == Way::Plain ? 2039 : way == Way::DoubleSpeedWithPauses ? 1020 : 300);
+        // 40 s of frames: one a tick, two a tick, or a skip of the rest within a few ticks.
+        const int most = way == Way::Plain ? 2401 : way == Way::DoubleSpeedWithPauses ? 1500 : 320;
+        EXPECT_GT(ticks, way == Way::Plain ? 2399 : way == Way::DoubleSpeedWithPauses ? 1200 : 300);
         EXPECT_LT(ticks, most);
         EXPECT_EQ(withoutOverlay(collectRunState(watch->session().engine())), headlessState_) << int(way);
     }
