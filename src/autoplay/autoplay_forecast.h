@@ -112,13 +112,23 @@ public:
 
 private:
     enum class Role { Face, Segment, Marble, Knife, Coin };
+    /// Where an object's own space lies in the world: a point p lands at ex·p.x + ey·p.y + origin.
+    struct Placement {
+        engine::Vec2 ex{1, 0}, ey{0, 1}, origin;
+        engine::Vec2 apply(engine::Vec2 p) const { return ex * p.x + ey * p.y + origin; }
+        engine::Vec2 applyLinear(engine::Vec2 p) const { return ex * p.x + ey * p.y; }
+        /// The same placement turned about its origin (cosine and sine of the turn).
+        Placement turned(float cosA, float sinA) const;
+    };
     struct Shape {
         Role role = Role::Segment;
-        bool onRing = false;      // turns with the ring's rotation object
+        bool onRing = false;  // turns with the ring's rotation object
         bool circle = false;
-        std::vector<engine::Vec2> points;  // world, as placed now (box corners)
-        engine::Vec2 centre;               // circle centre, world (boxes: their middle)
-        float radius = 0;                  // circle radius (boxes: reach of a corner from the middle)
+        // Box corners: world for a shape off the ring, the rotation object's own space for one on it.
+        engine::Vec2 points[4];
+        engine::Vec2 centre;     // world, as placed now (boxes: their middle)
+        engine::Vec2 ringLocal;  // a shape on the ring: its centre in the rotation object's own space
+        float radius = 0;        // circle radius (boxes: reach of a corner from the middle), world units
     };
     /// A collider of the target the knife may meet, as found by the last walk over the target.
     struct Listed {
@@ -127,19 +137,21 @@ private:
         Role role = Role::Segment;
         bool onRing = false;
         bool box = false;  // else a circle
-        // A box on the ring: its corners placed by the transforms below the rotation object (which
-        // stand still while the ring turns), and a digest of what that placement came from.
-        bool partialKnown = false;
-        uint64_t partialKey = 0;
-        engine::Vec2 partial[4];
+        // A collider on the ring in the rotation object's own space, placed by the transforms below
+        // it (which stand still while the ring turns), and a digest of what that placement came from.
+        bool localKnown = false;
+        uint64_t localKey = 0;
+        engine::Vec2 local[4];  // box corners, or the circle's centre first
+        engine::Vec2 scaleBelow{1, 1};  // the scales of the levels below the rotation object multiplied
     };
     /// Places the target's colliders as they stand now into shapes_; walks the target only when
     /// its tree or its colliders changed since the last walk.
     void collect(Target& target);
     void relist(Target& target);
-    /// The world corners of a box on the ring, as Transform::transformPoints gives them.
-    static void placeOnRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation,
-                            engine::Vec2 offset, engine::Vec2 half, engine::Vec2 (&corners)[4]);
+    /// Brings listed's placement in the rotation object's own space up to date.
+    static void placeInRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation);
+    /// The world placement of t's own space, one walk up its chain.
+    static Placement placementOf(const engine::Transform& t, engine::Vec2& lossyScale);
 
     engine::Ref<Target> target_;
     RingForecast ring_;
@@ -155,7 +167,6 @@ private:
     // Working lists of forecast(), kept so that a forecast allocates nothing once warm.
     std::vector<Reach> reachable_;
     std::vector<const Shape*> nearStep_;
-    std::vector<engine::Vec2> moved_;
     // The walk's result, and what it was taken from: the target, its rotation object, the
     // scene's tree version and the physics world's collider version.
     std::vector<Listed> listed_;
@@ -163,7 +174,8 @@ private:
     const RandomProtectRotation* listedRotation_ = nullptr;
     uint64_t listedHierarchy_ = 0;
     uint64_t listedColliders_ = 0;
-    engine::Vec2 pivot_;  // the rotation object's world position
+    Placement ringPlacement_;  // the rotation object's own space in the world, as it stands now
+    engine::Vec2 ringScale_{1, 1};  // the rotation object's lossy scale
     double now_ = 0;
     double step_ = 1.0 / 60.0;
 };
