@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 #include "gameplay/knife.h"
@@ -57,7 +56,7 @@ double topAfterSteps(double top, double velocity, double g, double stepSeconds, 
 }
 
 /// The x-extent of a convex quadrilateral within the horizontal slab [lo, hi]; false when it misses.
-bool polygonSlab(const engine::Vec2 (&points)[4], float lo, float hi, float& xMin, float& xMax) {
+bool polygonSlab(const engine::Vec2* points, float lo, float hi, float& xMin, float& xMax) {
     xMin = 1e30f;
     xMax = -1e30f;
     constexpr size_t n = 4;
@@ -298,6 +297,17 @@ void ThrowForecaster::relist(Target& target) {
         else if (!dynamic_cast<engine::CircleCollider2D*>(collider))
             continue;
         listed.onRing = rotation && isDescendantOf(object, rotation->gameObject());
+        if (listed.onRing) {
+            listed.levelCount = 0;
+            for (const engine::Transform* level = &object.transform(); level != &rotation->transform();
+                 level = level->parent()) {
+                if (listed.levelCount == Listed::kKeptLevels) {
+                    listed.levelCount = -1;
+                    break;
+                }
+                listed.levels[listed.levelCount++] = level;
+            }
+        }
         listed_.push_back(std::move(listed));
     }
 }
@@ -330,21 +340,11 @@ void ThrowForecaster::placeInRing(Listed& listed, const engine::Transform& colli
     } else {
         offset = static_cast<const engine::CircleCollider2D*>(shape)->offset();
     }
-    uint64_t key = 14695981039346656037ull;  // FNV-1a
-    auto mix = [&key](uint64_t value) {
-        key ^= value;
-        key *= 1099511628211ull;
-    };
-    for (float v : {offset.x, offset.y, half.x, half.y}) {
-        uint32_t bits;  // std::bit_cast is missing from the web toolchain's library
-        std::memcpy(&bits, &v, sizeof bits);
-        mix(bits);
-    }
-    for (const engine::Transform* level = &collider; level && level != &rotation; level = level->parent()) {
-        mix(reinterpret_cast<uintptr_t>(level));
-        mix(level->version());
-    }
-    if (listed.localKnown && listed.localKey == key) return;
+    // The levels below the rotation object stand still while it turns: while none of them and
+    // nothing of the collider's shape has changed, the kept placement holds.
+    bool kept = listed.localKnown && listed.levelCount >= 0 && offset == listed.placedOffset && half == listed.placedHalf;
+    for (int i = 0; kept && i < listed.levelCount; ++i) kept = listed.levels[i]->version() == listed.levelVersions[i];
+    if (kept) return;
     const int count = listed.box ? 4 : 1;
     if (listed.box) {
         listed.local[0] = offset + engine::Vec2{-half.x, -half.y};
@@ -362,14 +362,34 @@ void ThrowForecaster::placeInRing(Listed& listed, const engine::Transform& colli
             listed.local[i] = level->rotateByLocal({listed.local[i].x * scale.x, listed.local[i].y * scale.y}) + move;
         listed.scaleBelow = {listed.scaleBelow.x * scale.x, listed.scaleBelow.y * scale.y};
     }
+    if (listed.box) {
+        listed.localCentre = (listed.local[0] + listed.local[2]) * 0.5f;
+        const engine::Vec2 d0 = listed.local[0] - listed.localCentre, d1 = listed.local[1] - listed.localCentre;
+        listed.localReach = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
+    } else {
+        listed.localCentre = listed.local[0];
+    }
+    listed.localSwing = listed.localCentre.length();
+    for (int i = 0; i < listed.levelCount; ++i) listed.levelVersions[i] = listed.levels[i]->version();
+    listed.placedOffset = offset;
+    listed.placedHalf = half;
     listed.localKnown = true;
-    listed.localKey = key;
 }
 
 void ThrowForecaster::collect(Target& target) {
     const RandomProtectRotation* rotation = target.protectRotation.get();
     ringScale_ = {1, 1};
     ringPlacement_ = rotation ? placementOf(rotation->transform(), ringScale_) : Placement{};
+    {
+        // The largest singular value of the placement's linear part, a hair over (a rotation with a
+        // uniform scale s gives s): lengths kept in the rotation object's space times this bound
+        // the world ones.
+        const engine::Vec2 ex = ringPlacement_.ex, ey = ringPlacement_.ey;
+        const double squares = double(ex.x) * ex.x + double(ex.y) * ex.y + double(ey.x) * ey.x + double(ey.y) * ey.y;
+        const double determinant = double(ex.x) * ey.y - double(ex.y) * ey.x;
+        const double largest = squares / 2 + std::sqrt(std::max(0.0, squares * squares / 4 - determinant * determinant));
+        ringStretch_ = float(std::sqrt(largest) * (1 + 1e-6));
+    }
     // Tags are set when an object is made and never change; every other thing the walk decides
     // on moves one of these counts.
     const bool current = listedTarget_ == &target && listedRotation_ == rotation &&
@@ -392,33 +412,31 @@ void ThrowForecaster::collect(Target& target) {
         shape.role = listed.role;
         shape.onRing = listed.onRing && rotation;
         shape.circle = !listed.box;
+        shape.swing = 0;
         const engine::Transform& t = collider->gameObject().transform();
         if (shape.onRing) {
             // Kept in the rotation object's own space: only its placement is new each frame.
             placeInRing(listed, t, rotation->transform());
+            shape.ringLocal = listed.localCentre;
+            shape.swing = listed.localSwing * ringStretch_;
             if (listed.box) {
-                std::copy(std::begin(listed.local), std::end(listed.local), std::begin(shape.points));
-                shape.ringLocal = (shape.points[0] + shape.points[2]) * 0.5f;
-                const engine::Vec2 d0 = ringPlacement_.applyLinear(shape.points[0] - shape.ringLocal);
-                const engine::Vec2 d1 = ringPlacement_.applyLinear(shape.points[1] - shape.ringLocal);
-                shape.radius = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
+                shape.ringCorners = listed.local;
+                shape.radius = listed.localReach * ringStretch_;
             } else {
                 const auto* circle = static_cast<const engine::CircleCollider2D*>(collider);
-                shape.ringLocal = listed.local[0];
                 shape.radius = circle->radius() * std::max(std::fabs(listed.scaleBelow.x * ringScale_.x),
                                                            std::fabs(listed.scaleBelow.y * ringScale_.y));
             }
-            shape.centre = ringPlacement_.apply(shape.ringLocal);
         } else if (listed.box) {
             const auto* box = static_cast<const engine::BoxCollider2D*>(collider);
             const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
-            shape.points[0] = o + engine::Vec2{-h.x, -h.y};
-            shape.points[1] = o + engine::Vec2{-h.x, h.y};
-            shape.points[2] = o + engine::Vec2{h.x, h.y};
-            shape.points[3] = o + engine::Vec2{h.x, -h.y};
-            t.transformPoints(shape.points, 4);
-            shape.centre = (shape.points[0] + shape.points[2]) * 0.5f;
-            const engine::Vec2 d0 = shape.points[0] - shape.centre, d1 = shape.points[1] - shape.centre;
+            shape.corners[0] = o + engine::Vec2{-h.x, -h.y};
+            shape.corners[1] = o + engine::Vec2{-h.x, h.y};
+            shape.corners[2] = o + engine::Vec2{h.x, h.y};
+            shape.corners[3] = o + engine::Vec2{h.x, -h.y};
+            t.transformPoints(shape.corners, 4);
+            shape.centre = (shape.corners[0] + shape.corners[2]) * 0.5f;
+            const engine::Vec2 d0 = shape.corners[0] - shape.centre, d1 = shape.corners[1] - shape.centre;
             shape.radius = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
         } else {
             const auto* circle = static_cast<const engine::CircleCollider2D*>(collider);
@@ -461,14 +479,15 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     constexpr float kLookCloser = 1.0f;
     const float middle = (xl + xr) / 2, halfWidth = (xr - xl) / 2 + kLookCloser;
     // ring: the rotation object's placement turned as far as the moment looked at.
-    auto slabOf = [&](const Shape& s, const Placement& ring, float lo, float hi, float& a, float& b) {
+    auto slabOf = [&](const Reach& r, const Placement& ring, float lo, float hi, float& a, float& b) {
+        const Shape& s = *r.shape;
         const engine::Vec2 centre = s.onRing ? ring.apply(s.ringLocal) : s.centre;
-        if (std::fabs(centre.x - middle) > s.radius + halfWidth || centre.y + s.radius < lo || centre.y - s.radius > hi)
+        if (std::fabs(centre.x - middle) > s.radius + r.room || centre.y + s.radius < lo || centre.y - s.radius > hi)
             return false;
         if (s.circle) return circleSlab(centre, s.radius, lo, hi, a, b);
-        if (!s.onRing) return polygonSlab(s.points, lo, hi, a, b);
-        const engine::Vec2 moved[4] = {ring.apply(s.points[0]), ring.apply(s.points[1]), ring.apply(s.points[2]),
-                                       ring.apply(s.points[3])};
+        if (!s.onRing) return polygonSlab(s.corners, lo, hi, a, b);
+        const engine::Vec2 moved[4] = {ring.apply(s.ringCorners[0]), ring.apply(s.ringCorners[1]),
+                                       ring.apply(s.ringCorners[2]), ring.apply(s.ringCorners[3])};
         return polygonSlab(moved, lo, hi, a, b);
     };
 
@@ -478,19 +497,21 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     // rotation, so that nothing left out could have passed slabOf's own first test.
     std::vector<Reach>& reachable = reachable_;
     reachable.clear();
-    float highestReach = -1e30f;
+    float lowestReach = 1e30f, highestReach = -1e30f;
     for (size_t i = 0; i < shapeCount_; ++i) {
         const Shape& s = shapes_[i];
-        const engine::Vec2 d = s.centre - pivot;
-        const float swing = s.onRing ? std::sqrt(d.x * d.x + d.y * d.y) : 0.0f;
+        const float swing = s.swing;
         const engine::Vec2 middleOfSwing = s.onRing ? pivot : s.centre;
         const float margin = 1e-3f + 1e-5f * (std::fabs(middleOfSwing.x) + std::fabs(middleOfSwing.y) + swing + s.radius);
-        if (std::fabs(middleOfSwing.x - middle) - swing > s.radius + halfWidth + margin) continue;
-        reachable.push_back(
-            {&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin, swing, margin});
+        // Only a knife's clearance is told: anything else matters only where it overlaps the knife.
+        const float room = s.role == Role::Knife ? halfWidth : (xr - xl) / 2 + margin;
+        if (std::fabs(middleOfSwing.x - middle) - swing > s.radius + room + margin) continue;
+        reachable.push_back({&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin,
+                             swing, margin, room});
+        lowestReach = std::min(lowestReach, reachable.back().yLow);
         highestReach = std::max(highestReach, reachable.back().yHigh);
     }
-    std::vector<const Shape*>& nearStep = nearStep_;
+    std::vector<const Reach*>& nearStep = nearStep_;
     const float aboveTop = std::max(kContactSkin, reach);
     // Far more than the rounding of the flight's heights in closed form against step by step.
     constexpr float kPassedMargin = 0.05f;
@@ -498,6 +519,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     const float seen = ring_.observedAngle();
     float turnBefore = 0;  // the ring's turn from now at the end of the previous step
     float cosBefore = 1, sinBefore = 0;
+    bool turnBeforeKnown = true;  // the ring is not asked about steps in which nothing is in reach
     for (int step = 1; step <= kMaxSteps; ++step) {
         // Past the highest shape it can reach, and above it for the rest of the flight (its height
         // over the steps is concave under a downward pull, so its lowest is now or at the end):
@@ -509,10 +531,20 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
         velocity += g * step_;
         const float before = top;
         top = float(top + velocity * step_);
-        const float turnAfter = angleDifference(ringAngleAt(now_ + double(step - 1) * step_), seen);
         const float sweepMargin = 1e-3f + 1e-5f * (std::fabs(before) + std::fabs(top) + length);
         const float sweepLow = std::min(before, top) - length - sweepMargin;
         const float sweepHigh = std::max(before, top) + aboveTop + sweepMargin;
+        if (sweepHigh < lowestReach) {
+            turnBeforeKnown = false;
+            continue;
+        }
+        if (!turnBeforeKnown) {
+            turnBefore = angleDifference(ringAngleAt(now_ + double(step - 2) * step_), seen);
+            cosBefore = std::cos(turnBefore * engine::kDegToRad);
+            sinBefore = std::sin(turnBefore * engine::kDegToRad);
+            turnBeforeKnown = true;
+        }
+        const float turnAfter = angleDifference(ringAngleAt(now_ + double(step - 1) * step_), seen);
         // A shape on the ring turns through [turnBefore, turnAfter] within the step, so its centre
         // stays within the arc swing × that span of where turnAfter puts it: one that cannot pass
         // slabOf's first test at any moment of the step is left out of the step.
@@ -526,10 +558,10 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
             if (s.onRing) {
                 const engine::Vec2 at = ringAfter.apply(s.ringLocal);
                 const float slack = r.swing * spanRadians + r.margin + s.radius;
-                if (std::fabs(at.x - middle) - slack > halfWidth || at.y + slack < sweepLow || at.y - slack > sweepHigh)
+                if (std::fabs(at.x - middle) - slack > r.room || at.y + slack < sweepLow || at.y - slack > sweepHigh)
                     continue;
             }
-            nearStep.push_back(&s);
+            nearStep.push_back(&r);
         }
         if (nearStep.empty()) {
             turnBefore = turnAfter;
@@ -557,16 +589,16 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
             }
             const Placement ring = sub == kSubSteps ? ringAfter : ringPlacement_.turned(c, sn);
             bool hitFace = false, hitSegment = false, hitMarble = false, hitKnife = false;
-            for (const Shape* shape : nearStep) {
-                const Shape& s = *shape;
+            for (const Reach* near : nearStep) {
+                const Shape& s = *near->shape;
                 float a, b;
                 if (s.role == Role::Coin) {
                     if (sub == kSubSteps && !result.collectsCoin &&
-                        slabOf(s, ring, knifeTop - length, knifeTop + reach, a, b) && a <= xr && b >= xl)
+                        slabOf(*near, ring, knifeTop - length, knifeTop + reach, a, b) && a <= xr && b >= xl)
                         result.collectsCoin = true;
                     continue;
                 }
-                if (!slabOf(s, ring, lo, hi, a, b)) continue;
+                if (!slabOf(*near, ring, lo, hi, a, b)) continue;
                 const float gap = std::max(a - xr, xl - b);
                 if (s.role == Role::Knife) result.clearance = std::min(result.clearance, gap + kContactSkin);
                 if (gap >= 0) continue;
