@@ -519,7 +519,6 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     const float seen = ring_.observedAngle();
     float turnBefore = 0;  // the ring's turn from now at the end of the previous step
     float cosBefore = 1, sinBefore = 0;
-    bool turnBeforeKnown = true;  // the ring is not asked about steps in which nothing is in reach
     for (int step = 1; step <= kMaxSteps; ++step) {
         // Past the highest shape it can reach, and above it for the rest of the flight (its height
         // over the steps is concave under a downward pull, so its lowest is now or at the end):
@@ -534,16 +533,6 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
         const float sweepMargin = 1e-3f + 1e-5f * (std::fabs(before) + std::fabs(top) + length);
         const float sweepLow = std::min(before, top) - length - sweepMargin;
         const float sweepHigh = std::max(before, top) + aboveTop + sweepMargin;
-        if (sweepHigh < lowestReach) {
-            turnBeforeKnown = false;
-            continue;
-        }
-        if (!turnBeforeKnown) {
-            turnBefore = angleDifference(ringAngleAt(now_ + double(step - 2) * step_), seen);
-            cosBefore = std::cos(turnBefore * engine::kDegToRad);
-            sinBefore = std::sin(turnBefore * engine::kDegToRad);
-            turnBeforeKnown = true;
-        }
         const float turnAfter = angleDifference(ringAngleAt(now_ + double(step - 1) * step_), seen);
         // A shape on the ring turns through [turnBefore, turnAfter] within the step, so its centre
         // stays within the arc swing × that span of where turnAfter puts it: one that cannot pass
@@ -553,6 +542,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
         const Placement ringAfter = ringPlacement_.turned(cosAfter, sinAfter);
         nearStep.clear();
         for (const Reach& r : reachable) {
+            if (sweepHigh < lowestReach) break;  // below everything in reach
             if (r.yHigh < sweepLow || r.yLow > sweepHigh) continue;
             const Shape& s = *r.shape;
             if (s.onRing) {

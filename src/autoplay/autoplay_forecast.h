@@ -116,7 +116,6 @@ private:
     struct Placement {
         engine::Vec2 ex{1, 0}, ey{0, 1}, origin;
         engine::Vec2 apply(engine::Vec2 p) const { return ex * p.x + ey * p.y + origin; }
-        engine::Vec2 applyLinear(engine::Vec2 p) const { return ex * p.x + ey * p.y; }
         /// The same placement turned about its origin (cosine and sine of the turn).
         Placement turned(float cosA, float sinA) const;
     };
