@@ -41,8 +41,9 @@ async function playDailyRun(page) {
   must('the DAILY button is tapped', await tapObject(page, pathNamed(state, 'DailyButton')));
   state = await untilState(page, 'DAILY starts the run', (s) => s.scene === 'GameScene', 20_000);
   await playFor(page, 2.0);
-  const gaps = [0.31, 0.52, 0.38, 0.61, 0.44, 0.57];
-  for (let i = 0, until = Date.now() + 180_000; !shown(state, 'ResultView') && Date.now() < until; ++i) {
+  // Quick throws: one soon strikes a stuck knife, which ends a daily run (it offers no continue).
+  const gaps = [0.18, 0.27, 0.21, 0.33, 0.24];
+  for (let i = 0, until = Date.now() + 120_000; !shown(state, 'ResultView') && Date.now() < until; ++i) {
     await throwKnife(page);
     await playFor(page, gaps[i % gaps.length]);
     state = await stateOf(page);
