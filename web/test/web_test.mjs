@@ -263,8 +263,8 @@ async function buyWeapon(page) {
   return storedCoinsLeave(page, before);
 }
 
-/// The page's game frames after a player's tries to wake it: the tab hidden and shown again, a
-/// tap where the shop button was, the back gesture.
+/// The page's game frames and sound after a player's tries to wake it: the tab hidden and shown
+/// again, a tap where the shop button was, the back gesture.
 async function pokeTakenTab(page) {
   await page.evaluate(() => {
     for (const hidden of [true, false]) {
@@ -275,7 +275,7 @@ async function pokeTakenTab(page) {
   });
   await page.touchscreen.tap(PHONE.width * 0.16, PHONE.height * 0.4);
   await sleep(600);
-  return (await stateOf(page)).frames;
+  return {frames: (await stateOf(page)).frames, audio: await page.evaluate(() => Module.SDL2.audioContext.state)};
 }
 
 /// PLAY HERE in tab to (a tab taken from reloads); true when from shows the card and to plays.
@@ -334,10 +334,11 @@ async function twoTabsCoinsAddUp(browser, server, url) {
     const afterFirstBuy = await buyWeapon(b);
 
     const framesTaken = (await stateOf(a)).frames;
-    const framesPoked = await pokeTakenTab(a);
-    check('two tabs: the tab taken from stays stopped and writes nothing',
-          framesPoked === framesTaken && (await storedCoins(a)) === afterFirstBuy && await showsOtherTab(a),
-          `frames ${framesTaken} -> ${framesPoked}, stored ${await storedCoins(a)} after ${afterFirstBuy}`);
+    const poked = await pokeTakenTab(a);
+    check('two tabs: the tab taken from stays stopped and silent, and writes nothing',
+          poked.frames === framesTaken && poked.audio !== 'running' && (await storedCoins(a)) === afterFirstBuy &&
+            await showsOtherTab(a),
+          `frames ${framesTaken} -> ${poked.frames}, audio ${poked.audio}, stored ${await storedCoins(a)} after ${afterFirstBuy}`);
     must('two tabs: the first tab takes the game back', await playHere(b, a));
     const aStarts = (await stateOf(a)).prefs[COINS];
     const total = await buyWeapon(a);
