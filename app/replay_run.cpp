@@ -81,7 +81,11 @@ ReplayCodeRecorder::ReplayCodeRecorder(std::string path, Replay header) : path_(
 
 void ReplayCodeRecorder::capture(engine::Engine& engine) {
     const engine::Input& input = engine.input();
-    const int64_t frame = int64_t(engine.frameCount());
+    if (firstFramePending_) {
+        firstFrame_ = int64_t(engine.frameCount());
+        firstFramePending_ = false;
+    }
+    const int64_t frame = int64_t(engine.frameCount()) - firstFrame_;
     if (input.pressedThisFrame()) {
         const engine::Vec2 at = InputRecorder::toScriptPixels(input.pointerPosition(), input.screenSize());
         replay_.inputs.push_back({Replay::Input::Kind::Tap, frame, int(std::lround(at.x)), int(std::lround(at.y))});
@@ -89,8 +93,14 @@ void ReplayCodeRecorder::capture(engine::Engine& engine) {
     if (input.backReleasedThisFrame()) replay_.inputs.push_back({Replay::Input::Kind::Back, frame, 0, 0});
 }
 
+std::string ReplayCodeRecorder::codeSoFar(const engine::Engine& engine, int64_t afterFrames) const {
+    Replay replay = replay_;
+    replay.endFrame = int64_t(engine.frameCount()) - firstFrame_ + afterFrames;
+    return encodeReplayCode(replay);
+}
+
 bool ReplayCodeRecorder::finish(engine::Engine& engine) {
-    replay_.endFrame = int64_t(engine.frameCount());
+    replay_.endFrame = int64_t(engine.frameCount()) - firstFrame_;
     if (path_.empty()) return true;
     std::string why;
     const int fd = engine::openRegularFile(path_, O_WRONLY | O_CREAT | O_TRUNC, why);
@@ -107,8 +117,7 @@ bool ReplayCodeRecorder::finish(engine::Engine& engine) {
 }
 
 std::unique_ptr<ReplayCodeRecorder> openReplayCodeRecorder(const CliOptions& options, unsigned long long seed) {
-    // A daily run always keeps its code: the best one of the day goes into the player's record.
-    if (options.recordCodePath.empty() && !options.daily) return nullptr;
+    if (options.recordCodePath.empty()) return nullptr;
     Replay header;
     header.tablesHash = hashLoadedTables();
     header.seed = seed;

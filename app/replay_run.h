@@ -27,6 +27,12 @@ public:
     ReplayCodeRecorder(std::string path, Replay header);
     /// Call where InputRecorder::capture is called: after the frame's input, before it runs.
     void capture(engine::Engine& engine);
+    /// The run begins at the next capture's frame (a daily run started from the home screen):
+    /// frames are counted from there, as a run started in its scene counts them from 0.
+    void startAtNextCapture() { firstFramePending_ = true; }
+    /// The code of the run so far, lasting until the current frame and afterFrames more (the
+    /// result screen it ends on then shows in a replay).
+    std::string codeSoFar(const engine::Engine& engine, int64_t afterFrames) const;
     /// Writes the code; false with error() set when the file cannot be written.
     bool finish(engine::Engine& engine);
     const std::string& error() const { return error_; }
@@ -38,7 +44,9 @@ private:
     std::string path_;
     std::string error_;
     Replay replay_;
+    int64_t firstFrame_ = 0;
+    bool firstFramePending_ = false;
 };
 
-/// The recorder --record-code asks for (a daily run keeps one without a file), or null.
+/// The recorder --record-code asks for, or null.
 std::unique_ptr<ReplayCodeRecorder> openReplayCodeRecorder(const CliOptions& options, unsigned long long seed);
