@@ -25,6 +25,8 @@ let offline = false;
 const shot = (page, name) => page.screenshot({path: path.join(out, name + '.png')});
 const replayOf = (page) => page.evaluate(() => window.ringblade.replay());
 const throwKnife = (page) => page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.62);
+// The player's data in the page's storage (the page's own note of which tab writes aside).
+const playerData = (page) => page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('ringblade/')).sort());
 const SHARED = /^Ringblade daily (\d{4}-\d\d-\d\d): stage (\d+), .* Watch: (\S+#replay=\S+)$/;
 
 async function untilState(page, what, test, timeoutMs) {
@@ -80,7 +82,7 @@ async function main() {
     must('SHARE copies the daily line with its watch link to this page',
          shared && Number(shared[2]) === played.stage && shared[3].startsWith(url + '#replay='), `"${line}"`);
     const link = shared[3];
-    const kept = await page.evaluate(() => JSON.stringify(Object.entries(localStorage).sort()));
+    const kept = await playerData(page);
     const controlled = await page.evaluate(async () => { await navigator.serviceWorker.ready; return !!navigator.serviceWorker.controller; });
     must('the offline worker keeps the site', controlled);
     await page.close();
@@ -127,10 +129,11 @@ async function main() {
           (await replayOf(page)).ended && state.stage === played.stage && shown(state, 'ResultView'),
           `stage ${state.stage} (played ${played.stage})`);
     check('the end offers PLAY TODAY\'S DAILY', state.texts['ReplayWatch/End/DailyButton/Label'] === "PLAY TODAY'S DAILY");
-    const after = await page.evaluate(() => JSON.stringify(Object.entries(localStorage).sort()));
+    const after = await playerData(page);
     const clipboard = await page.evaluate(() => navigator.clipboard.readText());
-    check('watching leaves the player\'s data and clipboard as they were', after === kept && clipboard === 'the viewer\'s own',
-          `clipboard "${clipboard}"`);
+    check('watching leaves the player\'s data and clipboard as they were',
+          kept.length > 0 && JSON.stringify(after) === JSON.stringify(kept) && clipboard === 'the viewer\'s own',
+          `${kept.length} keys kept, clipboard "${clipboard}"`);
 
     await tapObject(page, 'ReplayWatch/End/DailyButton');
     state = await untilState(page, 'PLAY TODAY\'S DAILY starts the daily run',
