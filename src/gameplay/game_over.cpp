@@ -145,10 +145,11 @@ void GamePlayManager::ShowGameOverPopup() {
 }
 
 void GamePlayManager::ShowDailyResult(int stage) {
-    const DailyRunState& daily = dailyRun();
+    DailyRunState& daily = dailyRun();
+    daily.resultCode = daily.replayCode ? daily.replayCode() : std::string();
     DailyRecord record = loadDailyRecord();
     if (!daily.watching) {
-        record = afterDailyRun(record, daily.date, stage, daily.replayCode ? daily.replayCode() : std::string());
+        record = afterDailyRun(record, daily.date, stage, daily.resultCode);
         saveDailyRecord(record);
         engine::AnalyticsSdk::logEvent("daily_end", {{"date", daily.date}, {"stage", int64_t(stage)}});
     }
@@ -238,7 +239,7 @@ void GamePlayManager::ShareClick() {
 std::string GamePlayManager::ShareLine(int stage) {
     if (isDailyRun()) {
         const DailyRunState& daily = dailyRun();
-        const std::string code = daily.replayCode ? daily.replayCode() : std::string();
+        const std::string& code = daily.resultCode;
         const std::string link = code.empty() ? std::string() : replayWatchLink(DailyWatchPage(), code);
         return dailyShareLine(daily.date, stage, streakOn(loadDailyRecord(), daily.date), link);
     }
