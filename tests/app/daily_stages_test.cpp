@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "audio/music.h"
 #include "cli_options.h"
@@ -24,6 +23,8 @@
 #include "frontend/knife_shop.h"
 #include "frontend/main_menu.h"
 #include "game_session.h"
+#include "input_script.h"
+#include "replay_run.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/ui/ui_widgets.h"
@@ -87,15 +88,16 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         ::setenv(GeneralFunction::kRegionURLEnvironment, "", 1);
-        // Noon of one day: the date is the same in every time zone's morning or evening.
-        LocalClock::SetUtcSource([] { return clockReading_; });
-        clockReading_ = UtcDateTime(std::chrono::sys_days(std::chrono::year_month_day(
-                                        std::chrono::year(2027), std::chrono::month(1), std::chrono::day(4)))) +
-                        std::chrono::hours(12);
+        // Noon of one day, local time.
+        clockReading_ = LocalClock::ToUtc(LocalDateTime(std::chrono::sys_days(std::chrono::year_month_day(
+                                              std::chrono::year(2027), std::chrono::month(1), std::chrono::day(4)))) +
+                                          std::chrono::hours(12));
     }
-    void TearDown() override {
-        LocalClock::SetUtcSource({});
-        fs::remove_all(dir_);
+    void TearDown() override { fs::remove_all(dir_); }
+
+    /// The session's engine reads the test's clock from now on.
+    static void useTestClock() {
+        LocalClock::SetUtcSource([] { return clockReading_; });
     }
 
     CliOptions optionsFor(const std::string& install) const {
@@ -138,6 +140,7 @@ protected:
         options = withDailyRun(options);
         GameSession session(options);
         EXPECT_TRUE(session.ok()) << session.error();
+        useTestClock();
         enableAutoplay(session.engine(), options, session.seed());
         return stagesPlayed(session);
     }
@@ -147,9 +150,7 @@ protected:
 };
 
 TEST_F(DailyStages, InstallsThatDifferInAllTheyOwnAndSetPlayTheSameTargetsThatDayAndOthersTheNext) {
-    const std::string today = localDateText();
-    ASSERT_EQ(today, "2027-01-04");
-    const std::vector<std::string> fresh = dailyStraightIn("fresh", today);
+    const std::vector<std::string> fresh = dailyStraightIn("fresh", "2027-01-04");
     ASSERT_EQ(fresh.size(), size_t(kStagesCompared)) << "the bot did not reach stage " << kStagesCompared;
 
     // The seasoned player starts from the home screen after a while there and a draw in the shop,
@@ -163,6 +164,7 @@ TEST_F(DailyStages, InstallsThatDifferInAllTheyOwnAndSetPlayTheSameTargetsThatDa
         options.autoplay = true;
         GameSession session(options);
         ASSERT_TRUE(session.ok()) << session.error();
+        useTestClock();
         seasoned = stagesPlayed(session, [&](int frame) {
             KnifeShop* shop = KnifeShop::instance.get();
             if (frame == 60 * 4 && shop) shop->ShowShop();
@@ -201,68 +203,90 @@ TEST_F(DailyStages, ARunFromTheHomeScreenTakesNoContinueKeepsItsDateOverMidnight
     const UtcDateTime start = LocalClock::ToUtc(LocalDateTime(std::chrono::sys_days(std::chrono::year_month_day(
                                                     std::chrono::year(2027), std::chrono::month(1), std::chrono::day(4)))) +
                                                 std::chrono::hours(23) + std::chrono::minutes(59) + std::chrono::seconds(30));
-    CliOptions options = optionsFor("player");
-    options.seed = 5;
-    options.autoplay = true;
-    options.autoplayPlayer = CliOptions::Player::Human;
-    options.skill = 0.1;
-    GameSession session(options);
+    int stage = 0;
+    int failedAfterFrames = -1;  // from the run's first frame to the knife that ended it
+    DailyRecord record;
+    {
+        CliOptions options = optionsFor("player");
+        options.seed = 5;
+        options.autoplay = true;
+        options.autoplayPlayer = CliOptions::Player::Human;
+        options.skill = 0.1;
+        GameSession session(options);
+        ASSERT_TRUE(session.ok()) << session.error();
+        useTestClock();
+        session.engine().system<engine::AudioMixer>().mixSamples = false;
+        bool offered = false;
+        int frame = 0, firstFrame = -1;
+        for (; frame < 4 * kMaxFrames; ++frame) {
+            clockReading_ = start + std::chrono::milliseconds(frame * 1000 / 60);
+            if (frame == 60 * 6) {
+                ASSERT_NE(MainMenu::instance.get(), nullptr);
+                EXPECT_EQ(MainMenu::instance->DailyDateText->text, "DAILY 2027-01-04");
+                EXPECT_EQ(MainMenu::instance->DailyBestText->text, "NOT PLAYED YET");
+                MainMenu::instance->OnDailyClick();
+                enableAutoplay(session.engine(), options, session.seed());
+            }
+            session.frame();
+            const GamePlayManager* game = GamePlayManager::instance.get();
+            if (!game) continue;
+            if (firstFrame < 0) firstFrame = frame;
+            if (failedAfterFrames < 0 && GameManager::isGameOver) failedAfterFrames = frame - firstFrame;
+            offered = offered || (game->adsShowView && game->adsShowView->activeSelf());
+            if (game->gameOverView && game->gameOverView->activeSelf()) break;
+        }
+        ASSERT_LT(frame, 4 * kMaxFrames) << "the run did not end: stage " << GameManager::Stage();
+        ASSERT_GT(frame, 60 * 60) << "the run ended before midnight";
+        const GamePlayManager& game = *GamePlayManager::instance;
+        stage = GameManager::Stage();
+        EXPECT_GE(stage, 5) << "the run ended before a continue could be offered";
+        EXPECT_FALSE(offered);
+        EXPECT_EQ(GameManager::HighStage(), 2);
+
+        record = loadDailyRecord();
+        EXPECT_EQ(record.date, "2027-01-04");
+        EXPECT_EQ(record.lastPlayed, "2027-01-04");
+        EXPECT_EQ(record.bestStage, stage);
+        EXPECT_EQ(record.streak, 3);
+        ASSERT_FALSE(record.lastReplayCode.empty());
+        EXPECT_EQ(game.DailyTitleText->text, "DAILY 2027-01-04");
+        EXPECT_TRUE(game.DailyTitleText->gameObject().activeSelf());
+        EXPECT_FALSE(game.ResultTitleText->gameObject().activeSelf());
+        EXPECT_EQ(game.BestStageText->text, "TODAY'S BEST : " + std::to_string(stage));
+        EXPECT_EQ(game.DailyStreakText->text, "STREAK : 3");
+        const int bosses = (stage - 1) / 5;
+        EXPECT_EQ(GamePlayManager::ShareLine(stage),
+                  "Ringblade daily 2027-01-04: stage " + std::to_string(stage) + ", " + std::to_string(bosses) +
+                      (bosses == 1 ? " boss" : " bosses") + ", streak 3. Watch: https://ringblade.game/play/#replay=" +
+                      record.lastReplayCode);
+        session.finish();
+    }
+
+    // Watched on another install, the code plays the same run to the same knife at the same
+    // frame, and leaves that player's records alone.
+    CliOptions watch = optionsFor("watcher");
+    watch.headless = true;
+    watch.replayCode = record.lastReplayCode;
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    const std::optional<CliOptions> replay = replayRunOptions(watch, commands, error);
+    ASSERT_TRUE(replay) << error;
+    GameSession session(*replay);
     ASSERT_TRUE(session.ok()) << session.error();
     session.engine().system<engine::AudioMixer>().mixSamples = false;
-    bool offered = false;
-    int frame = 0;
-    for (; frame < 4 * kMaxFrames; ++frame) {
-        clockReading_ = start + std::chrono::milliseconds(frame * 1000 / 60);
-        if (frame == 60 * 6) {
-            ASSERT_NE(MainMenu::instance.get(), nullptr);
-            EXPECT_EQ(MainMenu::instance->DailyDateText->text, "DAILY 2027-01-04");
-            MainMenu::instance->OnDailyClick();
-            enableAutoplay(session.engine(), options, session.seed());
-        }
+    ScriptPlayer script(std::move(commands), "replay code");
+    const int64_t frames = std::llround(*replay->runForSeconds / replay->stepSeconds);
+    int watchedFailure = -1;
+    for (int64_t frame = 0; frame < frames; ++frame) {
+        script.feed(session.engine());
         session.frame();
-        const GamePlayManager* game = GamePlayManager::instance.get();
-        if (!game) continue;
-        offered = offered || (game->adsShowView && game->adsShowView->activeSelf());
-        if (game->gameOverView && game->gameOverView->activeSelf()) break;
+        if (watchedFailure < 0 && GameManager::isGameOver) watchedFailure = int(frame);
     }
-    ASSERT_LT(frame, 4 * kMaxFrames) << "the run did not end: " << session.engine().activeScene().name() << " stage " << GameManager::Stage();
-    ASSERT_GT(frame, 60 * 60) << "the run ended before midnight";
-    const GamePlayManager& game = *GamePlayManager::instance;
-    const int stage = GameManager::Stage();
-    EXPECT_GE(stage, 5) << "the run ended before a continue could be offered";
-    EXPECT_FALSE(offered);
-    EXPECT_EQ(GameManager::HighStage(), 2);
-
-    const DailyRecord record = loadDailyRecord();
-    EXPECT_EQ(record.date, "2027-01-04");
-    EXPECT_EQ(record.lastPlayed, "2027-01-04");
-    EXPECT_EQ(record.bestStage, stage);
-    EXPECT_EQ(record.streak, 3);
-    ASSERT_FALSE(record.lastReplayCode.empty());
-    EXPECT_EQ(game.DailyTitleText->text, "DAILY 2027-01-04");
-    EXPECT_TRUE(game.DailyTitleText->gameObject().activeSelf());
-    EXPECT_FALSE(game.ResultTitleText->gameObject().activeSelf());
-    EXPECT_EQ(game.BestStageText->text, "TODAY'S BEST : " + std::to_string(stage));
-    EXPECT_EQ(game.DailyStreakText->text, "STREAK : 3");
-    const int bosses = (stage - 1) / 5;
-    EXPECT_EQ(GamePlayManager::ShareLine(stage),
-              "Ringblade daily 2027-01-04: stage " + std::to_string(stage) + ", " + std::to_string(bosses) +
-                  (bosses == 1 ? " boss" : " bosses") + ", streak 3. Watch: https://ringblade.game/play/#replay=" +
-                  record.lastReplayCode);
+    EXPECT_EQ(GameManager::Stage(), stage);
+    EXPECT_EQ(watchedFailure, failedAfterFrames);
+    EXPECT_EQ(loadDailyRecord(), DailyRecord{});
+    EXPECT_EQ(GameManager::HighStage(), 0);
     session.finish();
-
-    // Watched on another install, the code plays the same run to the same end, and leaves that
-    // player's records alone.
-    const std::string state = (dir_ / "watched.json").string();
-    const std::string command = std::string(RINGBLADE_BINARY) + " --headless --replay " + record.lastReplayCode +
-                                " --data-dir '" + (dir_ / "watcher").string() + "' --state-out '" + state + "' > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::ifstream in(state);
-    const nlohmann::json watched = nlohmann::json::parse(in);
-    EXPECT_EQ(watched["stage"], stage);
-    EXPECT_TRUE(watched["isGameOver"].get<bool>());
-    EXPECT_EQ(watched["daily"]["bestStage"], 0);
-    EXPECT_FALSE(watched["prefs"].contains(GameManager::HighStageKey));
 }
 
 }  // namespace
