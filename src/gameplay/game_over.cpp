@@ -231,9 +231,17 @@ void GamePlayManager::ShareClick() {
     if (!toast) return;
     // The share sheet speaks for itself; a copy needs saying, or the player sees nothing happen.
     if (outcome == engine::ShareOutcome::CopiedToClipboard)
-        toast->ShowMessage("Copied to the clipboard: " + line, kShareToastSeconds);
+        toast->ShowMessage("Copied to the clipboard: " + ShownShareLine(line), kShareToastSeconds);
     else if (outcome == engine::ShareOutcome::Failed)
         toast->ShowMessage("Could not share this time.", kShareToastSeconds);
+}
+
+std::string GamePlayManager::ShownShareLine(const std::string& line) {
+    // A replay code grows with the run; the toast shows where it starts, not all of it.
+    const size_t code = line.find(kReplayLinkMark);
+    if (code == std::string::npos) return line;
+    const size_t end = code + std::string(kReplayLinkMark).size() + kShownCodeCharacters;
+    return end < line.size() ? line.substr(0, end) + "..." : line;
 }
 
 std::string GamePlayManager::ShareLine(int stage) {
