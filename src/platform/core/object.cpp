@@ -174,6 +174,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     const bool before = activeInHierarchy();
     detachFromParent();
     parent_ = parent;
+    ++parentChanges_;
     scene_->noteHierarchyChange();
     invalidateActivity();
     transform_.markChanged();

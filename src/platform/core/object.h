@@ -169,6 +169,10 @@ public:
     /// "Root/Child/Leaf".
     std::string path() const;
 
+    /// Counts every change of parent of any object, so that a view of the object trees kept
+    /// across frames (which rigidbody is above which collider) can tell at once it is current.
+    static uint64_t parentChanges() { return parentChanges_; }
+
     /// Internal: runs hooks when activity in the hierarchy changes.
     void propagateActivity(bool wasActive, bool isActive);
 
@@ -199,6 +203,8 @@ private:
     void invalidateActivity();
     void destroyNow();
     void detachFromParent();
+
+    static inline uint64_t parentChanges_ = 0;  // main thread only, like the objects
 
     Scene* scene_;
     std::string name_;
