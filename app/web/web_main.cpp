@@ -137,6 +137,10 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_set_turned_aside(int aside) {
     h.owedSeconds = 0;
 }
 
+/// Another tab took the game over: no frame runs here any more (the page shows its card, and
+/// reloads to take the game back, since this copy of the player's data is stale from now on).
+EMSCRIPTEN_KEEPALIVE void ringblade_web_stop_playing() { emscripten_cancel_main_loop(); }
+
 /// The phone's back gesture, as the back key.
 EMSCRIPTEN_KEEPALIVE void ringblade_web_back() {
     if (host().session) host().session->engine().input().feedBackReleased();
