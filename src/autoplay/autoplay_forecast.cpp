@@ -312,6 +312,11 @@ void ThrowForecaster::relist(Target& target) {
     }
 }
 
+bool ThrowForecaster::Shape::goingAway() {
+    if (destroyQueued < 0) destroyQueued = object->isDestroyQueued();
+    return destroyQueued != 0;
+}
+
 ThrowForecaster::Placement ThrowForecaster::Placement::turned(float cosA, float sinA) const {
     return {rotate(ex, cosA, sinA), rotate(ey, cosA, sinA), origin};
 }
@@ -404,7 +409,7 @@ void ThrowForecaster::collect(Target& target) {
             collect(target);
             return;
         }
-        if (!collider->isActiveAndEnabled() || collider->gameObject().isDestroyQueued()) continue;
+        if (!collider->isActiveAndEnabled()) continue;
         if (listed.role == Role::Coin && (!listed.coin || !listed.coin->KnifeHitApply())) continue;
         // The shapes are kept from frame to frame, so a frame allocates nothing.
         if (shapeCount_ == shapes_.size()) shapes_.emplace_back();
@@ -413,6 +418,8 @@ void ThrowForecaster::collect(Target& target) {
         shape.onRing = listed.onRing && rotation;
         shape.circle = !listed.box;
         shape.swing = 0;
+        shape.object = &collider->gameObject();
+        shape.destroyQueued = -1;
         const engine::Transform& t = collider->gameObject().transform();
         if (shape.onRing) {
             // Kept in the rotation object's own space: only its placement is new each frame.
@@ -499,7 +506,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     reachable.clear();
     float lowestReach = 1e30f, highestReach = -1e30f;
     for (size_t i = 0; i < shapeCount_; ++i) {
-        const Shape& s = shapes_[i];
+        Shape& s = shapes_[i];
         const float swing = s.swing;
         const engine::Vec2 middleOfSwing = s.onRing ? pivot : s.centre;
         const float margin = 1e-3f + 1e-5f * (std::fabs(middleOfSwing.x) + std::fabs(middleOfSwing.y) + swing + s.radius);
@@ -551,6 +558,7 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
                 if (std::fabs(at.x - middle) - slack > r.room || at.y + slack < sweepLow || at.y - slack > sweepHigh)
                     continue;
             }
+            if (r.shape->goingAway()) continue;
             nearStep.push_back(&r);
         }
         if (nearStep.empty()) {

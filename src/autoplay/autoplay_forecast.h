@@ -129,6 +129,11 @@ private:
         engine::Vec2 ringLocal;             // on the ring: its centre in the rotation object's own space
         float radius = 0;  // circle radius (boxes: at least the reach of a corner from the middle), world units
         float swing = 0;   // on the ring: at least its centre's distance from the pivot, world units
+        // Whether it (or an ancestor) is to be destroyed at the end of the frame, asked only of a
+        // shape that comes near the knife: -1 not asked yet.
+        const engine::GameObject* object = nullptr;
+        int8_t destroyQueued = -1;
+        bool goingAway();
     };
     /// A collider of the target the knife may meet, as found by the last walk over the target.
     struct Listed {
@@ -168,7 +173,7 @@ private:
     size_t shapeCount_ = 0;
     /// Where the shapes can be at any angle of the ring.
     struct Reach {
-        const Shape* shape;
+        Shape* shape;
         float yLow, yHigh;  // world heights the shape's centre ± radius can span
         float swing;        // its centre's distance from the pivot (0 off the ring)
         float margin;       // more than the rounding of where the rotation puts its centre

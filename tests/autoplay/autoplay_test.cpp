@@ -199,6 +199,27 @@ TEST_P(ThrowForecastTest, AgreesWithWhatTheThrownKnifeMeets) {
 
 INSTANTIATE_TEST_SUITE_P(ThrowFrames, ThrowForecastTest, ::testing::Range(0, 150, 7));
 
+// A segment in the knife's path that is destroyed earlier in the frame is gone by the end of it:
+// the forecast made later in that frame sees the face behind it.
+TEST_F(RingOfEight, ASegmentDestroyedThisFrameIsNotInTheWay) {
+    targets_test::TargetParts parts = placeTarget();
+    addRing(parts, {targets_test::turn(0, 1.0f)});
+    ProtectorNode& segment = addSegment(parts, 0.4f);
+    Knife& knife = readyKnife();
+    ThrowForecaster forecaster;
+    ThrowForecast before, after;
+    atFrame(3, [&] {
+        const engine::Engine& e = engine::Engine::current();
+        forecaster.observe(parts.target, e.time(), e.deltaTime());
+        before = forecaster.forecast(knife, -9.81f);
+        engine::destroy(&segment.gameObject());
+        after = forecaster.forecast(knife, -9.81f);
+    });
+    runThrough(3);
+    EXPECT_EQ(before.outcome, ThrowForecast::Outcome::Segment);
+    EXPECT_EQ(after.outcome, ThrowForecast::Outcome::Face);
+}
+
 using FallingKnifeTest = ThrowForecastTest;
 
 // A knife readied above everything, under a pull that turns it round within its forecast: it
