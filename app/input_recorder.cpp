@@ -65,6 +65,7 @@ engine::Vec2 betweenScreens(engine::Vec2 p, engine::Vec2 fromScreen, engine::Vec
     return {to.x + (p.x - from.x) / fromScale * toScale, to.y + (p.y - from.y) / fromScale * toScale};
 }
 
+<<<<<<< HEAD
 }  // namespace
 
 engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
@@ -73,10 +74,22 @@ engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) 
 
 engine::Vec2 InputRecorder::fromScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
     return betweenScreens(p, {kScriptWidth, kScriptHeight}, screen);
+=======
+void InputRecorder::putProgramTaps(engine::Engine& engine) {
+    const uint64_t taps = engine.input().programTapCount();
+    if (taps > programTapsSeen_ && engine.frameCount() > 0) {
+        char line[128];
+        const double t = double(engine.frameCount() - 1) * engine.deltaTime();
+        std::snprintf(line, sizeof line, "%.9f tap %.3f %.3f\n", t, double(kProgramTapX), double(kProgramTapY));
+        put(line);
+    }
+    programTapsSeen_ = taps;
+>>>>>>> main
 }
 
 void InputRecorder::capture(engine::Engine& engine) {
     if (fd_ < 0) return;
+    putProgramTaps(engine);
     const engine::Input& input = engine.input();
     const double t = frameTime(engine);
     char line[128];
@@ -93,6 +106,7 @@ void InputRecorder::capture(engine::Engine& engine) {
 
 bool InputRecorder::finish(engine::Engine& engine) {
     if (fd_ < 0) return error_.empty();
+    putProgramTaps(engine);
     const double t = frameTime(engine);
     char text[64];
     std::snprintf(text, sizeof text, "# ended at %.6f s", t);

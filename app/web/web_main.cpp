@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,11 @@
 #include "platform/app/browser/browser_app_backend.h"
 
 extern "C" void ringblade_keep_sdl_helpers();
+
+// This page's address without its '#' part: where a shared daily run is watched.
+EM_JS(char*, rb_page_address, (), {
+    return allocateUTF8(location.origin + location.pathname + location.search);
+});
 
 namespace {
 
@@ -95,18 +101,15 @@ CliOptions pageOptions() {
     return options;
 }
 
-/// This page's address without its '#' part: a daily run's shared link watches its replay here.
-std::string pageAddress() {
-    std::string address(size_t(EM_ASM_INT({ return lengthBytesUTF8(location.origin + location.pathname); })), '\0');
-    EM_ASM({ stringToUTF8(location.origin + location.pathname, $0, $1); }, address.data(), int(address.size()) + 1);
-    return address;
-}
-
 /// Draws the session's frames into the canvas and opens the sound device. False (with a message)
 /// when the canvas cannot be drawn into.
 bool attachCanvas(WebHost& h) {
     engine::Engine& engine = h.session->engine();
-    dailyRun().watchPageAddress = pageAddress();
+    // A daily run's shared link watches its replay on this page.
+    if (char* page = rb_page_address()) {
+        dailyRun().watchPageAddress = page;
+        std::free(page);
+    }
     auto target = engine::RenderTarget::createWindowTarget(h.window, /*vsync=*/true);
     if (!target) {
         std::fprintf(stderr, "ringblade: cannot draw into the canvas (%s)\n", SDL_GetError());
