@@ -65,7 +65,6 @@ engine::Vec2 betweenScreens(engine::Vec2 p, engine::Vec2 fromScreen, engine::Vec
     return {to.x + (p.x - from.x) / fromScale * toScale, to.y + (p.y - from.y) / fromScale * toScale};
 }
 
-<<<<<<< HEAD
 }  // namespace
 
 engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
@@ -74,7 +73,8 @@ engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) 
 
 engine::Vec2 InputRecorder::fromScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
     return betweenScreens(p, {kScriptWidth, kScriptHeight}, screen);
-=======
+}
+
 void InputRecorder::putProgramTaps(engine::Engine& engine) {
     const uint64_t taps = engine.input().programTapCount();
     if (taps > programTapsSeen_ && engine.frameCount() > 0) {
@@ -84,7 +84,6 @@ void InputRecorder::putProgramTaps(engine::Engine& engine) {
         put(line);
     }
     programTapsSeen_ = taps;
->>>>>>> main
 }
 
 void InputRecorder::capture(engine::Engine& engine) {
