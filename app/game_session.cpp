@@ -94,10 +94,11 @@ void GameSession::keepDailyRunCodes(const CliOptions& options) {
     // A replay of a daily run plays as one, but only to be watched.
     daily.watching = options.replayCode.has_value();
     if (!options.date.empty() && (options.daily || daily.watching)) daily.date = options.date;
-    if (daily.watching) return;
     const int startStage = options.startStage;
     const double stepSeconds = options.stepSeconds;
     daily.onStarted = [this, startStage, stepSeconds](const std::string& date, uint64_t seed) {
+        dailyCode_.reset();
+        if (dailyRun().watching) return;  // a watched run's code is the one it plays
         Replay header;
         header.tablesHash = hashLoadedTables();
         header.seed = seed;

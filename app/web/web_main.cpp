@@ -6,10 +6,12 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "cli_options.h"
+#include "foundation/daily_run.h"
 #include "game_session.h"
 #include "sdl_events.h"
 #include "platform/app/app_services.h"
@@ -22,6 +24,11 @@
 #include "platform/app/browser/browser_app_backend.h"
 
 extern "C" void ringblade_keep_sdl_helpers();
+
+// This page's address without its '#' part: where a shared daily run is watched.
+EM_JS(char*, rb_page_address, (), {
+    return allocateUTF8(location.origin + location.pathname + location.search);
+});
 
 namespace {
 
@@ -192,6 +199,10 @@ int main() {
     if (!h.session->ok()) {
         std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
         return 2;
+    }
+    if (char* page = rb_page_address()) {
+        dailyRun().watchPageAddress = page;
+        std::free(page);
     }
     // The browser's frame callback must be in place before a renderer that waits for vsync.
     emscripten_set_main_loop(browserFrame, 0, 0);

@@ -330,6 +330,7 @@ async function twoTabsCoinsAddUp(browser, server, url) {
             !(await b.evaluate(() => !!window.Module._ringblade_web_state_json)));
     await shot(b, 'two-tabs-other-tab-390x844');
     must('two tabs: PLAY HERE takes the game over, and the first tab shows the same screen', await playHere(a, b));
+    await shot(a, 'two-tabs-taken-390x844');
     const bStarts = (await stateOf(b)).prefs[COINS];
     const afterFirstBuy = await buyWeapon(b);
 
