@@ -1,11 +1,13 @@
 #include "game_session.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "content/game_scene.h"
 #include "content/scene_registry.h"
 #include "content/tables/make_setting.h"
+#include "foundation/daily_run.h"
 #include "player_store.h"
 #include "platform/app/asset_paths.h"
 #include "platform/app/app_services.h"
@@ -70,12 +72,14 @@ GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppB
     if (!error_.empty()) return;
     seed_ = options.seed.value_or(clockSeed());
     engine::Random::shared().reseed(seed_);
+    engine::Random::look().reseed(~seed_);
     if (const auto behaviour = engine::parseHouseVideoBehaviour(options.adsBehaviour)) {
         engine::RewardedVideoSdk::Settings ads = engine::RewardedVideoSdk::defaultSettings();
         ads.behaviour = *behaviour;
         engine::RewardedVideoSdk::setDefaultSettings(ads);
     }
     content::setDebugStartStage(options.startStage);
+    keepDailyRunCodes(options);
     engine_->loadScene(scene);
     if (const std::string broken = content::brokenTable(); !broken.empty()) {
         error_ = "the game's tables are broken: " + broken;
@@ -85,7 +89,35 @@ GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppB
 
 GameSession::~GameSession() = default;
 
-void GameSession::frame() { engine_->step(); }
+void GameSession::keepDailyRunCodes(const CliOptions& options) {
+    DailyRunState& daily = dailyRun();
+    // A replay of a daily run plays as one, but only to be watched.
+    daily.watching = options.replayCode.has_value();
+    if (!options.date.empty() && (options.daily || daily.watching)) daily.date = options.date;
+    if (daily.watching) return;
+    const int startStage = options.startStage;
+    const double stepSeconds = options.stepSeconds;
+    daily.onStarted = [this, startStage, stepSeconds](const std::string& date, uint64_t seed) {
+        Replay header;
+        header.tablesHash = hashLoadedTables();
+        header.seed = seed;
+        header.date = date;
+        header.scene = content::kGameSceneName;
+        header.startStage = startStage;
+        header.framesPerSecond = int(std::lround(1.0 / stepSeconds));
+        dailyCode_ = std::make_unique<ReplayCodeRecorder>(std::string(), std::move(header));
+        dailyCode_->startAtNextCapture();  // the run's first frame is the next one
+    };
+    daily.replayCode = [this, stepSeconds] {
+        if (!dailyCode_) return std::string();
+        return dailyCode_->codeSoFar(*engine_, int64_t(std::lround(kReplayTailSeconds / stepSeconds)));
+    };
+}
+
+void GameSession::frame() {
+    if (dailyCode_) dailyCode_->capture(*engine_);
+    engine_->step();
+}
 
 void GameSession::finish() { engine::Preferences::store().flush(); }
 

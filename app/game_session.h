@@ -4,6 +4,7 @@
 
 #include "cli_options.h"
 #include "input_recorder.h"
+#include "replay_run.h"
 #include "platform/app/app_services.h"
 #include "platform/core/engine.h"
 
@@ -40,8 +41,16 @@ public:
     /// The scene a run starts in when --scene is not given.
     static std::string defaultFirstScene();
 
+    /// Seconds a daily run's replay code goes on after the moment it is taken, so that its
+    /// result screen shows when it is watched.
+    static constexpr double kReplayTailSeconds = 2.0;
+
 private:
+    /// Keeps the replay code of every daily run the game starts, for its record and share line.
+    void keepDailyRunCodes(const CliOptions& options);
+
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<ReplayCodeRecorder> dailyCode_;
     std::string error_;
     int failureStatus_ = 2;
     unsigned long long seed_ = 0;

@@ -18,9 +18,6 @@
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
-#include "platform/sdk/analytics_sdk.h"
-#include "daily_record.h"
-#include "foundation/game_manager.h"
 #include "replay_run.h"
 #include "run_summary.h"
 #include "screenshots.h"
@@ -132,7 +129,6 @@ int runHeadless(const CliOptions& given) {
     std::unique_ptr<InputRecorder> recorder = session.openRecorder(options);
     if (!options.recordPath.empty() && !recorder) return 1;
     std::unique_ptr<ReplayCodeRecorder> codeRecorder = openReplayCodeRecorder(options, session.seed());
-    if (options.daily) engine::AnalyticsSdk::logEvent("daily_start", {{"date", options.date}});
 
     const int64_t frameLimit = *frames;
     ScriptPlayer script(std::move(commands), options.scriptPath);
@@ -162,10 +158,6 @@ int runHeadless(const CliOptions& given) {
         std::fprintf(stderr, "ringblade: %s\n", codeRecorder->error().c_str());
         if (status == 0) status = 1;
     }
-    if (options.daily && GameManager::isGameOver)
-        engine::AnalyticsSdk::logEvent("daily_end", {{"date", options.date}, {"stage", int64_t(GameManager::Stage())}});
-    if (options.daily && codeRecorder && GameManager::isGameOver)
-        saveDailyRecord(afterDailyRun(loadDailyRecord(), options.date, GameManager::Stage(), codeRecorder->code()));
     session.finish();
     if (!options.stateOutPath.empty()) {
         std::string error;

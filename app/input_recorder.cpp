@@ -61,8 +61,20 @@ engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) 
     return {to.x + (p.x - from.x) / fromScale * toScale, to.y + (p.y - from.y) / fromScale * toScale};
 }
 
+void InputRecorder::putProgramTaps(engine::Engine& engine) {
+    const uint64_t taps = engine.input().programTapCount();
+    if (taps > programTapsSeen_ && engine.frameCount() > 0) {
+        char line[128];
+        const double t = double(engine.frameCount() - 1) * engine.deltaTime();
+        std::snprintf(line, sizeof line, "%.9f tap %.3f %.3f\n", t, double(kProgramTapX), double(kProgramTapY));
+        put(line);
+    }
+    programTapsSeen_ = taps;
+}
+
 void InputRecorder::capture(engine::Engine& engine) {
     if (fd_ < 0) return;
+    putProgramTaps(engine);
     const engine::Input& input = engine.input();
     const double t = frameTime(engine);
     char line[128];
@@ -79,6 +91,7 @@ void InputRecorder::capture(engine::Engine& engine) {
 
 bool InputRecorder::finish(engine::Engine& engine) {
     if (fd_ < 0) return error_.empty();
+    putProgramTaps(engine);
     const double t = frameTime(engine);
     char text[64];
     std::snprintf(text, sizeof text, "# ended at %.6f s", t);

@@ -81,7 +81,12 @@ ReplayCodeRecorder::ReplayCodeRecorder(std::string path, Replay header) : path_(
 
 void ReplayCodeRecorder::capture(engine::Engine& engine) {
     const engine::Input& input = engine.input();
-    const int64_t frame = int64_t(engine.frameCount());
+    if (firstFramePending_) {
+        firstFrame_ = int64_t(engine.frameCount());
+        firstFramePending_ = false;
+    }
+    const int64_t frame = int64_t(engine.frameCount()) - firstFrame_;
+    takeProgramTaps(engine);
     if (input.pressedThisFrame()) {
         const engine::Vec2 at = InputRecorder::toScriptPixels(input.pointerPosition(), input.screenSize());
         replay_.inputs.push_back({Replay::Input::Kind::Tap, frame, int(std::lround(at.x)), int(std::lround(at.y))});
@@ -89,8 +94,25 @@ void ReplayCodeRecorder::capture(engine::Engine& engine) {
     if (input.backReleasedThisFrame()) replay_.inputs.push_back({Replay::Input::Kind::Back, frame, 0, 0});
 }
 
+void ReplayCodeRecorder::takeProgramTaps(engine::Engine& engine) {
+    // A bot's taps went to the game during the frame that just ran: the replay feeds them before it.
+    const uint64_t taps = engine.input().programTapCount();
+    const int64_t frame = int64_t(engine.frameCount()) - 1 - firstFrame_;
+    if (taps > programTapsSeen_ && frame >= 0)
+        replay_.inputs.push_back({Replay::Input::Kind::Tap, frame, int(InputRecorder::kProgramTapX), int(InputRecorder::kProgramTapY)});
+    programTapsSeen_ = taps;
+}
+
+std::string ReplayCodeRecorder::codeSoFar(engine::Engine& engine, int64_t afterFrames) {
+    takeProgramTaps(engine);
+    Replay replay = replay_;
+    replay.endFrame = int64_t(engine.frameCount()) - firstFrame_ + afterFrames;
+    return encodeReplayCode(replay);
+}
+
 bool ReplayCodeRecorder::finish(engine::Engine& engine) {
-    replay_.endFrame = int64_t(engine.frameCount());
+    takeProgramTaps(engine);
+    replay_.endFrame = int64_t(engine.frameCount()) - firstFrame_;
     if (path_.empty()) return true;
     std::string why;
     const int fd = engine::openRegularFile(path_, O_WRONLY | O_CREAT | O_TRUNC, why);
@@ -107,8 +129,7 @@ bool ReplayCodeRecorder::finish(engine::Engine& engine) {
 }
 
 std::unique_ptr<ReplayCodeRecorder> openReplayCodeRecorder(const CliOptions& options, unsigned long long seed) {
-    // A daily run always keeps its code: the best one of the day goes into the player's record.
-    if (options.recordCodePath.empty() && !options.daily) return nullptr;
+    if (options.recordCodePath.empty()) return nullptr;
     Replay header;
     header.tablesHash = hashLoadedTables();
     header.seed = seed;

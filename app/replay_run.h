@@ -27,6 +27,12 @@ public:
     ReplayCodeRecorder(std::string path, Replay header);
     /// Call where InputRecorder::capture is called: after the frame's input, before it runs.
     void capture(engine::Engine& engine);
+    /// The run begins at the next capture's frame (a daily run started from the home screen):
+    /// frames are counted from there, as a run started in its scene counts them from 0.
+    void startAtNextCapture() { firstFramePending_ = true; }
+    /// The code of the run so far, lasting until the current frame and afterFrames more (the
+    /// result screen it ends on then shows in a replay).
+    std::string codeSoFar(engine::Engine& engine, int64_t afterFrames);
     /// Writes the code; false with error() set when the file cannot be written.
     bool finish(engine::Engine& engine);
     const std::string& error() const { return error_; }
@@ -35,10 +41,16 @@ public:
     std::string code() const { return encodeReplayCode(replay_); }
 
 private:
+    /// Keeps the taps a bot gave the game in the last frame, as taps of that frame.
+    void takeProgramTaps(engine::Engine& engine);
+
     std::string path_;
     std::string error_;
     Replay replay_;
+    uint64_t programTapsSeen_ = 0;
+    int64_t firstFrame_ = 0;
+    bool firstFramePending_ = false;
 };
 
-/// The recorder --record-code asks for (a daily run keeps one without a file), or null.
+/// The recorder --record-code asks for, or null.
 std::unique_ptr<ReplayCodeRecorder> openReplayCodeRecorder(const CliOptions& options, unsigned long long seed);

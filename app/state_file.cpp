@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "daily_record.h"
+#include "foundation/daily_record.h"
 #include "foundation/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/files/regular_file.h"
@@ -52,7 +52,11 @@ nlohmann::json collectRunState(engine::Engine& engine) {
     state["stage"] = GameManager::Stage();
     state["isGameOver"] = bool(GameManager::isGameOver);
     state["prefs"] = preferencesJson();
-    state["daily"] = dailyRecordJson(loadDailyRecord());
+    const DailyRecord daily = loadDailyRecord();
+    state["daily"] = {{"date", daily.date},
+                      {"bestStage", daily.bestStage},
+                      {"streak", daily.streak},
+                      {"lastReplayCode", daily.lastReplayCode}};
     state["log"] = logJson();
     state["analytics"] = analyticsEventsJson();
     nlohmann::json objects = nlohmann::json::array();

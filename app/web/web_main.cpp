@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "cli_options.h"
+#include "foundation/daily_run.h"
 #include "frame_pacer.h"
 #include "game_session.h"
 #include "sdl_events.h"
@@ -26,6 +28,11 @@
 #include "platform/app/browser/browser_app_backend.h"
 
 extern "C" void ringblade_keep_sdl_helpers();
+
+// This page's address without its '#' part: where a shared daily run is watched.
+EM_JS(char*, rb_page_address, (), {
+    return allocateUTF8(location.origin + location.pathname + location.search);
+});
 
 namespace {
 
@@ -147,6 +154,10 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_set_turned_aside(int aside) {
     h.pacer.pause(nowSeconds());
 }
 
+/// Another tab took the game over: no frame runs here any more (the page shows its card, and
+/// reloads to take the game back, since this copy of the player's data is stale from now on).
+EMSCRIPTEN_KEEPALIVE void ringblade_web_stop_playing() { emscripten_cancel_main_loop(); }
+
 /// The phone's back gesture, as the back key.
 EMSCRIPTEN_KEEPALIVE void ringblade_web_back() {
     if (host().session) host().session->engine().input().feedBackReleased();
@@ -222,6 +233,10 @@ int main() {
     if (!h.session->ok()) {
         std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
         return 2;
+    }
+    if (char* page = rb_page_address()) {
+        dailyRun().watchPageAddress = page;
+        std::free(page);
     }
     // The browser's frame callback must be in place before a renderer that waits for vsync.
     emscripten_set_main_loop(browserFrame, 0, 0);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 #include "gameplay/knife.h"
@@ -35,16 +34,32 @@ constexpr float kNothingFitsDegrees = 0.15f;
 
 float angleDifference(float a, float b) { return std::remainder(a - b, 360.0f); }
 
-engine::Vec2 rotateAbout(engine::Vec2 p, engine::Vec2 pivot, float cosA, float sinA) {
-    const engine::Vec2 d = p - pivot;
-    return {pivot.x + d.x * cosA - d.y * sinA, pivot.y + d.x * sinA + d.y * cosA};
+engine::Vec2 rotate(engine::Vec2 v, float cosA, float sinA) { return {v.x * cosA - v.y * sinA, v.x * sinA + v.y * cosA}; }
+
+/// Cosine and sine of a turn of radians: a short series for the small turns of a ring between two
+/// looks within a step (exact to float precision below a quarter radian), the library beyond.
+void smallTurn(float radians, float& cosA, float& sinA) {
+    if (std::fabs(radians) >= 0.25f) {
+        cosA = std::cos(radians);
+        sinA = std::sin(radians);
+        return;
+    }
+    const float x2 = radians * radians;
+    cosA = 1 - x2 / 2 * (1 - x2 / 12 * (1 - x2 / 30));
+    sinA = radians * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42)));
 }
 
-/// The x-extent of a convex polygon within the horizontal slab [lo, hi]; false when it misses.
-bool polygonSlab(const std::vector<engine::Vec2>& points, float lo, float hi, float& xMin, float& xMax) {
+/// The knife's top after n more steps of its flight, integrated as the physics step does
+/// (velocity first, then position), units.
+double topAfterSteps(double top, double velocity, double g, double stepSeconds, int n) {
+    return top + stepSeconds * (double(n) * velocity + g * stepSeconds * double(n) * double(n + 1) / 2);
+}
+
+/// The x-extent of a convex quadrilateral within the horizontal slab [lo, hi]; false when it misses.
+bool polygonSlab(const engine::Vec2* points, float lo, float hi, float& xMin, float& xMax) {
     xMin = 1e30f;
     xMax = -1e30f;
-    const size_t n = points.size();
+    constexpr size_t n = 4;
     for (size_t i = 0; i < n; ++i) {
         const engine::Vec2 a = points[i], b = points[(i + 1) % n];
         if (a.y >= lo && a.y <= hi) {
@@ -282,46 +297,104 @@ void ThrowForecaster::relist(Target& target) {
         else if (!dynamic_cast<engine::CircleCollider2D*>(collider))
             continue;
         listed.onRing = rotation && isDescendantOf(object, rotation->gameObject());
+        if (listed.onRing) {
+            listed.levelCount = 0;
+            for (const engine::Transform* level = &object.transform(); level != &rotation->transform();
+                 level = level->parent()) {
+                if (listed.levelCount == Listed::kKeptLevels) {
+                    listed.levelCount = -1;
+                    break;
+                }
+                listed.levels[listed.levelCount++] = level;
+            }
+        }
         listed_.push_back(std::move(listed));
     }
 }
 
-void ThrowForecaster::placeOnRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation,
-                                  engine::Vec2 offset, engine::Vec2 half, engine::Vec2 (&corners)[4]) {
-    // Transform::transformPoints applies one level after another, from the collider up; the levels
-    // below the turning rotation object are done once and kept, the rest each time: the same
-    // arithmetic in the same order, so the same corners to the last bit.
-    uint64_t key = 14695981039346656037ull;  // FNV-1a
-    auto mix = [&key](uint64_t value) {
-        key ^= value;
-        key *= 1099511628211ull;
-    };
-    for (float v : {offset.x, offset.y, half.x, half.y}) {
-        uint32_t bits;  // std::bit_cast is missing from the web toolchain's library
-        std::memcpy(&bits, &v, sizeof bits);
-        mix(bits);
+bool ThrowForecaster::Shape::goingAway() {
+    if (destroyQueued < 0) destroyQueued = object->isDestroyQueued();
+    return destroyQueued != 0;
+}
+
+ThrowForecaster::Placement ThrowForecaster::Placement::turned(float cosA, float sinA) const {
+    return {rotate(ex, cosA, sinA), rotate(ey, cosA, sinA), origin};
+}
+
+ThrowForecaster::Placement ThrowForecaster::placementOf(const engine::Transform& t, engine::Vec2& lossyScale) {
+    Placement placement;
+    lossyScale = {1, 1};
+    for (const engine::Transform* level = &t; level; level = level->parent()) {
+        const engine::Vec3 scale = level->localScale();
+        placement.ex = level->rotateByLocal({placement.ex.x * scale.x, placement.ex.y * scale.y});
+        placement.ey = level->rotateByLocal({placement.ey.x * scale.x, placement.ey.y * scale.y});
+        placement.origin =
+            level->rotateByLocal({placement.origin.x * scale.x, placement.origin.y * scale.y}) + level->localPosition().xy();
+        lossyScale = {lossyScale.x * scale.x, lossyScale.y * scale.y};
     }
+    return placement;
+}
+
+void ThrowForecaster::placeInRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation) {
+    const engine::Collider2D* shape = listed.collider.get();
+    engine::Vec2 offset, half;
+    if (listed.box) {
+        const auto* box = static_cast<const engine::BoxCollider2D*>(shape);
+        offset = box->offset();
+        half = box->size() * 0.5f;
+    } else {
+        offset = static_cast<const engine::CircleCollider2D*>(shape)->offset();
+    }
+    // The levels below the rotation object stand still while it turns: while none of them and
+    // nothing of the collider's shape has changed, the kept placement holds.
+    bool kept = listed.localKnown && listed.levelCount >= 0 && offset == listed.placedOffset && half == listed.placedHalf;
+    for (int i = 0; kept && i < listed.levelCount; ++i) kept = listed.levels[i]->version() == listed.levelVersions[i];
+    if (kept) return;
+    const int count = listed.box ? 4 : 1;
+    if (listed.box) {
+        listed.local[0] = offset + engine::Vec2{-half.x, -half.y};
+        listed.local[1] = offset + engine::Vec2{-half.x, half.y};
+        listed.local[2] = offset + engine::Vec2{half.x, half.y};
+        listed.local[3] = offset + engine::Vec2{half.x, -half.y};
+    } else {
+        listed.local[0] = offset;
+    }
+    listed.scaleBelow = {1, 1};
     for (const engine::Transform* level = &collider; level && level != &rotation; level = level->parent()) {
-        mix(reinterpret_cast<uintptr_t>(level));
-        mix(level->version());
+        const engine::Vec3 scale = level->localScale();
+        const engine::Vec2 move = level->localPosition().xy();
+        for (int i = 0; i < count; ++i)
+            listed.local[i] = level->rotateByLocal({listed.local[i].x * scale.x, listed.local[i].y * scale.y}) + move;
+        listed.scaleBelow = {listed.scaleBelow.x * scale.x, listed.scaleBelow.y * scale.y};
     }
-    if (!listed.partialKnown || listed.partialKey != key) {
-        for (int i = 0; i < 4; ++i) listed.partial[i] = corners[i];
-        for (const engine::Transform* level = &collider; level && level != &rotation; level = level->parent()) {
-            const engine::Vec3 scale = level->localScale();
-            const engine::Vec2 move = level->localPosition().xy();
-            for (engine::Vec2& p : listed.partial) p = level->rotateByLocal({p.x * scale.x, p.y * scale.y}) + move;
-        }
-        listed.partialKnown = true;
-        listed.partialKey = key;
+    if (listed.box) {
+        listed.localCentre = (listed.local[0] + listed.local[2]) * 0.5f;
+        const engine::Vec2 d0 = listed.local[0] - listed.localCentre, d1 = listed.local[1] - listed.localCentre;
+        listed.localReach = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
+    } else {
+        listed.localCentre = listed.local[0];
     }
-    for (int i = 0; i < 4; ++i) corners[i] = listed.partial[i];
-    rotation.transformPoints(corners, 4);
+    listed.localSwing = listed.localCentre.length();
+    for (int i = 0; i < listed.levelCount; ++i) listed.levelVersions[i] = listed.levels[i]->version();
+    listed.placedOffset = offset;
+    listed.placedHalf = half;
+    listed.localKnown = true;
 }
 
 void ThrowForecaster::collect(Target& target) {
     const RandomProtectRotation* rotation = target.protectRotation.get();
-    pivot_ = rotation ? rotation->transform().position().xy() : engine::Vec2{};
+    ringScale_ = {1, 1};
+    ringPlacement_ = rotation ? placementOf(rotation->transform(), ringScale_) : Placement{};
+    {
+        // The largest singular value of the placement's linear part, a hair over (a rotation with a
+        // uniform scale s gives s): lengths kept in the rotation object's space times this bound
+        // the world ones.
+        const engine::Vec2 ex = ringPlacement_.ex, ey = ringPlacement_.ey;
+        const double squares = double(ex.x) * ex.x + double(ex.y) * ex.y + double(ey.x) * ey.x + double(ey.y) * ey.y;
+        const double determinant = double(ex.x) * ey.y - double(ex.y) * ey.x;
+        const double largest = squares / 2 + std::sqrt(std::max(0.0, squares * squares / 4 - determinant * determinant));
+        ringStretch_ = float(std::sqrt(largest) * (1 + 1e-6));
+    }
     // Tags are set when an object is made and never change; every other thing the walk decides
     // on moves one of these counts.
     const bool current = listedTarget_ == &target && listedRotation_ == rotation &&
@@ -336,34 +409,45 @@ void ThrowForecaster::collect(Target& target) {
             collect(target);
             return;
         }
-        if (!collider->isActiveAndEnabled() || collider->gameObject().isDestroyQueued()) continue;
+        if (!collider->isActiveAndEnabled()) continue;
         if (listed.role == Role::Coin && (!listed.coin || !listed.coin->KnifeHitApply())) continue;
-        // The shapes and their corner lists are kept from frame to frame, so a frame allocates nothing.
+        // The shapes are kept from frame to frame, so a frame allocates nothing.
         if (shapeCount_ == shapes_.size()) shapes_.emplace_back();
         Shape& shape = shapes_[shapeCount_++];
         shape.role = listed.role;
-        shape.onRing = listed.onRing;
-        shape.circle = false;
-        shape.points.clear();
-        shape.radius = 0;
+        shape.onRing = listed.onRing && rotation;
+        shape.circle = !listed.box;
+        shape.swing = 0;
+        shape.object = &collider->gameObject();
+        shape.destroyQueued = -1;
         const engine::Transform& t = collider->gameObject().transform();
-        if (listed.box) {
+        if (shape.onRing) {
+            // Kept in the rotation object's own space: only its placement is new each frame.
+            placeInRing(listed, t, rotation->transform());
+            shape.ringLocal = listed.localCentre;
+            shape.swing = listed.localSwing * ringStretch_;
+            if (listed.box) {
+                shape.ringCorners = listed.local;
+                shape.radius = listed.localReach * ringStretch_;
+            } else {
+                const auto* circle = static_cast<const engine::CircleCollider2D*>(collider);
+                shape.radius = circle->radius() * std::max(std::fabs(listed.scaleBelow.x * ringScale_.x),
+                                                           std::fabs(listed.scaleBelow.y * ringScale_.y));
+            }
+        } else if (listed.box) {
             const auto* box = static_cast<const engine::BoxCollider2D*>(collider);
             const engine::Vec2 o = box->offset(), h = box->size() * 0.5f;
-            engine::Vec2 corners[4] = {o + engine::Vec2{-h.x, -h.y}, o + engine::Vec2{-h.x, h.y}, o + engine::Vec2{h.x, h.y},
-                                       o + engine::Vec2{h.x, -h.y}};
-            if (listed.onRing && rotation)
-                placeOnRing(listed, t, rotation->transform(), o, h, corners);
-            else
-                t.transformPoints(corners, 4);
-            shape.points.assign(std::begin(corners), std::end(corners));
-            shape.centre = (shape.points[0] + shape.points[2]) * 0.5f;
-            const engine::Vec2 d0 = shape.points[0] - shape.centre, d1 = shape.points[1] - shape.centre;
+            shape.corners[0] = o + engine::Vec2{-h.x, -h.y};
+            shape.corners[1] = o + engine::Vec2{-h.x, h.y};
+            shape.corners[2] = o + engine::Vec2{h.x, h.y};
+            shape.corners[3] = o + engine::Vec2{h.x, -h.y};
+            t.transformPoints(shape.corners, 4);
+            shape.centre = (shape.corners[0] + shape.corners[2]) * 0.5f;
+            const engine::Vec2 d0 = shape.corners[0] - shape.centre, d1 = shape.corners[1] - shape.centre;
             shape.radius = std::sqrt(std::max(d0.x * d0.x + d0.y * d0.y, d1.x * d1.x + d1.y * d1.y));
         } else {
             const auto* circle = static_cast<const engine::CircleCollider2D*>(collider);
             const engine::Vec3 s = t.lossyScale();
-            shape.circle = true;
             shape.centre = t.transformPoint(circle->offset());
             shape.radius = circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
         }
@@ -396,19 +480,21 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
 
     double velocity = Knife::kThrowImpulsePerSpeed * knife.speed / body->mass();
     const double g = double(gravityY) * body->gravityScale();
-    std::vector<engine::Vec2>& moved = moved_;
+    const engine::Vec2 pivot = ringPlacement_.origin;
     // Room around the knife within which a shape is worth a closer look: its own size, the knife's
     // and the widest gap that matters to the bot.
     constexpr float kLookCloser = 1.0f;
     const float middle = (xl + xr) / 2, halfWidth = (xr - xl) / 2 + kLookCloser;
-    auto slabOf = [&](const Shape& s, float c, float sn, float lo, float hi, float& a, float& b) {
-        const engine::Vec2 centre = s.onRing ? rotateAbout(s.centre, pivot_, c, sn) : s.centre;
-        if (std::fabs(centre.x - middle) > s.radius + halfWidth || centre.y + s.radius < lo || centre.y - s.radius > hi)
+    // ring: the rotation object's placement turned as far as the moment looked at.
+    auto slabOf = [&](const Reach& r, const Placement& ring, float lo, float hi, float& a, float& b) {
+        const Shape& s = *r.shape;
+        const engine::Vec2 centre = s.onRing ? ring.apply(s.ringLocal) : s.centre;
+        if (std::fabs(centre.x - middle) > s.radius + r.room || centre.y + s.radius < lo || centre.y - s.radius > hi)
             return false;
         if (s.circle) return circleSlab(centre, s.radius, lo, hi, a, b);
-        if (!s.onRing) return polygonSlab(s.points, lo, hi, a, b);
-        moved.clear();
-        for (const engine::Vec2& p : s.points) moved.push_back(rotateAbout(p, pivot_, c, sn));
+        if (!s.onRing) return polygonSlab(s.corners, lo, hi, a, b);
+        const engine::Vec2 moved[4] = {ring.apply(s.ringCorners[0]), ring.apply(s.ringCorners[1]),
+                                       ring.apply(s.ringCorners[2]), ring.apply(s.ringCorners[3])};
         return polygonSlab(moved, lo, hi, a, b);
     };
 
@@ -418,65 +504,99 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
     // rotation, so that nothing left out could have passed slabOf's own first test.
     std::vector<Reach>& reachable = reachable_;
     reachable.clear();
+    float lowestReach = 1e30f, highestReach = -1e30f;
     for (size_t i = 0; i < shapeCount_; ++i) {
-        const Shape& s = shapes_[i];
-        const engine::Vec2 d = s.centre - pivot_;
-        const float swing = s.onRing ? std::sqrt(d.x * d.x + d.y * d.y) : 0.0f;
-        const engine::Vec2 middleOfSwing = s.onRing ? pivot_ : s.centre;
+        Shape& s = shapes_[i];
+        const float swing = s.swing;
+        const engine::Vec2 middleOfSwing = s.onRing ? pivot : s.centre;
         const float margin = 1e-3f + 1e-5f * (std::fabs(middleOfSwing.x) + std::fabs(middleOfSwing.y) + swing + s.radius);
-        if (std::fabs(middleOfSwing.x - middle) - swing > s.radius + halfWidth + margin) continue;
-        reachable.push_back(
-            {&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin, swing, margin});
+        // Only a knife's clearance is told: anything else matters only where it overlaps the knife.
+        const float room = s.role == Role::Knife ? halfWidth : (xr - xl) / 2 + margin;
+        if (std::fabs(middleOfSwing.x - middle) - swing > s.radius + room + margin) continue;
+        reachable.push_back({&s, middleOfSwing.y - swing - s.radius - margin, middleOfSwing.y + swing + s.radius + margin,
+                             swing, margin, room});
+        lowestReach = std::min(lowestReach, reachable.back().yLow);
+        highestReach = std::max(highestReach, reachable.back().yHigh);
     }
-    std::vector<const Shape*>& nearStep = nearStep_;
+    std::vector<const Reach*>& nearStep = nearStep_;
     const float aboveTop = std::max(kContactSkin, reach);
+    // Far more than the rounding of the flight's heights in closed form against step by step.
+    constexpr float kPassedMargin = 0.05f;
 
     const float seen = ring_.observedAngle();
     float turnBefore = 0;  // the ring's turn from now at the end of the previous step
+    float cosBefore = 1, sinBefore = 0;
     for (int step = 1; step <= kMaxSteps; ++step) {
+        // Past the highest shape it can reach, and above it for the rest of the flight (its height
+        // over the steps is concave under a downward pull, so its lowest is now or at the end):
+        // nothing more can be met.
+        const double bottomAtEnd = topAfterSteps(top, velocity, g, step_, kMaxSteps - step + 1) - length;
+        if (top - length > highestReach + kPassedMargin &&
+            (g > 0 ? velocity >= 0 : bottomAtEnd > double(highestReach) + kPassedMargin))
+            break;
         velocity += g * step_;
         const float before = top;
         top = float(top + velocity * step_);
-        const float turnAfter = angleDifference(ringAngleAt(now_ + double(step - 1) * step_), seen);
         const float sweepMargin = 1e-3f + 1e-5f * (std::fabs(before) + std::fabs(top) + length);
         const float sweepLow = std::min(before, top) - length - sweepMargin;
         const float sweepHigh = std::max(before, top) + aboveTop + sweepMargin;
+        const float turnAfter = angleDifference(ringAngleAt(now_ + double(step - 1) * step_), seen);
         // A shape on the ring turns through [turnBefore, turnAfter] within the step, so its centre
         // stays within the arc swing × that span of where turnAfter puts it: one that cannot pass
         // slabOf's first test at any moment of the step is left out of the step.
         const float spanRadians = std::fabs(turnAfter - turnBefore) * engine::kDegToRad;
-        const float cAfter = std::cos(turnAfter * engine::kDegToRad), sAfter = std::sin(turnAfter * engine::kDegToRad);
+        const float cosAfter = std::cos(turnAfter * engine::kDegToRad), sinAfter = std::sin(turnAfter * engine::kDegToRad);
+        const Placement ringAfter = ringPlacement_.turned(cosAfter, sinAfter);
         nearStep.clear();
         for (const Reach& r : reachable) {
+            if (sweepHigh < lowestReach) break;  // below everything in reach
             if (r.yHigh < sweepLow || r.yLow > sweepHigh) continue;
             const Shape& s = *r.shape;
             if (s.onRing) {
-                const engine::Vec2 at = rotateAbout(s.centre, pivot_, cAfter, sAfter);
+                const engine::Vec2 at = ringAfter.apply(s.ringLocal);
                 const float slack = r.swing * spanRadians + r.margin + s.radius;
-                if (std::fabs(at.x - middle) - slack > halfWidth || at.y + slack < sweepLow || at.y - slack > sweepHigh)
+                if (std::fabs(at.x - middle) - slack > r.room || at.y + slack < sweepLow || at.y - slack > sweepHigh)
                     continue;
             }
-            nearStep.push_back(&s);
+            if (r.shape->goingAway()) continue;
+            nearStep.push_back(&r);
+        }
+        if (nearStep.empty()) {
+            turnBefore = turnAfter;
+            cosBefore = cosAfter;
+            sinBefore = sinAfter;
+            continue;
         }
         // Within a step both the knife and the ring sweep linearly from where they were to where
-        // the step leaves them; the first moment they touch is the contact.
+        // the step leaves them; the first moment they touch is the contact. The ring turns by the
+        // same small angle from one moment to the next.
+        float cosSub, sinSub;
+        smallTurn((turnAfter - turnBefore) * engine::kDegToRad / kSubSteps, cosSub, sinSub);
+        float c = cosBefore, sn = sinBefore;
         for (int sub = 1; sub <= kSubSteps; ++sub) {
             const float f = float(sub) / kSubSteps;
             const float knifeTop = before + (top - before) * f;
             const float lo = knifeTop - length, hi = knifeTop + kContactSkin;
-            const float turn = turnBefore + (turnAfter - turnBefore) * f;
-            const float c = std::cos(turn * engine::kDegToRad), sn = std::sin(turn * engine::kDegToRad);
+            if (sub == kSubSteps) {
+                c = cosAfter;
+                sn = sinAfter;
+            } else {
+                const float turnedCos = c * cosSub - sn * sinSub;
+                sn = sn * cosSub + c * sinSub;
+                c = turnedCos;
+            }
+            const Placement ring = sub == kSubSteps ? ringAfter : ringPlacement_.turned(c, sn);
             bool hitFace = false, hitSegment = false, hitMarble = false, hitKnife = false;
-            for (const Shape* shape : nearStep) {
-                const Shape& s = *shape;
+            for (const Reach* near : nearStep) {
+                const Shape& s = *near->shape;
                 float a, b;
                 if (s.role == Role::Coin) {
                     if (sub == kSubSteps && !result.collectsCoin &&
-                        slabOf(s, c, sn, knifeTop - length, knifeTop + reach, a, b) && a <= xr && b >= xl)
+                        slabOf(*near, ring, knifeTop - length, knifeTop + reach, a, b) && a <= xr && b >= xl)
                         result.collectsCoin = true;
                     continue;
                 }
-                if (!slabOf(s, c, sn, lo, hi, a, b)) continue;
+                if (!slabOf(*near, ring, lo, hi, a, b)) continue;
                 const float gap = std::max(a - xr, xl - b);
                 if (s.role == Role::Knife) result.clearance = std::min(result.clearance, gap + kContactSkin);
                 if (gap >= 0) continue;
@@ -500,6 +620,8 @@ ThrowForecast ThrowForecaster::forecast(const Knife& knife, float gravityY,
             }
         }
         turnBefore = turnAfter;
+        cosBefore = cosAfter;
+        sinBefore = sinAfter;
     }
     return result;
 }

@@ -112,13 +112,28 @@ public:
 
 private:
     enum class Role { Face, Segment, Marble, Knife, Coin };
+    /// Where an object's own space lies in the world: a point p lands at ex·p.x + ey·p.y + origin.
+    struct Placement {
+        engine::Vec2 ex{1, 0}, ey{0, 1}, origin;
+        engine::Vec2 apply(engine::Vec2 p) const { return ex * p.x + ey * p.y + origin; }
+        /// The same placement turned about its origin (cosine and sine of the turn).
+        Placement turned(float cosA, float sinA) const;
+    };
     struct Shape {
         Role role = Role::Segment;
-        bool onRing = false;      // turns with the ring's rotation object
+        bool onRing = false;  // turns with the ring's rotation object
         bool circle = false;
-        std::vector<engine::Vec2> points;  // world, as placed now (box corners)
-        engine::Vec2 centre;               // circle centre, world (boxes: their middle)
-        float radius = 0;                  // circle radius (boxes: reach of a corner from the middle)
+        engine::Vec2 corners[4];            // a box off the ring: its corners, world, as placed now
+        const engine::Vec2* ringCorners{};  // a box on the ring: its corners in the rotation object's own space
+        engine::Vec2 centre;                // off the ring: world, as placed now (boxes: their middle)
+        engine::Vec2 ringLocal;             // on the ring: its centre in the rotation object's own space
+        float radius = 0;  // circle radius (boxes: at least the reach of a corner from the middle), world units
+        float swing = 0;   // on the ring: at least its centre's distance from the pivot, world units
+        // Whether it (or an ancestor) is to be destroyed at the end of the frame, asked only of a
+        // shape that comes near the knife: -1 not asked yet.
+        const engine::GameObject* object = nullptr;
+        int8_t destroyQueued = -1;
+        bool goingAway();
     };
     /// A collider of the target the knife may meet, as found by the last walk over the target.
     struct Listed {
@@ -127,19 +142,30 @@ private:
         Role role = Role::Segment;
         bool onRing = false;
         bool box = false;  // else a circle
-        // A box on the ring: its corners placed by the transforms below the rotation object (which
-        // stand still while the ring turns), and a digest of what that placement came from.
-        bool partialKnown = false;
-        uint64_t partialKey = 0;
-        engine::Vec2 partial[4];
+        // A collider on the ring in the rotation object's own space, placed by the transforms below
+        // it (which stand still while the ring turns), and what that placement came from: the
+        // collider's offset and size, and the versions of those transforms (found by the walk; a
+        // chain deeper than kKeptLevels is placed anew each time).
+        static constexpr int kKeptLevels = 4;
+        bool localKnown = false;
+        int levelCount = -1;
+        const engine::Transform* levels[kKeptLevels] = {};
+        uint32_t levelVersions[kKeptLevels] = {};
+        engine::Vec2 placedOffset, placedHalf;
+        engine::Vec2 local[4];          // box corners, or the circle's centre first
+        engine::Vec2 localCentre;       // the box's middle, or the circle's centre
+        float localReach = 0;           // a box: the reach of a corner from its middle
+        float localSwing = 0;           // the centre's distance from the rotation object's origin
+        engine::Vec2 scaleBelow{1, 1};  // the scales of the levels below the rotation object multiplied
     };
     /// Places the target's colliders as they stand now into shapes_; walks the target only when
     /// its tree or its colliders changed since the last walk.
     void collect(Target& target);
     void relist(Target& target);
-    /// The world corners of a box on the ring, as Transform::transformPoints gives them.
-    static void placeOnRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation,
-                            engine::Vec2 offset, engine::Vec2 half, engine::Vec2 (&corners)[4]);
+    /// Brings listed's placement in the rotation object's own space up to date.
+    static void placeInRing(Listed& listed, const engine::Transform& collider, const engine::Transform& rotation);
+    /// The world placement of t's own space, one walk up its chain.
+    static Placement placementOf(const engine::Transform& t, engine::Vec2& lossyScale);
 
     engine::Ref<Target> target_;
     RingForecast ring_;
@@ -147,15 +173,15 @@ private:
     size_t shapeCount_ = 0;
     /// Where the shapes can be at any angle of the ring.
     struct Reach {
-        const Shape* shape;
+        Shape* shape;
         float yLow, yHigh;  // world heights the shape's centre ± radius can span
         float swing;        // its centre's distance from the pivot (0 off the ring)
         float margin;       // more than the rounding of where the rotation puts its centre
+        float room;         // how far beside the knife's middle it is worth a closer look
     };
     // Working lists of forecast(), kept so that a forecast allocates nothing once warm.
     std::vector<Reach> reachable_;
-    std::vector<const Shape*> nearStep_;
-    std::vector<engine::Vec2> moved_;
+    std::vector<const Reach*> nearStep_;
     // The walk's result, and what it was taken from: the target, its rotation object, the
     // scene's tree version and the physics world's collider version.
     std::vector<Listed> listed_;
@@ -163,7 +189,9 @@ private:
     const RandomProtectRotation* listedRotation_ = nullptr;
     uint64_t listedHierarchy_ = 0;
     uint64_t listedColliders_ = 0;
-    engine::Vec2 pivot_;  // the rotation object's world position
+    Placement ringPlacement_;  // the rotation object's own space in the world, as it stands now
+    float ringStretch_ = 1;    // at least the longest that placement makes a unit length
+    engine::Vec2 ringScale_{1, 1};  // the rotation object's lossy scale
     double now_ = 0;
     double step_ = 1.0 / 60.0;
 };

@@ -7,6 +7,7 @@
 //              Canvas/Ninja/NinjaSwordGraphic, Canvas/Ninja/NinjaDaggerGraphic,
 //              Canvas/giftButton (giftLable), Canvas/DecTimeButton, Canvas/ShopButton,
 //              Canvas/SettingButton, Canvas/RateButton, Canvas/PlayButton,
+//              Canvas/DailyButton (DateLabel, BestLabel),
 //              Canvas/LoadingScreen (LoadingBar), Canvas/SettingUI, Canvas/Toast, MainMenu,
 //              Canvas/KnifeShop (the weapon shop, as in the game scene: content/knife_shop_ui.h).
 //   HomeScene and GameScene: Canvas/SettingUI/bg, Canvas/SettingUI/UIParent (BGMToggle,

@@ -132,6 +132,24 @@ void buildGift(MainMenu& menu, engine::GameObject& ui) {
     attachRewardedVideo(video.gameObject(), FANProduction::AdRewarded::main_box_rv_time, false, false, nullptr, {-150, -270});
 }
 
+/// The daily run's button under PLAY: a trophy, the date and, once played today, today's best.
+void buildDailyButton(MainMenu& menu, engine::GameObject& ui) {
+    constexpr engine::Vec2 size{600, 150};
+    engine::Button& daily = uiButton("DailyButton", ui, {0.5f, 0}, {0, 112}, size, "", art::ButtonRole::Secondary,
+                                     onMenu(menu, &MainMenu::OnDailyClick));
+    menu.DailyButton = &daily;
+    engine::GameObject& icon = uiNode("Icon", daily.gameObject(), {0, 0.5f}, {80, 4}, {96, 96});
+    addImage(icon, art::frontIconLookId(art::FrontIcon::Trophy), {1, 1, 1, 1}, false);
+    // The words take the room right of the trophy, a margin short of the button's edge.
+    constexpr float kTextRoom = 400, kTextX = 62;
+    engine::GameObject& date = uiNode("DateLabel", daily.gameObject(), kCentre, {kTextX, 24}, {kTextRoom, 60});
+    menu.DailyDateText = &addText(date, "DAILY 2000-01-01", 44);
+    game_scene::fitText(*menu.DailyDateText, kTextRoom);
+    engine::GameObject& best = uiNode("BestLabel", daily.gameObject(), kCentre, {kTextX, -32}, {kTextRoom, 46});
+    menu.DailyBestText = &addText(best, "NOT PLAYED YET", 38, true, FrontEndPalette::kGoldText);
+    game_scene::fitText(*menu.DailyBestText, kTextRoom);
+}
+
 void buildLoadingScreen(MainMenu& menu, engine::GameObject& ui) {
     engine::GameObject& screen = uiStretch("LoadingScreen", ui);
     addImage(screen, 0, {0.07f, 0.05f, 0.14f, 1}, true);
@@ -175,6 +193,7 @@ void buildHomeCanvas(MainMenu& menu) {
     iconButton("RateButton", ui, {0, 1}, {250, -100}, {130, 130}, art::FrontIcon::Star, "", art::ButtonRole::Neutral,
                onMenu(menu, &MainMenu::RateGame));
     uiButton("PlayButton", ui, {0.5f, 0}, {0, 300}, {640, 200}, "PLAY", art::ButtonRole::Primary, onMenu(menu, &MainMenu::OnPlayClick));
+    buildDailyButton(menu, ui);
     buildKnifeShop(ui);
     buildSettingsPanel(ui);
     buildLoadingScreen(menu, ui);

@@ -18,6 +18,7 @@
 #include "content/scene_registry.h"
 #include "content/sound_bank.h"
 #include "content/tables/make_setting.h"
+#include "foundation/daily_run.h"
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
 #include "gameplay/battle_setting.h"
@@ -145,6 +146,8 @@ void buildGameScene(engine::Scene& /*scene*/) {
         noteBrokenTable(tableError);
         return;
     }
+    // A daily run's streams take the date's seeds before anything of the run draws.
+    startDailyRunStreams();
     engine::createObject("GameConfig").addComponent<GameConfig>();
     buildSceneAudio();
     buildGeneralFunction();

@@ -142,10 +142,15 @@ void buildResultView(GamePlayManager& controller, engine::GameObject& canvas) {
     // The panel's top stays below the coin counter, which is shown over every game screen.
     constexpr float kPanelTop = 590;
     panel(view, {920, 2 * kPanelTop});
-    label("Title", view, 495, "GAME OVER", 96, {1, 0.35f, 0.4f, 1});
+    controller.ResultTitleText = &label("Title", view, 495, "GAME OVER", 96, {1, 0.35f, 0.4f, 1});
+    controller.DailyTitleText = &label("DailyTitle", view, 495, "DAILY 2000-01-01", 76, FrontEndPalette::kGoldText);
+    controller.DailyTitleText->gameObject().setActive(false);
     label("StageCaption", view, 360, "STAGE", 64);
     controller.gameOverStageLbl = &label("StageLabel", view, 225, "1", 170, FrontEndPalette::kGoldText);
     controller.BestStageText = &label("BestStageText", view, 80, "BEST RECORD : 0", 56);
+    // A daily run's streak, between today's best and RESTART.
+    controller.DailyStreakText = &label("DailyStreakText", view, 18, "STREAK : 0", 44, FrontEndPalette::kSoftText);
+    controller.DailyStreakText->gameObject().setActive(false);
     uiButton("RestartButton", view, kCentre, {0, -110}, {620, 170}, "RESTART", art::ButtonRole::Primary,
              call(controller, &GamePlayManager::RestartGame));
     struct SmallButton {

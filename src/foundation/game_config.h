@@ -36,6 +36,9 @@ public:
     std::string termsOfUseURLEnglish = "https://ringblade.game/en/terms";
     std::string privacyPolicyURLKorean = "https://ringblade.game/ko/privacy";
     std::string privacyPolicyURLEnglish = "https://ringblade.game/en/privacy";
+    /// The web build's page, where a shared replay code is watched (followed by "#replay=CODE").
+    /// The browser build uses its own page's address instead.
+    std::string webPlayURL = "https://ringblade.game/play/";
     /// The rewarded videos' placements (house placements by default; the basic_rv continue
     /// video has none, as it is never requested).
     FANProduction fanProduction{{

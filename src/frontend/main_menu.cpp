@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "audio/music.h"
+#include "foundation/daily_record.h"
+#include "foundation/daily_run.h"
 #include "foundation/game_config.h"
 #include "foundation/game_manager.h"
 #include "frontend/general_function.h"
@@ -55,6 +57,8 @@ void MainMenu::onStarted() {
     UpdateHighStageText();
     UpdateNinjaWeapon();
     SetupBackgroundSkin();
+    UpdateDailyButton();
+    invokeRepeating("UpdateDailyButton", kGiftStatusPeriodSeconds, kGiftStatusPeriodSeconds, [this] { UpdateDailyButton(); });
     if (LoadingBar) LoadingBar->fillAmount = 0;
     GameManager::LogFirebaseEvent(GameManager::LogEventType::main_entry);
     if (GeneralFunction* front = GeneralFunction::instance.get()) front->CheckAgreement();
@@ -122,9 +126,17 @@ void MainMenu::DecGiftTimeHour(int Hour) {
 // ---- buttons ----
 
 void MainMenu::OnPlayClick() {
+    dailyRun().date.clear();
     GameManager::LogFirebaseEvent(GameManager::LogEventType::gameplay_button_click);
     if (LoadingScreen) LoadingScreen->setActive(true);
     GameManager::LogFirebaseEvent(GameManager::LogEventType::load_start);
+    if (GeneralFunction* front = GeneralFunction::instance.get()) front->LoadSceneByNameAsync("GameScene");
+}
+
+void MainMenu::OnDailyClick() {
+    if (LoadingScreen) LoadingScreen->setActive(true);
+    // The date is taken now and kept for the whole run, across midnight too.
+    dailyRun().date = localDateText();
     if (GeneralFunction* front = GeneralFunction::instance.get()) front->LoadSceneByNameAsync("GameScene");
 }
 
@@ -148,6 +160,17 @@ void MainMenu::UpdateHighStageText() {
     if (HighStageText) HighStageText->text = std::to_string(GameManager::HighStage());
 }
 
+std::string MainMenu::DailyBestLine(int bestStage) {
+    return bestStage > 0 ? "TODAY'S BEST " + std::to_string(bestStage) : "NOT PLAYED YET";
+}
+
+void MainMenu::UpdateDailyButton() {
+    const std::string today = localDateText();
+    const DailyRecord record = loadDailyRecord();
+    if (DailyDateText) DailyDateText->text = "DAILY " + today;
+    if (DailyBestText) DailyBestText->text = DailyBestLine(record.date == today ? record.bestStage : 0);
+}
+
 void MainMenu::UpdateLoadingBar(float progress) {
     if (LoadingBar) LoadingBar->fillAmount = progress;
 }
@@ -159,6 +182,6 @@ void MainMenu::UpdateNinjaWeapon() {
 
 void MainMenu::SetupBackgroundSkin() {
     if (BackgroundSkinNames.empty()) return;
-    const int i = engine::Random::shared().range(0, int(BackgroundSkinNames.size()));
+    const int i = engine::Random::look().range(0, int(BackgroundSkinNames.size()));
     showSkin(BackgroundGraphic.get(), BackgroundSkinNames, i);
 }

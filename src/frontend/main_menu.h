@@ -40,6 +40,10 @@ public:
     std::vector<std::string> SwordSkinNames;
     engine::Ref<engine::SkeletonGraphic> BackgroundGraphic;
     std::vector<std::string> BackgroundSkinNames;
+    /// The daily run's button: today's date, and today's best once there is one.
+    engine::Ref<engine::Button> DailyButton;
+    engine::Ref<engine::Text> DailyDateText;
+    engine::Ref<engine::Text> DailyBestText;
     engine::Ref<engine::GameObject> LoadingScreen;
     engine::Ref<engine::Image> LoadingBar;
 
@@ -48,6 +52,14 @@ public:
     static std::string GiftTimeText(TimeSpan remaining);
 
     void OnPlayClick();
+    /// Starts today's daily run: the game scene with the date's stages, no continue offer.
+    void OnDailyClick();
+    /// The daily button's date and today's best (a line saying what the run is until today has a
+    /// finished daily run). Runs
+    /// every second, so that the button turns to the new day at midnight.
+    void UpdateDailyButton();
+    /// The daily button's lower line for today's best stage (0: none yet).
+    static std::string DailyBestLine(int bestStage);
     void OnGiftClick();
     void OpenShopUI();
     void OpenSettingUI();

@@ -1,9 +1,13 @@
 // The failed run: the failure animation, the one continue offer, the result screen with its
 // records and analytics, and the result screen's buttons.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "foundation/daily_record.h"
+#include "foundation/daily_run.h"
+#include "foundation/game_config.h"
 #include "foundation/saturating.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
@@ -51,7 +55,8 @@ void GamePlayManager::GameOver() {
     const engine::Ref<GamePlayManager> self(this);
     auto afterFailureAnimation = [self] {
         if (!self) return;
-        if (self->Continued_Game || GameManager::Stage() <= kLastStageWithoutContinue)
+        // A daily run takes no continue: every player's run that day ends the same way.
+        if (self->Continued_Game || GameManager::Stage() <= kLastStageWithoutContinue || isDailyRun())
             self->ShowGameOverPopup();
         else
             self->ShowContinuePopup();
@@ -122,15 +127,42 @@ void GamePlayManager::ShowGameOverPopup() {
     Helper::ActiveGameObject(gameOverView, true);
     const int stage = GameManager::Stage();
     if (gameOverStageLbl) gameOverStageLbl->text = std::to_string(stage);
-    if (GameManager::HighStage() < stage) {
+    if (isDailyRun()) {
+        ShowDailyResult(stage);
+    } else if (GameManager::HighStage() < stage) {
         GameManager::SetHighStage(stage);
         if (BestStageText) BestStageText->text = "NEW RECORD!!";
     } else if (BestStageText) {
         BestStageText->text = "BEST RECORD : " + std::to_string(GameManager::HighStage());
     }
+    const bool daily = isDailyRun();
+    Helper::ActiveGameObject(ResultTitleText, !daily);
+    Helper::ActiveGameObject(DailyTitleText, daily);
+    Helper::ActiveGameObject(DailyStreakText, daily);
     LogGameOver();
     const GameOverButtonSelect pick = GetSelectedIndex(&ButtonSelectEnums, &ButtonSelectRates);
     Helper::ActiveGameObject(FreeCoinButtonRoot, pick == GameOverButtonSelect::FreeCoin);
+}
+
+void GamePlayManager::ShowDailyResult(int stage) {
+    DailyRunState& daily = dailyRun();
+    daily.resultCode = daily.replayCode ? daily.replayCode() : std::string();
+    DailyRecord record = loadDailyRecord();
+    if (!daily.watching) {
+        record = afterDailyRun(record, daily.date, stage, daily.resultCode);
+        saveDailyRecord(record);
+        engine::AnalyticsSdk::logEvent("daily_end", {{"date", daily.date}, {"stage", int64_t(stage)}});
+    }
+    const int best = record.date == daily.date ? std::max(record.bestStage, stage) : stage;
+    if (DailyTitleText) DailyTitleText->text = "DAILY " + daily.date;
+    if (BestStageText) BestStageText->text = "TODAY'S BEST : " + std::to_string(best);
+    if (DailyStreakText) DailyStreakText->text = "STREAK : " + std::to_string(streakOn(record, daily.date));
+}
+
+std::string GamePlayManager::DailyWatchPage() {
+    if (!dailyRun().watchPageAddress.empty()) return dailyRun().watchPageAddress;
+    const GameConfig* config = GameConfig::instance.get();
+    return config ? config->webPlayURL : GameConfig().webPlayURL;
 }
 
 void GamePlayManager::LogGameOver() {
@@ -169,9 +201,16 @@ GameManager::LogEventType GamePlayManager::GetNormalStageClearLogEventType(int S
 
 // ---- buttons ----
 
-void GamePlayManager::RestartGame() { engine::Engine::current().loadScene("GameScene"); }
+void GamePlayManager::RestartGame() {
+    // Another go at the daily run is today's run, whatever date the last one had.
+    if (isDailyRun()) dailyRun().date = localDateText();
+    engine::Engine::current().loadScene("GameScene");
+}
 
-void GamePlayManager::BackToHome() { engine::Engine::current().loadScene("HomeScene"); }
+void GamePlayManager::BackToHome() {
+    dailyRun().date.clear();  // home again: the next run is a normal one unless DAILY is pressed
+    engine::Engine::current().loadScene("HomeScene");
+}
 
 void GamePlayManager::OpenShop() {
     if (KnifeShop* shop = KnifeShop::instance.get()) shop->ShowShop();
@@ -192,12 +231,26 @@ void GamePlayManager::ShareClick() {
     if (!toast) return;
     // The share sheet speaks for itself; a copy needs saying, or the player sees nothing happen.
     if (outcome == engine::ShareOutcome::CopiedToClipboard)
-        toast->ShowMessage("Copied to the clipboard: " + line, kShareToastSeconds);
+        toast->ShowMessage("Copied to the clipboard: " + ShownShareLine(line), kShareToastSeconds);
     else if (outcome == engine::ShareOutcome::Failed)
         toast->ShowMessage("Could not share this time.", kShareToastSeconds);
 }
 
+std::string GamePlayManager::ShownShareLine(const std::string& line) {
+    // A replay code grows with the run; the toast shows where it starts, not all of it.
+    const size_t code = line.find(kReplayLinkMark);
+    if (code == std::string::npos) return line;
+    const size_t end = code + std::string(kReplayLinkMark).size() + kShownCodeCharacters;
+    return end < line.size() ? line.substr(0, end) + "..." : line;
+}
+
 std::string GamePlayManager::ShareLine(int stage) {
+    if (isDailyRun()) {
+        const DailyRunState& daily = dailyRun();
+        const std::string& code = daily.resultCode;
+        const std::string link = code.empty() ? std::string() : replayWatchLink(DailyWatchPage(), code);
+        return dailyShareLine(daily.date, stage, streakOn(loadDailyRecord(), daily.date), link);
+    }
     return "I reached stage " + std::to_string(stage) + " in Ringblade!";
 }
 

@@ -154,6 +154,11 @@ public:
     engine::Ref<engine::GameObject> gameOverView;
     engine::Ref<engine::Text> gameOverStageLbl;
     engine::Ref<engine::Text> BestStageText;
+    /// The result screen's title ("GAME OVER"), and in its place after a daily run "DAILY " and
+    /// the date, with the streak line under today's best (both hidden after a normal run).
+    engine::Ref<engine::Text> ResultTitleText;
+    engine::Ref<engine::Text> DailyTitleText;
+    engine::Ref<engine::Text> DailyStreakText;
     std::vector<GameOverButtonSelect> ButtonSelectEnums;
     std::vector<int> ButtonSelectRates;
     engine::Ref<engine::GameObject> FreeCoinButtonRoot;
@@ -274,8 +279,20 @@ public:
     void SettingClick();
     void FBClick();
     void ShareClick();
-    /// The line the share button offers: the stage the run reached.
+    /// The line the share button offers: the stage the run reached (a daily run's line names
+    /// its date, bosses, streak and the link that plays it).
     static std::string ShareLine(int stage);
+    /// The shared line as the clipboard toast shows it: a replay link's code cut after its first
+    /// kShownCodeCharacters characters (with "..."), the rest as it is.
+    static std::string ShownShareLine(const std::string& line);
+    static constexpr const char* kReplayLinkMark = "#replay=";
+    static constexpr size_t kShownCodeCharacters = 12;
+    /// The daily result: the player's daily record takes the run (unless it is being watched),
+    /// the screen shows the date, the stage, today's best and the streak. The best stage of
+    /// normal runs stays as it is.
+    void ShowDailyResult(int stage);
+    /// Where a daily run's code is watched: the page the host names, else GameConfig's.
+    static std::string DailyWatchPage();
     void OnClickLeaderBoard();
 
     // presentation.cpp

@@ -111,7 +111,7 @@ void Knife::strikeKnife() {
         s->playVibrate();
     }
     if (engine::Rigidbody2D* body = rb.get()) {
-        engine::Random& random = engine::Random::shared();
+        engine::Random& random = engine::Random::look();  // the tumble only shows the failure
         body->setFreezeRotation(false);
         body->setVelocity({0, 0});
         body->setAngularVelocity(random.range(kSpinFactorMin, kSpinFactorMax) * kSpinDegreesPerSecondPerFactor);

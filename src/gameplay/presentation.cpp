@@ -18,8 +18,8 @@ void GamePlayManager::SetupBackground() {
     }
     ++SeasonThemaIndex;  // byte arithmetic: 255 wraps to 0
     if (SeasonThemaIndex % count == 0) {
-        // A fresh order. Seeded from the game's own source, so that a seeded run repeats.
-        engine::Random reshuffle(engine::Random::shared().nextU32());
+        // A fresh order. Seeded from the look's source: scenery never moves the rules' draws.
+        engine::Random reshuffle(engine::Random::look().nextU32());
         RandomExtensions::Shuffle2(reshuffle, BackgroundWeatherInfos);
         SeasonThemaIndex = 0;
     }

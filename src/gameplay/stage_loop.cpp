@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/music.h"
+#include "foundation/daily_run.h"
 #include "foundation/saturating.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
@@ -11,6 +12,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/knife.h"
 #include "platform/app/app_services.h"
+#include "platform/sdk/analytics_sdk.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/render_bounds.h"
@@ -82,6 +84,13 @@ void GamePlayManager::StartGame() {
     GameManager::SetStage(1);
     GameManager::isGameOver = false;
     if (isDebug) GameManager::SetStage(cLevel);
+    dailyRun().resultCode.clear();
+    if (isDailyRun()) {
+        // No throw lock from the program's start: a daily run plays alike however long the
+        // player stayed on the home screen, and so does its replay.
+        BossFirstBattleReturnTime = -std::numeric_limits<double>::infinity();
+        engine::AnalyticsSdk::logEvent("daily_start", {{"date", dailyRun().date}});
+    }
 
     if (!HandSkeletonAnimation) {
         engine::DebugLog::error("HandSkeletonAnimation does not exist!");

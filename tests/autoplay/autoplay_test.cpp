@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "gameplay/game_play_manager.h"
 #include "gameplay/pickups.h"
 #include "gameplay/knife_fixture.h"
+#include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 #include "support/game_scene_fixture.h"
 #include "targets/marble.h"
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the throw forecast ----
 
 /// A turning ring of eight slots like the game's: pieces, a gap, a built-in knife.
-class ThrowForecastTest : public KnifeFixture, public ::testing::WithParamInterface<int> {
+class RingOfEight : public KnifeFixture {
 protected:
     void buildRing(targets_test::TargetParts& parts) {
         addRing(parts, {targets_test::turn(70, 0.8f), targets_test::turn(-110, 1.1f)});
@@ -150,15 +153,14 @@ protected:
             }
         }
     }
-};
 
-TEST_P(ThrowForecastTest, AgreesWithWhatTheThrownKnifeMeets) {
-    targets_test::TargetParts parts = placeTarget();
-    buildRing(parts);
-    Knife& knife = readyKnife();
+    /// Forecasts a throw of knife in frame throwFrame, throws it, and checks the forecast
+    /// against what the physics made of it.
+    /// stepSlack: how many frames the contact may be foretold off.
+    void throwAndCompare(targets_test::TargetParts& parts, Knife& knife, int64_t throwFrame, float gravityY = -9.81f,
+                         int64_t stepSlack = 0) {
     ThrowForecaster forecaster;
     ThrowForecast foretold;
-    const int64_t throwFrame = 20 + GetParam();
     struct Observer : engine::Component {
         std::function<void()> fn;
         void update() override { fn(); }
@@ -167,7 +169,7 @@ TEST_P(ThrowForecastTest, AgreesWithWhatTheThrownKnifeMeets) {
         engine::Engine& e = engine::Engine::current();
         forecaster.observe(parts.target, e.time(), e.deltaTime());
         if (e.frameCount() != throwFrame) return;
-        foretold = forecaster.forecast(knife, -9.81f);
+        foretold = forecaster.forecast(knife, gravityY);
         knife.ThrowKnife();
     };
     const engine::Ref<Knife> alive(&knife);
@@ -178,14 +180,91 @@ TEST_P(ThrowForecastTest, AgreesWithWhatTheThrownKnifeMeets) {
     const Outcome actual = GameManager::isGameOver ? Outcome::Knife
                            : !alive                ? Outcome::Face
                                                    : Outcome::Segment;
-    EXPECT_EQ(foretold.outcome, actual);
-    EXPECT_EQ(throwFrame + foretold.steps - 1, met);
+    EXPECT_EQ(foretold.outcome, actual) << "foretold for " << throwFrame + foretold.steps - 1 << ", met in " << met;
+    EXPECT_LE(std::abs(throwFrame + foretold.steps - 1 - met), stepSlack) << "foretold for " << throwFrame + foretold.steps - 1;
     if (actual != Outcome::Knife) {
         EXPECT_GE(foretold.clearance, 0.0f);
     }
+    }
+};
+
+class ThrowForecastTest : public RingOfEight, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThrowForecastTest, AgreesWithWhatTheThrownKnifeMeets) {
+    targets_test::TargetParts parts = placeTarget();
+    buildRing(parts);
+    Knife& knife = readyKnife();
+    throwAndCompare(parts, knife, 20 + GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThrowFrames, ThrowForecastTest, ::testing::Range(0, 150, 7));
+
+// A segment in the knife's path that is destroyed earlier in the frame is gone by the end of it:
+// the forecast made later in that frame sees the face behind it.
+TEST_F(RingOfEight, ASegmentDestroyedThisFrameIsNotInTheWay) {
+    targets_test::TargetParts parts = placeTarget();
+    addRing(parts, {targets_test::turn(0, 1.0f)});
+    ProtectorNode& segment = addSegment(parts, 0.4f);
+    Knife& knife = readyKnife();
+    ThrowForecaster forecaster;
+    ThrowForecast before, after;
+    atFrame(3, [&] {
+        const engine::Engine& e = engine::Engine::current();
+        forecaster.observe(parts.target, e.time(), e.deltaTime());
+        before = forecaster.forecast(knife, -9.81f);
+        engine::destroy(&segment.gameObject());
+        after = forecaster.forecast(knife, -9.81f);
+    });
+    runThrough(3);
+    EXPECT_EQ(before.outcome, ThrowForecast::Outcome::Segment);
+    EXPECT_EQ(after.outcome, ThrowForecast::Outcome::Face);
+}
+
+using FallingKnifeTest = ThrowForecastTest;
+
+// A knife readied above everything, under a pull that turns it round within its forecast: it
+// rises clear of every shape, falls back and meets the target on the way down.
+TEST_P(FallingKnifeTest, IsForetoldOnItsWayBackDown) {
+    targets_test::TargetParts parts = placeTarget();
+    buildRing(parts);
+    Knife& knife = readyKnife({0, 7.5f, 0});
+    // Up and back to where it started in 0.4 s.
+    const float pull = -2 * content::knife::kThrowSpeedUnitsPerSecond / 0.4f;
+    engine::Engine::current().system<engine::PhysicsSystem>().setGravity({0, pull});
+    // The forecast keeps its contact skin above the knife, the way a thrown knife leads: one
+    // falling may meet a frame before it is foretold to.
+    throwAndCompare(parts, knife, 20 + GetParam(), pull, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThrowFrames, FallingKnifeTest, ::testing::Range(0, 150, 25));
+
+/// How the whole target stands: its size and a turn of its own, under the turning ring.
+struct TargetPose {
+    const char* name;
+    float scale;
+    float degrees;
+};
+
+class PosedThrowForecastTest : public RingOfEight,
+                               public ::testing::WithParamInterface<std::tuple<TargetPose, int>> {};
+
+TEST_P(PosedThrowForecastTest, AgreesWithWhatTheThrownKnifeMeetsOnAPosedTarget) {
+    const auto& [pose, frame] = GetParam();
+    targets_test::TargetParts parts = placeTarget();
+    parts.root->transform().setLocalScale({pose.scale, pose.scale, 1});
+    parts.root->transform().setLocalRotation(pose.degrees);
+    buildRing(parts);
+    Knife& knife = readyKnife();
+    throwAndCompare(parts, knife, 20 + frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, PosedThrowForecastTest,
+    ::testing::Combine(::testing::Values(TargetPose{"Larger", 1.2f, 0}, TargetPose{"SmallerAndTurned", 0.8f, 33}),
+                       ::testing::Range(0, 150, 14)),
+    [](const ::testing::TestParamInfo<std::tuple<TargetPose, int>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
+    });
 
 // ---- whole runs ----
 
@@ -359,7 +438,7 @@ TEST_F(AutoplayRun, AKeptForecasterForetellsWhatAFreshOneDoes) {
     EXPECT_GE(movedAtFrame, 0);
 }
 
-using KeptShapeList = ThrowForecastTest;
+using KeptShapeList = RingOfEight;
 
 // A kept forecaster sees at once a built-in knife hung below the ring nudged along its segment,
 // and a move in the tree alone (the knife taken off the ring where it hangs, nothing else

@@ -289,6 +289,172 @@ async function measureFrameRates(browser, report) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Two tabs on one player's data: only one plays. Tab A claims the gift, tab B takes the game over
+// with PLAY HERE and buys a weapon, tab A takes it back and buys another: every change must add
+// up in the storage, each tab starting from what the other stored (a tab that played on from its
+// own copy would undo the other's purchase).
+
+const storedCoins = (page) => page.evaluate((key) => Number((localStorage.getItem(key) || 'i:0').slice(2)),
+                                            'ringblade/' + COINS);
+const showsOtherTab = (page) => page.evaluate(() => document.body.dataset.state === 'other-tab' &&
+    getComputedStyle(document.getElementById('other-tab')).display !== 'none' &&
+    document.getElementById('other-tab-line').textContent === 'Ringblade is open in another tab' &&
+    document.getElementById('play-here').textContent === 'PLAY HERE');
+/// True once the page shows the card (false when it does not within 15 s).
+const waitOtherTab = (page) => page.waitForFunction(() => document.body.dataset.state === 'other-tab', null,
+                                                    {timeout: 15_000, polling: 100}).then(() => true, () => false);
+
+/// Taps the object at path as soon as it is shown (a busy machine plays slowly).
+async function tapWhenShown(page, objectPath, timeoutMs = 60_000) {
+  for (const deadline = Date.now() + timeoutMs; Date.now() < deadline; await sleep(150))
+    if (shown(await stateOf(page), objectPath) && await tapObject(page, objectPath)) return;
+  must(`two tabs: ${objectPath} is shown to tap`, false, `not within ${timeoutMs / 1000} s`);
+}
+
+async function storedCoinsLeave(page, coins) {
+  for (const deadline = Date.now() + 30_000; Date.now() < deadline && (await storedCoins(page)) === coins;) await sleep(150);
+  return storedCoins(page);
+}
+
+/// Buys a random weapon in the home screen's shop (paid when its reveal is closed); returns the
+/// coins stored after it.
+async function buyWeapon(page) {
+  const before = await storedCoins(page);
+  await tapWhenShown(page, 'Canvas/ShopButton');
+  await tapWhenShown(page, 'Canvas/KnifeShop/Panel/BuyButton');
+  await tapWhenShown(page, 'Canvas/KnifeShop/Panel/Result/OkButton');
+  return storedCoinsLeave(page, before);
+}
+
+/// The page's game frames and sound after a player's tries to wake it: the tab hidden and shown
+/// again, a tap where the shop button was, the back gesture.
+async function pokeTakenTab(page) {
+  await page.evaluate(() => {
+    for (const hidden of [true, false]) {
+      Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }
+    history.back();
+  });
+  await page.touchscreen.tap(PHONE.width * 0.16, PHONE.height * 0.4);
+  await sleep(600);
+  return {frames: (await stateOf(page)).frames, audio: await page.evaluate(() => Module.SDL2.audioContext.state)};
+}
+
+/// PLAY HERE in tab to (a tab taken from reloads); true when from shows the card and to plays.
+async function playHere(from, to) {
+  await to.bringToFront();  // a tab in the background draws no frames
+  const takesBack = await to.evaluate(() => window.ringblade.tab === 'taken');
+  const reloaded = takesBack ? to.waitForEvent('framenavigated') : null;
+  await to.tap('#play-here');
+  if (reloaded) await reloaded;
+  const fromShowsCard = await waitOtherTab(from) && await showsOtherTab(from);
+  return fromShowsCard && !!(await firstFrame(to)).at;
+}
+
+/// A phone-sized context of its own (its own storage) for a player with 1000 coins whose gift came
+/// due an hour ago; without Web Locks where asked.
+async function twoTabsContext(browser, server, {webLocks}) {
+  const context = await browser.newContext({viewport: PHONE, deviceScaleFactor: 2, isMobile: true, hasTouch: true});
+  // The gift's time is a file time: 100 ns since 1601.
+  const giftDue = (BigInt(Date.now() - 3_600_000) * 10_000n + 116_444_736_000_000_000n).toString();
+  await context.addInitScript(([coinKey, giftKey, agreementKey, due, locks]) => {
+    if (!locks) Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined, configurable: true});
+    if (localStorage.getItem(coinKey) !== null) return;
+    localStorage.setItem(coinKey, 'i:1000');
+    localStorage.setItem(giftKey, 's:' + due);
+    localStorage.setItem(agreementKey, 'i:1');
+  }, ['ringblade/' + COINS, 'ringblade/LastBonusTime', 'ringblade/AgreementConfirm', giftDue, webLocks]);
+  await context.route((u) => u.origin !== `http://127.0.0.1:${server.port}`, (route) => route.fulfill(
+      {status: 200, contentType: 'application/json', headers: {'Access-Control-Allow-Origin': '*'}, body: '{"countryCode":"US"}'}));
+  return context;
+}
+
+async function openTab(context, url, label) {
+  const page = await context.newPage();
+  watch(page, label);
+  await page.goto(url);
+  return page;
+}
+
+/// Tab A claims the gift, tab B takes the game over and buys a weapon, tab A takes it back and
+/// buys another: the stored coins are 1000 + gift - 250 - 250.
+async function twoTabsCoinsAddUp(browser, server, url) {
+  const context = await twoTabsContext(browser, server, {webLocks: true});
+  try {
+    const a = await openTab(context, url, 'tab A');
+    must('two tabs: the first tab plays', (await firstFrame(a)).at);
+    await tapWhenShown(a, 'Canvas/giftButton');
+    const afterGift = await storedCoinsLeave(a, 1000);
+
+    const b = await openTab(context, url, 'tab B');
+    check('two tabs: the second tab says "Ringblade is open in another tab" with PLAY HERE, and loads no game',
+          await waitOtherTab(b) && await showsOtherTab(b) &&
+            !(await b.evaluate(() => !!window.Module._ringblade_web_state_json)));
+    await shot(b, 'two-tabs-other-tab-390x844');
+    must('two tabs: PLAY HERE takes the game over, and the first tab shows the same screen', await playHere(a, b));
+    await shot(a, 'two-tabs-taken-390x844');
+    const bStarts = (await stateOf(b)).prefs[COINS];
+    const afterFirstBuy = await buyWeapon(b);
+
+    const framesTaken = (await stateOf(a)).frames;
+    const poked = await pokeTakenTab(a);
+    check('two tabs: the tab taken from stays stopped and silent, and writes nothing',
+          poked.frames === framesTaken && poked.audio !== 'running' && (await storedCoins(a)) === afterFirstBuy &&
+            await showsOtherTab(a),
+          `frames ${framesTaken} -> ${poked.frames}, audio ${poked.audio}, stored ${await storedCoins(a)} after ${afterFirstBuy}`);
+    must('two tabs: the first tab takes the game back', await playHere(b, a));
+    const aStarts = (await stateOf(a)).prefs[COINS];
+    const total = await buyWeapon(a);
+    await sleep(1000);
+    const stored = await storedCoins(a);
+    check('two tabs: coins add up, each tab going on from what the other stored',
+          afterGift > 1000 && bStarts === afterGift && afterFirstBuy === afterGift - 250 && aStarts === afterFirstBuy &&
+            total === afterGift - 500 && stored === total,
+          `gift 1000 -> ${afterGift}; B starts at ${bStarts}, buys: ${afterFirstBuy}; A starts at ${aStarts}, ` +
+            `buys: ${total}; stored ${stored}`);
+  } finally {
+    await context.close();
+  }
+}
+
+/// Without Web Locks the tabs find each other over the BroadcastChannel and the writer key.
+async function twoTabsWithoutWebLocks(browser, server, url) {
+  const context = await twoTabsContext(browser, server, {webLocks: false});
+  try {
+    const a = await openTab(context, url, 'tab A without locks');
+    const aPlays = !!(await firstFrame(a)).at;
+    const b = await openTab(context, url, 'tab B without locks');
+    const bWaits = await waitOtherTab(b) && await showsOtherTab(b);
+    const bTakes = bWaits && await playHere(a, b);
+    const aTakesBack = bTakes && await playHere(b, a);
+    check('two tabs without Web Locks: the second tab waits, PLAY HERE hands the game over and back',
+          aPlays && bWaits && bTakes && aTakesBack,
+          `A plays ${aPlays}, B waits ${bWaits}, B takes over ${bTakes}, A takes back ${aTakesBack}`);
+  } finally {
+    await context.close();
+  }
+}
+
+async function twoTabs(browser) {
+  const started = Date.now();
+  const server = await startServer(site);
+  const url = `http://127.0.0.1:${server.port}/`;
+  const problemsBefore = problems.length;
+  try {
+    await twoTabsCoinsAddUp(browser, server, url);
+    await twoTabsWithoutWebLocks(browser, server, url);
+  } catch (e) {
+    if (!(e instanceof Stop)) check('two tabs: the test ran to its end', false, e.stack || String(e));
+  } finally {
+    check('two tabs: no exception in the console, no failed load', problems.length === problemsBefore,
+          problems.slice(problemsBefore, problemsBefore + 5).join(' | '));
+    await server.stop();
+  }
+  return Math.round((Date.now() - started) / 100) / 10;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 function gzipSizes() {
   const files = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'game.wasm', 'game.data',
@@ -543,6 +709,9 @@ async function main() {
     if (!(e instanceof Stop)) check('the test ran to its end', false, e.stack || String(e));
     if (problems.length) console.log('problems seen:\n  ' + problems.join('\n  '));
     await server.stop().catch(() => {});
+  }
+  try {
+    report.twoTabsSeconds = await twoTabs(browser);
   } finally {
     await browser.close();
   }

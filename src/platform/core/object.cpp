@@ -93,10 +93,10 @@ bool GameObject::isDestroyQueued() const {
 void GameObject::attachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->attach(this);
-    updateHooks_ += c->hasUpdate_;
-    lateUpdateHooks_ += c->hasLateUpdate_;
+    c->attachOrder_ = nextAttachOrder_++;
     ++unstarted_;
     components_.push_back(std::move(component));
+    scene_->listForFrame(*c);
     forgetLookups();
     if (destroyed_ || !activeInHierarchy()) return;
     c->runCreated();
@@ -174,6 +174,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     const bool before = activeInHierarchy();
     detachFromParent();
     parent_ = parent;
+    ++parentChanges_;
     scene_->noteHierarchyChange();
     invalidateActivity();
     transform_.markChanged();

@@ -73,7 +73,9 @@ private:
     void setLive(bool live);
 
     GameObject* gameObject_ = nullptr;
-    // Whether the concrete class has its own update / lateUpdate; the frame calls only those.
+    uint32_t attachOrder_ = 0;  // its place among its object's components, for the frame lists
+    // Whether the concrete class has its own update / lateUpdate; the frame calls only those,
+    // and its scene lists only those.
     bool hasUpdate_ = true;
     bool hasLateUpdate_ = true;
     bool enabled_ = true;
@@ -169,6 +171,10 @@ public:
     /// "Root/Child/Leaf".
     std::string path() const;
 
+    /// Counts every change of parent of any object, so that a view of the object trees kept
+    /// across frames (which rigidbody is above which collider) can tell at once it is current.
+    static uint64_t parentChanges() { return parentChanges_; }
+
     /// Internal: runs hooks when activity in the hierarchy changes.
     void propagateActivity(bool wasActive, bool isActive);
 
@@ -200,6 +206,8 @@ private:
     void destroyNow();
     void detachFromParent();
 
+    static inline uint64_t parentChanges_ = 0;  // main thread only, like the objects
+
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -207,9 +215,9 @@ private:
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     mutable signed char activeInHierarchyCache_ = -1;  // -1: not known; known implies the parent's is
-    int updateHooks_ = 0;      // components attached with an update of their own
-    int lateUpdateHooks_ = 0;  // the same for lateUpdate
     int unstarted_ = 0;        // components attached and not yet started
+    uint64_t sceneOrder_ = 0;  // its place in its scene's creation order
+    uint32_t nextAttachOrder_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

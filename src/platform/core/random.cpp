@@ -51,8 +51,13 @@ namespace {
 struct SharedRandom {
     Random source{1};
 };
+struct LookRandom {
+    Random source{2};
+};
 }  // namespace
 
 Random& Random::shared() { return context().get<SharedRandom>().source; }
+
+Random& Random::look() { return context().get<LookRandom>().source; }
 
 }  // namespace engine

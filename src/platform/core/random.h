@@ -19,8 +19,12 @@ public:
 
     uint32_t nextU32();
 
-    /// The one source that the game's own draws use; seeded by the host (--seed).
+    /// The source of the game's rules (the maker, the turns, marbles, coins, rewards, boss
+    /// rhythms); seeded by the host (--seed).
     static Random& shared();
+    /// The source of what only changes the look (scenery, skins, a failing knife's tumble), kept
+    /// apart so that no look can move a rule's draw; seeded by the host beside shared().
+    static Random& look();
 
 private:
     uint32_t s_[4];

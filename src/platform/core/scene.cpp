@@ -11,6 +11,7 @@ Scene::~Scene() { destroyAll(); }
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
+    object.sceneOrder_ = nextObjectOrder_++;
     roots_.push_back(&object);
     if (parent) object.setParent(parent, false);
     return object;
@@ -69,32 +70,78 @@ void Scene::runStarts() {
     }
 }
 
-void Scene::runUpdates() {
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->updateHooks_ == 0 || o->isDestroyed() || !o->activeInHierarchy()) continue;
-        const auto& comps = o->components();
-        for (size_t j = 0; j < comps.size(); ++j) {
-            Component* c = comps[j].get();
-            if (c->hasUpdate_ && c->live_ && c->started_ && !c->destroyed_) c->update();
-            if (o->isDestroyed()) break;
+void Scene::insertInOrder(std::vector<Component*>& list, Component* component) {
+    using Key = std::pair<uint64_t, uint32_t>;
+    const Key key{component->gameObject_->sceneOrder_, component->attachOrder_};
+    auto before = [](const Component* listed, const Key& k) {
+        return Key{listed->gameObject_->sceneOrder_, listed->attachOrder_} < k;
+    };
+    // Nearly always the newest object's: it goes last.
+    if (list.empty() || before(list.back(), key)) {
+        list.push_back(component);
+        return;
+    }
+    list.insert(std::lower_bound(list.begin(), list.end(), key, before), component);
+}
+
+void Scene::join(FrameList& list, Component* component) {
+    if (list.walking)
+        list.joining.push_back(component);
+    else
+        insertInOrder(list.members, component);
+}
+
+void Scene::mergeJoining(FrameList& list) {
+    if (list.hasHoles) {
+        std::erase(list.members, nullptr);
+        list.hasHoles = false;
+    }
+    for (Component* c : list.joining) insertInOrder(list.members, c);
+    list.joining.clear();
+}
+
+void Scene::listForFrame(Component& component) {
+    if (component.hasUpdate_) join(updates_, &component);
+    if (component.hasLateUpdate_) join(lateUpdates_, &component);
+}
+
+void Scene::dropFromFrameLists(const std::function<bool(const Component*)>& leaves) {
+    for (FrameList* list : {&updates_, &lateUpdates_}) {
+        std::erase_if(list->joining, leaves);
+        if (!list->walking) {
+            std::erase_if(list->members, [&](const Component* c) { return c && leaves(c); });
+            continue;
         }
+        for (Component*& c : list->members)
+            if (c && leaves(c)) {
+                c = nullptr;
+                list->hasHoles = true;
+            }
     }
 }
 
-void Scene::runLateUpdates() {
-    const size_t count = objects_.size();
+template <class Hook>
+void Scene::walk(FrameList& list, Hook hook) {
+    // Components that join during the walk wait for its end; those that leave leave a hole.
+    list.walking = true;
+    const size_t count = list.members.size();
     for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->lateUpdateHooks_ == 0 || o->isDestroyed() || !o->activeInHierarchy()) continue;
-        const auto& comps = o->components();
-        for (size_t j = 0; j < comps.size(); ++j) {
-            Component* c = comps[j].get();
-            if (c->hasLateUpdate_ && c->live_ && c->started_ && !c->destroyed_) c->lateUpdate();
-            if (o->isDestroyed()) break;
-        }
+        Component* c = list.members[i];
+        if (!c || !c->live_ || !c->started_ || c->destroyed_) continue;
+        const GameObject* o = c->gameObject_;
+        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+        hook(*c);
     }
+    list.walking = false;
+    mergeJoining(list);
+}
+
+void Scene::runUpdates() {
+    walk(updates_, [](Component& c) { c.update(); });
+}
+
+void Scene::runLateUpdates() {
+    walk(lateUpdates_, [](Component& c) { c.lateUpdate(); });
 }
 
 void Scene::queueDestroy(GameObject* object) {
@@ -129,6 +176,7 @@ void Scene::flushDestroyed() {
     flushQueued();
     if (!dirty_) return;
     dirty_ = false;
+    dropFromFrameLists([](const Component* c) { return c->destroyed_; });
     for (auto& o : objects_) {
         if (o->isDestroyed()) continue;
         if (std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; }) > 0) o->forgetLookups();
@@ -154,10 +202,16 @@ void Scene::moveRootTo(GameObject& root, Scene& other) {
         auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
         if (it == objects_.end()) continue;
         o->scene_ = &other;
+        o->sceneOrder_ = other.nextObjectOrder_++;
         if (o->unstarted_ > 0) other.noteStartPending();
         other.objects_.push_back(std::move(*it));
         objects_.erase(it);
     }
+    dropFromFrameLists([this](const Component* c) { return c->gameObject_->scene_ != this; });
+    for (GameObject* o : subtree)
+        if (o->scene_ == &other)
+            for (const auto& c : o->components_)
+                if (!c->destroyed_) other.listForFrame(*c);
 }
 
 }  // namespace engine

@@ -61,6 +61,12 @@ public:
     /// A component that has not started became live: the next start pass has work. Only that
     /// makes a component startable, so without it the pass can skip its walk over every object.
     void noteStartPending() { startPending_ = true; }
+    /// Puts a component just attached to one of this scene's objects on the frame's update and
+    /// late-update lists, if it has those hooks of its own.
+    void listForFrame(Component& component);
+    /// Components on the update and late-update lists (destroyed ones until flushed).
+    size_t updateListSize() const { return updates_.size(); }
+    size_t lateUpdateListSize() const { return lateUpdates_.size(); }
 
 private:
     std::string name_;
@@ -68,6 +74,25 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    // The components with an update (lateUpdate) of their own, in the order the frame calls them:
+    // their objects' creation order, then their order on the object. A component attached while
+    // a list is walked joins it after the walk (it has not started, so it would not run anyway).
+    struct FrameList {
+        std::vector<Component*> members;  // null: left during a walk, removed after it
+        std::vector<Component*> joining;
+        bool walking = false;
+        bool hasHoles = false;
+        size_t size() const { return members.size() + joining.size(); }
+    };
+    static void insertInOrder(std::vector<Component*>& list, Component* component);
+    static void join(FrameList& list, Component* component);
+    static void mergeJoining(FrameList& list);
+    template <class Hook>
+    void walk(FrameList& list, Hook hook);
+    void dropFromFrameLists(const std::function<bool(const Component*)>& leaves);
+    FrameList updates_;
+    FrameList lateUpdates_;
+    uint64_t nextObjectOrder_ = 0;
     bool dirty_ = false;  // something was destroyed and awaits freeing
     uint64_t hierarchyVersion_ = 0;
     bool startPending_ = false;

@@ -9,6 +9,15 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::countWatchedChange(bool placement) {
+    ++watchedChanges_;
+    ++watchedChangesEverywhere_;
+    for (GameObject* child : owner_->children()) {
+        Transform& t = child->transform();
+        if ((placement ? t.placementWatch_ : t.scaleWatch_) == watchRound_) t.countWatchedChange(placement);
+    }
+}
+
 Vec2 Transform::rotateByLocal(Vec2 v, bool inverse) const {
     if (cachedRotationDegrees_ != localRotationDegrees_) {
         const float r = localRotationDegrees_ * kDegToRad;
@@ -63,10 +72,11 @@ void Transform::setPosition(Vec3 world) {
     ++version_;
     if (!p) {
         localPosition_ = world;
-        return;
+    } else {
+        const Vec2 xy = p->inverseTransformPoint(world.xy());
+        localPosition_ = {xy.x, xy.y, world.z - p->worldZ()};
     }
-    const Vec2 xy = p->inverseTransformPoint(world.xy());
-    localPosition_ = {xy.x, xy.y, world.z - p->worldZ()};
+    notePlacementChange();
 }
 
 float Transform::rotation() const {
@@ -78,6 +88,7 @@ void Transform::setRotation(float worldDegrees) {
     const Transform* p = parent();
     localRotationDegrees_ = worldDegrees - (p ? p->rotation() : 0.0f);
     ++version_;
+    notePlacementChange();
 }
 
 Vec3 Transform::lossyScale() const {

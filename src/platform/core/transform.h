@@ -20,11 +20,13 @@ public:
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
         ++version_;
+        notePlacementChange();
     }
     float localRotation() const { return localRotationDegrees_; }
     void setLocalRotation(float degrees) {
         localRotationDegrees_ = degrees;
         ++version_;
+        notePlacementChange();
     }
     /// Rotates a vector by the local rotation (cached sine and cosine: world placements are
     /// read many times a frame, rotations change far less often).
@@ -34,6 +36,7 @@ public:
         localScale_ = s;
         ++version_;
         ++scaleVersion_;
+        noteScaleChange();
     }
 
     Vec3 position() const;
@@ -56,9 +59,35 @@ public:
     uint32_t version() const { return version_; }
     uint32_t scaleVersion() const { return scaleVersion_; }
     /// A change the local values do not show (a new parent whose placement is taken as it is).
-    void markChanged() { ++version_, ++scaleVersion_; }
+    void markChanged() {
+        ++version_, ++scaleVersion_;
+        noteScaleChange();
+    }
+
+    /// Watching for changes, so that a watcher (a collider's shape) need not walk up the chain
+    /// every frame to learn that nothing moved. A watcher marks the transforms it depends on in
+    /// the current watch round: for every change (watchPlacement) or for changes of scale alone
+    /// (watchScale, which a change of parent also counts as). A change to a marked transform then
+    /// counts one watched change on it and on every transform below it marked for that kind of
+    /// change, down to the watchers' own. The watcher compares its own transform's count.
+    /// A new round forgets every mark at once (the watchers mark their chains again).
+    uint32_t watchedChanges() const { return watchedChanges_; }
+    void watchPlacement() const { placementWatch_ = scaleWatch_ = watchRound_; }
+    void watchScale() const { scaleWatch_ = watchRound_; }
+    static uint32_t watchRound() { return watchRound_; }
+    /// Watched changes counted on every transform so far: while it stays the same, no watcher
+    /// need look at its own.
+    static uint64_t watchedChangesEverywhere() { return watchedChangesEverywhere_; }
+    static void startWatchRound() { ++watchRound_; }
 
 private:
+    void notePlacementChange() {
+        if (placementWatch_ == watchRound_) countWatchedChange(/*placement=*/true);
+    }
+    void noteScaleChange() {
+        if (scaleWatch_ == watchRound_) countWatchedChange(/*placement=*/false);
+    }
+    void countWatchedChange(bool placement);
     /// World depth: the local depths summed from the root down.
     float worldZ() const;
 
@@ -68,6 +97,14 @@ private:
     Vec3 localScale_{1, 1, 1};
     uint32_t version_ = 0;
     uint32_t scaleVersion_ = 0;
+    uint32_t watchedChanges_ = 0;
+    // The rounds in which a watcher last marked this transform (0: never). Marks are not part of
+    // the placement, so marking a const transform is fine.
+    mutable uint32_t placementWatch_ = 0;
+    mutable uint32_t scaleWatch_ = 0;
+    // One engine at a time, on the main thread; round 0 is no round, so a new transform is unmarked.
+    static inline uint32_t watchRound_ = 1;
+    static inline uint64_t watchedChangesEverywhere_ = 0;
     mutable float cachedRotationDegrees_ = 0;
     mutable float cachedCos_ = 1, cachedSin_ = 0;
 };

@@ -5,7 +5,10 @@
 
 namespace engine {
 
-Collider2D::~Collider2D() = default;
+Collider2D::~Collider2D() {
+    // Normally gone with onDestroyed; a collider freed without it leaves no record behind.
+    if (slot_) slot_->world->removeCollider(*slot_);
+}
 
 void Collider2D::onCreated() {
     if (Engine::exists()) slot_ = Engine::current().system<PhysicsSystem>().world().addCollider(*this);
@@ -38,6 +41,7 @@ void Collider2D::markShapeDirty() {
     if (!slot_) return;
     slot_->shapeDirty = true;
     slot_->world->noteColliderChange();
+    slot_->world->noteColliderDirty();
 }
 
 void Collider2D::setTrigger(bool trigger) {
@@ -109,30 +113,24 @@ ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObje
             rotateDegrees(axisY, -bodyDegrees)};
 }
 
-bool placementKey(const Transform& collider, const Transform& bodyObject, uint64_t& key) {
-    uint64_t digest = 14695981039346656037ull;  // FNV-1a
-    auto mix = [&digest](uint64_t value) {
-        digest ^= value;
-        digest *= 1099511628211ull;
-    };
+bool watchPlacement(const Transform& collider, const Transform& bodyObject) {
     bool aboveBody = false;
+    bool even = true;
     for (const Transform* t = &collider; t; t = t->parent()) {
-        mix(reinterpret_cast<uintptr_t>(t));
         if (aboveBody) {
+            t->watchScale();
             const Vec3 s = t->localScale();
-            if (s.x != s.y) return false;
-            mix(t->scaleVersion());
+            if (s.x != s.y) even = false;  // still marked, so that evening it out is noticed
         } else if (t == &bodyObject) {
             // The body's own place and turn are the body's frame itself: only its scale shapes
             // the collider in it (a dynamic body moves every step without reshaping anything).
-            mix(t->scaleVersion());
+            t->watchScale();
             aboveBody = true;
         } else {
-            mix(t->version());
+            t->watchPlacement();
         }
     }
-    key = digest;
-    return aboveBody;
+    return aboveBody && even;
 }
 
 bool sameFrame(const ShapeFrame& a, const ShapeFrame& b) {

@@ -49,6 +49,8 @@ struct BodySlot {
     float writtenBodyAngle = 0;
     bool massDirty = false;
     bool dead = false;
+    // Counted in World's live dynamic bodies (not dead, in the world, live, dynamic).
+    bool countedDynamic = false;
     // Takes part in the simulation (its component enabled, active, simulated; a lone collider's
     // body while the collider is on).
     bool live = false;
@@ -69,20 +71,21 @@ struct ColliderSlot {
     bool ownBody = false;          // body is this collider's own fixed body
     b2Fixture* fixture = nullptr;  // null while detached or while the shape has no area
     ShapeFrame frame;
-    // The change counts of the transforms that place the shape in its body, as of the last time
-    // the frame was worked out; while they stay the same the frame does too.
-    uint64_t placementKey = 0;
-    bool placementKnown = false;
+    // What the frame was worked out in: the watch round in which the transforms that place the
+    // shape in its body were marked, and the count of watched changes that had then reached the
+    // collider's transform. While both stay the same, so does the frame. Not watched under an
+    // uneven scale above the body (a turn up there reshapes it): then it is worked out each step.
+    uint32_t watchRound = 0;
+    uint32_t seenChanges = 0;
+    bool frameWatched = false;
     bool shapeDirty = true;
     bool degenerateLogged = false;
     bool dead = false;
-    // The Rigidbody2D found above the collider's object, and what the search saw: the object's
-    // scene, its count of moves in the object tree and the world's count of rigidbodies coming
-    // and going. While those stay the same, so does the answer.
+    // The Rigidbody2D found above the collider's object, and the world's count of changes to the
+    // object trees and the rigidbodies when it was found. While that stays the same, so does the
+    // answer.
     BodySlot* ownerFound = nullptr;
-    const Scene* ownerScene = nullptr;
-    uint64_t ownerHierarchy = 0;
-    uint64_t ownerRegistry = 0;
+    uint64_t ownerStructure = 0;
 };
 
 /// A begin-contact recorded during the step, delivered after it.
@@ -139,12 +142,20 @@ public:
     size_t bodyRecordCount() const { return bodies_.size(); }
     uint64_t colliderVersion() const { return colliderVersion_; }
     void noteColliderChange() { ++colliderVersion_; }
+    /// A collider was switched on or reshaped: the next step looks at the colliders.
+    void noteColliderDirty() { collidersDirty_ = true; }
+    /// Something that decides which body each collider belongs to may have changed (a body riding
+    /// or not; parents, rigidbodies and Box2D bodies are noticed by the world itself): the next
+    /// step works out the riders and every collider's owner and frame again.
+    void noteStructureChange() { structureDirty_ = true; }
     bool timesSteps = false;
     double stepSeconds = 0;  // in Box2D's steps, while timesSteps
 
 private:
     void compact();
+    bool takeStructureChange();
     void syncCollider(ColliderSlot& slot);
+    void countDynamic(BodySlot& slot);
     BodySlot* rigidbodyAbove(const GameObject& object) const;
     BodySlot* hostAbove(const BodySlot& rider) const;
     void resolveRiders();
@@ -155,7 +166,6 @@ private:
     void rebuildFixture(ColliderSlot& slot);
     void applyMass(BodySlot& slot);
     void recordTransform(BodySlot& slot);
-    void sweepDeadComponents();
     void parkOrUnpark();
     void unpark(BodySlot& slot);
     /// rigidbodyAbove for the collider's object, remembered while it cannot change.
@@ -175,18 +185,30 @@ private:
     uint64_t rigidbodyRegistryVersion_ = 1;  // counts changes to rigidbodyByObject_
     uint64_t nextSerial_ = 1;
     uint64_t colliderVersion_ = 0;
-    bool hasDead_ = false;
+    size_t deadSlots_ = 0;           // removed records that the next step sweeps
+    size_t liveDynamicBodies_ = 0;   // bodies that countDynamic counts
+    bool parkingDirty_ = true;       // a body may need parking or unparking
+    bool structureDirty_ = true;
+    // The colliders need a look at the next step: one was switched on, reshaped or detached,
+    // or one under an uneven scale is worked out every step. Otherwise only a watched change to
+    // a transform, or a change of structure, sends the step through them.
+    bool collidersDirty_ = true;
+    bool hasUnwatchedCollider_ = false;
+    uint64_t seenWatchedChanges_ = 0;  // Transform::watchedChangesEverywhere() at the last look
+    uint64_t seenParentChanges_ = 0;  // GameObject::parentChanges() as of the last structure pass
+    uint64_t seenRegistryVersion_ = 0;
+    uint64_t structureRound_ = 0;     // counts the structure passes
 };
 
 /// The collider's local space in the frame of the object its body follows.
 ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObject);
 bool sameFrame(const ShapeFrame& a, const ShapeFrame& b);
-/// A digest of the change counts of everything that places the collider in its body's frame: the
-/// transforms from the collider up to the body's object (of that object, its scale only), and the
-/// scales above it. False when
-/// those counts cannot tell (a scale above the body that is not the same on both axes, under
-/// which a turn above the body changes the shape).
-bool placementKey(const Transform& collider, const Transform& bodyObject, uint64_t& key);
+/// Marks for watching what places the collider in its body's frame: the transforms from the
+/// collider up to the body's object for every change, that object and those above it for their
+/// scales. False when watching cannot tell (the body's object is not above the collider, or a
+/// scale above the body is not the same on both axes, under which a turn above the body changes
+/// the shape).
+bool watchPlacement(const Transform& collider, const Transform& bodyObject);
 
 /// The collider's shape in body coordinates. False when it has no area to speak of (a size or a
 /// scale of about zero); such a collider takes no contacts.

@@ -79,6 +79,9 @@ void World::createB2Body(BodySlot& slot) {
     rigidbody.pendingAngularVelocityDegrees_ = 0;
     recordTransform(slot);
     applyBodySettings(slot);
+    countDynamic(slot);
+    parkingDirty_ = true;
+    structureDirty_ = true;  // a rider may find its host
 }
 
 void World::dropB2Body(BodySlot& slot) {
@@ -89,9 +92,12 @@ void World::dropB2Body(BodySlot& slot) {
         collider->ownBody = false;
         collider->shapeDirty = true;
     }
+    if (!slot.colliders.empty()) collidersDirty_ = true;
     slot.colliders.clear();
     world_.DestroyBody(slot.body);
     slot.body = nullptr;
+    countDynamic(slot);
+    if (slot.rigidbody) structureDirty_ = true;  // it may have carried riders
 }
 
 BodySlot* World::hostAbove(const BodySlot& rider) const {
@@ -140,6 +146,7 @@ BodySlot& World::createOwnBody(ColliderSlot& collider) {
     ref.live = true;  // created switched on: it exists while its collider is on
     bodies_.push_back(std::move(slot));
     recordTransform(ref);
+    parkingDirty_ = true;
     return ref;
 }
 
@@ -164,7 +171,8 @@ void World::removeBody(BodySlot& slot) {
         if (slot.rigidbodyRef) slot.rigidbody->slot_ = nullptr;
     }
     slot.dead = true;
-    hasDead_ = true;
+    ++deadSlots_;
+    countDynamic(slot);
 }
 
 void World::setBodyLive(BodySlot& slot, bool live) {
@@ -182,6 +190,19 @@ void World::setBodyLive(BodySlot& slot, bool live) {
     slot.parked = false;  // the next step parks it again if nothing can meet it
     body.SetEnabled(live);
     recordTransform(slot);
+    countDynamic(slot);
+    parkingDirty_ = true;
+}
+
+void World::countDynamic(BodySlot& slot) {
+    const bool counts = !slot.dead && slot.body && slot.live && slot.body->GetType() == b2_dynamicBody;
+    if (counts == slot.countedDynamic) return;
+    slot.countedDynamic = counts;
+    if (counts)
+        ++liveDynamicBodies_;
+    else
+        --liveDynamicBodies_;
+    parkingDirty_ = true;
 }
 
 void World::applyBodyType(BodySlot& slot) {
@@ -194,6 +215,8 @@ void World::applyBodyType(BodySlot& slot) {
     stopBody(body);
     recordTransform(slot);
     applyBodySettings(slot);
+    countDynamic(slot);
+    parkingDirty_ = true;
 }
 
 void World::applyBodySettings(BodySlot& slot) {
@@ -254,7 +277,7 @@ void World::removeCollider(ColliderSlot& slot) {
     detachCollider(slot);
     if (slot.colliderRef) slot.collider->slot_ = nullptr;
     slot.dead = true;
-    hasDead_ = true;
+    ++deadSlots_;
 }
 
 void World::detachCollider(ColliderSlot& slot) {
@@ -271,6 +294,7 @@ void World::detachCollider(ColliderSlot& slot) {
     slot.body = nullptr;
     slot.owner = nullptr;
     slot.shapeDirty = true;
+    collidersDirty_ = true;
     if (slot.ownBody) {
         slot.ownBody = false;
         removeBody(*body);
@@ -286,16 +310,22 @@ BodySlot* World::rigidbodyAbove(const GameObject& object) const {
 }
 
 BodySlot* World::ownerOf(ColliderSlot& slot) {
-    const GameObject& object = slot.collider->gameObject();
-    const Scene& scene = object.scene();
-    if (slot.ownerScene != &scene || slot.ownerHierarchy != scene.hierarchyVersion() ||
-        slot.ownerRegistry != rigidbodyRegistryVersion_) {
-        slot.ownerFound = rigidbodyAbove(object);
-        slot.ownerScene = &scene;
-        slot.ownerHierarchy = scene.hierarchyVersion();
-        slot.ownerRegistry = rigidbodyRegistryVersion_;
+    if (slot.ownerStructure != structureRound_) {
+        slot.ownerFound = rigidbodyAbove(slot.collider->gameObject());
+        slot.ownerStructure = structureRound_;
     }
     return slot.ownerFound;
+}
+
+bool World::takeStructureChange() {
+    const uint64_t parentChanges = GameObject::parentChanges();
+    if (!structureDirty_ && parentChanges == seenParentChanges_ && rigidbodyRegistryVersion_ == seenRegistryVersion_)
+        return false;
+    structureDirty_ = false;
+    seenParentChanges_ = parentChanges;
+    seenRegistryVersion_ = rigidbodyRegistryVersion_;
+    ++structureRound_;
+    return true;
 }
 
 void World::attachCollider(ColliderSlot& slot, BodySlot& body) {
@@ -312,6 +342,11 @@ void World::syncCollider(ColliderSlot& slot) {
         detachCollider(slot);
         return;
     }
+    const Transform& transform = collider.transform();
+    // Nothing that places it has changed: its owner, body and frame are as they were.
+    if (!slot.shapeDirty && slot.frameWatched && slot.body && slot.ownerStructure == structureRound_ &&
+        slot.watchRound == Transform::watchRound() && slot.seenChanges == transform.watchedChanges())
+        return;
     BodySlot* owner = ownerOf(slot);
     // A rider's colliders sit on its host's body.
     BodySlot* wanted = owner && owner->host ? owner->host : owner;
@@ -322,12 +357,11 @@ void World::syncCollider(ColliderSlot& slot) {
     }
     slot.owner = owner;
     const Transform& bodyTransform = slot.body->object->transform();
-    uint64_t key = 0;
-    const bool keyed = placementKey(collider.transform(), bodyTransform, key);
-    if (!slot.shapeDirty && keyed && slot.placementKnown && key == slot.placementKey) return;
-    slot.placementKey = key;
-    slot.placementKnown = keyed;
-    const ShapeFrame frame = shapeFrameInBody(collider.transform(), bodyTransform);
+    slot.frameWatched = watchPlacement(transform, bodyTransform);
+    if (!slot.frameWatched) hasUnwatchedCollider_ = true;
+    slot.watchRound = Transform::watchRound();
+    slot.seenChanges = transform.watchedChanges();
+    const ShapeFrame frame = shapeFrameInBody(transform, bodyTransform);
     if (!slot.shapeDirty && sameFrame(frame, slot.frame)) return;
     slot.frame = frame;
     slot.shapeDirty = false;
@@ -385,19 +419,9 @@ void World::rebuildFixture(ColliderSlot& slot) {
 
 // ---- the step ----
 
-void World::sweepDeadComponents() {
-    // Components are removed by their destroy hooks; this catches any that went without.
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (!colliders_[i]->dead && !colliders_[i]->colliderRef) removeCollider(*colliders_[i]);
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        BodySlot& slot = *bodies_[i];
-        if (!slot.dead && slot.rigidbody && !slot.rigidbodyRef) removeBody(slot);
-    }
-}
-
 void World::compact() {
-    if (!hasDead_) return;
-    hasDead_ = false;
+    if (deadSlots_ == 0) return;
+    deadSlots_ = 0;
     std::erase_if(colliders_, [](const auto& slot) { return slot->dead; });
     std::erase_if(bodies_, [](const auto& slot) { return slot->dead; });
 }
@@ -409,9 +433,10 @@ void World::unpark(BodySlot& slot) {
 }
 
 void World::parkOrUnpark() {
-    bool dynamicLive = false;
-    for (const auto& slot : bodies_)
-        if (!slot->dead && slot->body && slot->live && slot->body->GetType() == b2_dynamicBody) dynamicLive = true;
+    // Only a body switched on or off, made, or given another type changes what is parked.
+    if (!parkingDirty_) return;
+    parkingDirty_ = false;
+    const bool dynamicLive = liveDynamicBodies_ > 0;
     for (auto& slot : bodies_) {
         if (slot->dead || !slot->body || !slot->live || slot->body->GetType() == b2_dynamicBody) continue;
         if (dynamicLive) {
@@ -487,11 +512,21 @@ void World::snapToTransform(BodySlot& slot) {
 
 void World::step(float dtSeconds) {
     if (!(dtSeconds > 0)) return;
-    sweepDeadComponents();
     compact();
-    resolveRiders();
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (!colliders_[i]->dead) syncCollider(*colliders_[i]);
+    if (takeStructureChange()) {
+        resolveRiders();
+        // Bodies it made or dropped are part of this pass; the colliders mark their chains anew.
+        structureDirty_ = false;
+        Transform::startWatchRound();
+        collidersDirty_ = true;
+    }
+    if (collidersDirty_ || hasUnwatchedCollider_ || seenWatchedChanges_ != Transform::watchedChangesEverywhere()) {
+        hasUnwatchedCollider_ = false;
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            if (!colliders_[i]->dead) syncCollider(*colliders_[i]);
+        collidersDirty_ = false;  // what the pass itself detached and attached is settled
+        seenWatchedChanges_ = Transform::watchedChangesEverywhere();
+    }
     parkOrUnpark();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodySlot& slot = *bodies_[i];

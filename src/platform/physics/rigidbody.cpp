@@ -10,7 +10,10 @@ using physics_detail::fromB2;
 using physics_detail::toB2;
 
 Rigidbody2D::Rigidbody2D() = default;
-Rigidbody2D::~Rigidbody2D() = default;
+Rigidbody2D::~Rigidbody2D() {
+    // Normally gone with onDestroyed; a body freed without it leaves no record behind.
+    if (slot_) slot_->world->removeBody(*slot_);
+}
 
 void Rigidbody2D::onCreated() {
     if (Engine::exists()) slot_ = Engine::current().system<PhysicsSystem>().world().addRigidbody(*this);
@@ -92,7 +95,11 @@ namespace {
 b2Body* b2BodyOf(physics_detail::BodySlot* slot) { return slot ? slot->body : nullptr; }
 }  // namespace
 
-void Rigidbody2D::setRidesBodyAbove(bool ride) { rides_ = ride; }  // the next step moves the colliders
+void Rigidbody2D::setRidesBodyAbove(bool ride) {
+    if (rides_ == ride) return;
+    rides_ = ride;
+    if (slot_) slot_->world->noteStructureChange();  // the next step moves the colliders
+}
 
 Vec2 Rigidbody2D::velocity() const {
     if (b2Body* body = b2BodyOf(slot_)) return fromB2(body->GetLinearVelocity());

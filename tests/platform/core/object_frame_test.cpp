@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -142,5 +143,131 @@ TEST(FrameHooks, AComponentKeptAcrossLoadsBeforeItsFirstFrameStartsThere) {
     engine.step();
     EXPECT_EQ(log.heard, (std::vector<std::string>{"quiet started"}));
 }
+
+// The frame's lists of components with hooks stay in step with what happens mid-frame. Four
+// objects in creation order: the actor (acts from its update, once), B with update and late
+// update, C with update only, D with late update only. Each names what it hears.
+struct Named : Component {
+    Named(HookLog& l, std::string n) : log(l), name(std::move(n)) {}
+    HookLog& log;
+    std::string name;
+};
+struct BothHooks : Named {
+    using Named::Named;
+    void update() override { log.heard.push_back(name); }
+    void lateUpdate() override { log.heard.push_back(name + " late"); }
+};
+struct UpdateHook : Named {
+    using Named::Named;
+    void update() override { log.heard.push_back(name); }
+};
+struct LateHook : Named {
+    using Named::Named;
+    void lateUpdate() override { log.heard.push_back(name + " late"); }
+};
+struct Actor : Named {
+    using Named::Named;
+    std::function<void()> act;
+    void update() override {
+        log.heard.push_back(name);
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
+struct MidFrameChange {
+    const char* what;
+    std::function<void(Engine&, HookLog&, GameObject& actor, GameObject& b, GameObject& c, GameObject& d)> apply;
+    std::vector<std::string> firstFrame;   // the frame the change is made in
+    std::vector<std::string> secondFrame;
+    size_t listed;  // the active scene's update and late-update list entries after the second frame
+};
+class FrameLists : public ::testing::TestWithParam<MidFrameChange> {};
+
+TEST_P(FrameLists, HoldWhatTheHooksOfThatFrameMeet) {
+    Engine engine{kStep};
+    HookLog log;
+    GameObject& a = createObject("A");
+    Actor& actor = a.addComponent<Actor>(log, "a");
+    GameObject& b = createObject("B");
+    b.addComponent<BothHooks>(log, "b");
+    GameObject& c = createObject("C");
+    c.addComponent<UpdateHook>(log, "c");
+    GameObject& d = createObject("D");
+    d.addComponent<LateHook>(log, "d");
+    engine.step();
+    ASSERT_EQ(log.heard, (std::vector<std::string>{"a", "b", "c", "b late", "d late"}));
+    log.heard.clear();
+    actor.act = [&] { GetParam().apply(engine, log, a, b, c, d); };
+    engine.step();
+    EXPECT_EQ(log.heard, GetParam().firstFrame);
+    log.heard.clear();
+    engine.step();
+    EXPECT_EQ(log.heard, GetParam().secondFrame);
+    EXPECT_EQ(engine.activeScene().updateListSize() + engine.activeScene().lateUpdateListSize(), GetParam().listed);
+}
+
+using Heard = std::vector<std::string>;
+const Heard kEveryHook{"a", "b", "c", "b late", "d late"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FrameLists,
+    ::testing::Values(
+        MidFrameChange{"AddedToTheActingObject",
+                       [](Engine&, HookLog& l, GameObject& a, GameObject&, GameObject&, GameObject&) {
+                           a.addComponent<UpdateHook>(l, "a2");
+                       },
+                       kEveryHook, Heard{"a", "a2", "b", "c", "b late", "d late"}, 6},
+        MidFrameChange{"LateHookAddedToALaterObject",
+                       [](Engine&, HookLog& l, GameObject&, GameObject&, GameObject& c, GameObject&) {
+                           c.addComponent<LateHook>(l, "c2");
+                       },
+                       kEveryHook, Heard{"a", "b", "c", "b late", "c2 late", "d late"}, 6},
+        MidFrameChange{"NewObjectWithBothHooks",
+                       [](Engine&, HookLog& l, GameObject&, GameObject&, GameObject&, GameObject&) {
+                           createObject("E").addComponent<BothHooks>(l, "e");
+                       },
+                       kEveryHook, Heard{"a", "b", "c", "e", "b late", "d late", "e late"}, 7},
+        MidFrameChange{"LaterComponentDisabled",
+                       [](Engine&, HookLog&, GameObject&, GameObject& b, GameObject&, GameObject&) {
+                           b.getComponent<BothHooks>()->setEnabled(false);
+                       },
+                       Heard{"a", "c", "d late"}, Heard{"a", "c", "d late"}, 5},
+        MidFrameChange{"LaterComponentDisabledAndEnabledAgain",
+                       [](Engine&, HookLog&, GameObject&, GameObject& b, GameObject&, GameObject&) {
+                           b.getComponent<BothHooks>()->setEnabled(false);
+                           b.getComponent<BothHooks>()->setEnabled(true);
+                       },
+                       kEveryHook, kEveryHook, 5},
+        MidFrameChange{"LaterObjectDeactivated",
+                       [](Engine&, HookLog&, GameObject&, GameObject& b, GameObject&, GameObject&) {
+                           b.setActive(false);
+                       },
+                       Heard{"a", "c", "d late"}, Heard{"a", "c", "d late"}, 5},
+        MidFrameChange{"LaterObjectDestroyedAtTheEndOfTheFrame",
+                       [](Engine&, HookLog&, GameObject&, GameObject& b, GameObject&, GameObject&) { destroy(&b); },
+                       kEveryHook, Heard{"a", "c", "d late"}, 3},
+        MidFrameChange{"LaterObjectDestroyedAtOnce",
+                       [](Engine&, HookLog&, GameObject&, GameObject& b, GameObject&, GameObject&) {
+                           destroyImmediate(&b);
+                       },
+                       Heard{"a", "c", "d late"}, Heard{"a", "c", "d late"}, 3},
+        MidFrameChange{"LateOnlyComponentDestroyed",
+                       [](Engine&, HookLog&, GameObject&, GameObject&, GameObject&, GameObject& d) {
+                           destroy(d.getComponent<LateHook>());
+                       },
+                       kEveryHook, Heard{"a", "b", "c", "b late"}, 4},
+        MidFrameChange{"ActingObjectDestroyedAtOnce",
+                       [](Engine&, HookLog&, GameObject& a, GameObject&, GameObject&, GameObject&) {
+                           destroyImmediate(&a);
+                       },
+                       Heard{"a", "b", "c", "b late", "d late"}, Heard{"b", "c", "b late", "d late"}, 4},
+        // Moved out of the scene whose list is being walked: it is not met there again, and the
+        // kept scene, which walks first, meets it from the next frame.
+        MidFrameChange{"LaterObjectKeptAcrossLoads",
+                       [](Engine& e, HookLog&, GameObject&, GameObject&, GameObject& c, GameObject&) {
+                           e.keepAcrossLoads(c);
+                       },
+                       Heard{"a", "b", "b late", "d late"}, Heard{"c", "a", "b", "b late", "d late"}, 4}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -717,6 +717,147 @@ INSTANTIATE_TEST_SUITE_P(
                         }}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Each route by which a transform can change reaches the collider it places, at the next step,
+// after steps in which nothing placed it anew (so the world had stopped looking at it): the shape
+// is then where the transform is, on the body its object now belongs to.
+struct TransformRoute {
+    const char* what;
+    // The objects: a turning root, the body under it, a middle object with the leaf's collider
+    // under it, a spare object under the same body, and a second body beside the first.
+    std::function<void(Physics& test, GameObject& root, GameObject& middle, GameObject& leaf, GameObject& spare,
+                       GameObject& otherBody)>
+        apply;
+    bool onOtherBody = false;
+};
+struct ShapeWatch : Physics, ::testing::WithParamInterface<TransformRoute> {};
+
+TEST_P(ShapeWatch, ChangeByAnyRouteReachesTheShapeAtTheNextStep) {
+    GameObject& root = object("Root", "Untagged", {0, 0});
+    root.addComponent<Spinner>().degreesPerSecond = 30;
+    GameObject& body = object("Body", "Untagged", {1, 0.5f}, &root);
+    Rigidbody2D& firstBody = body.addComponent<Rigidbody2D>();
+    firstBody.setBodyType(BodyType::Kinematic);
+    GameObject& middle = object("Middle", "Untagged", {1, 0}, &body);
+    GameObject& spare = object("Spare", "Untagged", {-1, 1.5f}, &body);
+    GameObject& leaf = object("Leaf", "Untagged", {0.5f, 0}, &middle);
+    BoxCollider2D& box = leaf.addComponent<BoxCollider2D>(Vec2{0.2f, 0.2f});
+    GameObject& otherBody = object("OtherBody", "Untagged", {-4, -3});
+    Rigidbody2D& secondBody = otherBody.addComponent<Rigidbody2D>();
+    secondBody.setBodyType(BodyType::Kinematic);
+    steps(5);
+    GetParam().apply(*this, root, middle, leaf, spare, otherBody);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.step();
+        const Transform& t = leaf.transform();
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0, 0})), &box) << "frame " << frame;
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0.09f, 0.09f})), &box) << "frame " << frame;
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0.12f, 0})), nullptr) << "frame " << frame;
+        ASSERT_EQ(physics.overlapPoint(t.transformPoint({0, -0.12f})), nullptr) << "frame " << frame;
+        ASSERT_EQ(box.attachedRigidbody(), GetParam().onOtherBody ? &secondBody : &firstBody) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ShapeWatch,
+    ::testing::Values(
+        TransformRoute{"LeafLocalPosition",
+                       [](Physics&, GameObject&, GameObject&, GameObject& l, GameObject&, GameObject&) {
+                           l.transform().setLocalPosition({0.1f, 0.7f, 0});
+                       }},
+        TransformRoute{"LeafWorldPosition",
+                       [](Physics&, GameObject&, GameObject&, GameObject& l, GameObject&, GameObject&) {
+                           l.transform().setPosition({2.5f, -1, 0});
+                       }},
+        TransformRoute{"MiddleLocalRotation",
+                       [](Physics&, GameObject&, GameObject& m, GameObject&, GameObject&, GameObject&) {
+                           m.transform().setLocalRotation(50);
+                       }},
+        TransformRoute{"MiddleWorldRotation",
+                       [](Physics&, GameObject&, GameObject& m, GameObject&, GameObject&, GameObject&) {
+                           m.transform().setRotation(-75);
+                       }},
+        TransformRoute{"LeafScale",
+                       [](Physics&, GameObject&, GameObject&, GameObject& l, GameObject&, GameObject&) {
+                           l.transform().setLocalScale({2, 0.5f, 1});
+                       }},
+        TransformRoute{"RootScaleAboveTheBody",
+                       [](Physics&, GameObject& r, GameObject&, GameObject&, GameObject&, GameObject&) {
+                           r.transform().setLocalScale({0.6f, 0.6f, 1});
+                       }},
+        TransformRoute{"NewParentUnderTheSameBody",
+                       [](Physics&, GameObject&, GameObject&, GameObject& l, GameObject& s, GameObject&) {
+                           l.setParent(&s, /*keepWorld=*/false);
+                       }},
+        TransformRoute{"NewParentThenThatParentMoves",
+                       [](Physics& test, GameObject&, GameObject&, GameObject& l, GameObject& s, GameObject&) {
+                           l.setParent(&s, /*keepWorld=*/false);
+                           test.steps(2);
+                           s.transform().setLocalPosition({0.4f, -1.2f, 0});
+                       }},
+        TransformRoute{"NewParentUnderAnotherBody",
+                       [](Physics&, GameObject&, GameObject&, GameObject& l, GameObject&, GameObject& o) {
+                           l.setParent(&o, /*keepWorld=*/false);
+                       },
+                       /*onOtherBody=*/true},
+        TransformRoute{"MovedWhileInactive",
+                       [](Physics& test, GameObject&, GameObject& m, GameObject&, GameObject&, GameObject&) {
+                           m.setActive(false);
+                           test.steps(2);
+                           m.transform().setLocalPosition({-0.3f, 0.9f, 0});
+                           test.steps(2);
+                           m.setActive(true);
+                       }},
+        TransformRoute{"MovedWhileItsColliderIsOff",
+                       [](Physics& test, GameObject&, GameObject& m, GameObject& l, GameObject&, GameObject&) {
+                           l.getComponent<BoxCollider2D>()->setEnabled(false);
+                           test.steps(1);
+                           m.transform().setLocalRotation(120);
+                           test.steps(1);
+                           l.getComponent<BoxCollider2D>()->setEnabled(true);
+                       }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Each route by which the only dynamic body comes and goes takes the kinematic ring out of Box2D's
+// broad phase and back: the world counts its live dynamic bodies instead of looking at each.
+struct DynamicRoute {
+    const char* what;
+    std::function<void(Rigidbody2D&)> leave;
+    std::function<void(Rigidbody2D&)> comeBack;  // empty: the body is gone for good
+};
+struct DynamicCount : Physics, ::testing::WithParamInterface<DynamicRoute> {};
+
+TEST_P(DynamicCount, TheRingIsInTheBroadPhaseExactlyWhileADynamicBodyIsLive) {
+    GameObject& ring = object("Ring", "Untagged", {0, 3});
+    ring.addComponent<Spinner>().degreesPerSecond = 90;
+    object("Blade", "Protector", {0, -1.5f}, &ring).addComponent<BoxCollider2D>(Vec2{1.2f, 0.05f});
+    Rigidbody2D& knife = ball("Knife", {5, -5}, 0.2f);
+    knife.setGravityScale(0);
+    const b2World& b2 = physics.world().b2();
+    steps(2);
+    EXPECT_GT(b2.GetProxyCount(), 0);
+    GetParam().leave(knife);
+    steps(2);
+    EXPECT_EQ(b2.GetProxyCount(), 0);
+    if (!GetParam().comeBack) return;
+    GetParam().comeBack(knife);
+    steps(1);
+    EXPECT_GT(b2.GetProxyCount(), 1);  // the ring's blade as well as the knife
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, DynamicCount,
+    ::testing::Values(
+        DynamicRoute{"BodyType", [](Rigidbody2D& b) { b.setBodyType(BodyType::Kinematic); },
+                     [](Rigidbody2D& b) { b.setBodyType(BodyType::Dynamic); }},
+        DynamicRoute{"ComponentEnabled", [](Rigidbody2D& b) { b.setEnabled(false); },
+                     [](Rigidbody2D& b) { b.setEnabled(true); }},
+        DynamicRoute{"ObjectActive", [](Rigidbody2D& b) { b.gameObject().setActive(false); },
+                     [](Rigidbody2D& b) { b.gameObject().setActive(true); }},
+        DynamicRoute{"Simulated", [](Rigidbody2D& b) { b.setSimulated(false); },
+                     [](Rigidbody2D& b) { b.setSimulated(true); }},
+        DynamicRoute{"Destroyed", [](Rigidbody2D& b) { destroy(&b.gameObject()); }, nullptr}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(Physics, KinematicChildOfAFallingBodyKeepsUpWithItInTheSameStep) {
     Rigidbody2D& log = ball("Log", {0, 20}, 1.0f);
     GameObject& stuck = object("Stuck", "Knife", {0, 1.6f}, &log.gameObject());

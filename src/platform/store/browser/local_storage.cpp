@@ -37,8 +37,11 @@ EM_JS(char*, rb_storage_read, (const char* key), {
     }
 });
 
+// The page may hold the writes back: while another tab plays with the same data, this tab's copy
+// is stale and must never overwrite it.
 EM_JS(char*, rb_storage_write, (const char* key, const char* value), {
     try {
+        if (Module.storageWritable && !Module.storageWritable()) return allocateUTF8('another tab plays with this data');
         localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
         return 0;
     } catch (e) {
@@ -48,6 +51,7 @@ EM_JS(char*, rb_storage_write, (const char* key, const char* value), {
 
 EM_JS(char*, rb_storage_remove, (const char* key), {
     try {
+        if (Module.storageWritable && !Module.storageWritable()) return allocateUTF8('another tab plays with this data');
         localStorage.removeItem(UTF8ToString(key));
         return 0;
     } catch (e) {

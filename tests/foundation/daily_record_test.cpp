@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "daily_record.h"
+#include "foundation/daily_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "daily_record.h"
+#include "foundation/daily_record.h"
 
 #include <chrono>
 #include <optional>
@@ -74,11 +74,4 @@ void saveDailyRecord(const DailyRecord& record) {
     Preferences::SetInt(kStreakKey, record.streak);
     Preferences::SetString(kReplayCodeKey, record.lastReplayCode);
     Preferences::SetString(kLastPlayedKey, record.lastPlayed);
-}
-
-nlohmann::json dailyRecordJson(const DailyRecord& record) {
-    return {{"date", record.date},
-            {"bestStage", record.bestStage},
-            {"streak", record.streak},
-            {"lastReplayCode", record.lastReplayCode}};
 }

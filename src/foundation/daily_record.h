@@ -3,8 +3,6 @@
 // in a row with a finished daily run, and the last date one was played.
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 struct DailyRecord {
     std::string date;        // the day bestStage and lastReplayCode belong to (YYYY-MM-DD)
     int bestStage = 0;
@@ -26,6 +24,3 @@ int streakOn(const DailyRecord& record, const std::string& today);
 /// The record in the player file, read and written (all keys in one commit).
 DailyRecord loadDailyRecord();
 void saveDailyRecord(const DailyRecord& record);
-
-/// The state file's "daily": date, bestStage, streak, lastReplayCode.
-nlohmann::json dailyRecordJson(const DailyRecord& record);
