@@ -57,23 +57,43 @@ bool glIsSoftware(SDL_Renderer* renderer) {
 }
 
 #if defined(__EMSCRIPTEN__)
+}  // namespace
+}  // namespace engine
+
 // The browser's WebGL asked beforehand, on a canvas of its own: once the page's canvas has a
 // WebGL context it cannot take the 2D one our frames are put through.
-bool browserGlIsSoftware() {
-    return EM_ASM_INT({
-        try {
-            var gl = document.createElement('canvas').getContext('webgl');
-            if (!gl) return 1;
-            var info = gl.getExtension('WEBGL_debug_renderer_info');
-            var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-            var lose = gl.getExtension('WEBGL_lose_context');
-            if (lose) lose.loseContext();
-            return /SwiftShader|llvmpipe|softpipe|swrast|Software/i.test(name) ? 1 : 0;
-        } catch (e) {
-            return 0;
-        }
-    }) != 0;
-}
+EM_JS(int, rb_browser_gl_is_software, (), {
+    try {
+        var gl = document.createElement('canvas').getContext('webgl');
+        if (!gl) return 1;
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return /SwiftShader|llvmpipe|softpipe|swrast|Software/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// A finished frame onto the page's canvas through its 2D context, row for row.
+EM_JS(void, rb_put_frame_on_canvas, (const uint8_t* rgba, int w, int h), {
+    var canvas = Module.canvas;
+    var s = Module.ringbladeFrame || (Module.ringbladeFrame = {});
+    if (s.canvas !== canvas) {
+        s.canvas = canvas;
+        s.context = canvas.getContext('2d', {alpha: false});
+        s.image = null;
+    }
+    if (!s.context) return;
+    if (!s.image || s.image.width !== w || s.image.height !== h) s.image = s.context.createImageData(w, h);
+    s.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    s.context.putImageData(s.image, 0, 0);
+});
+
+namespace engine {
+namespace {
+bool browserGlIsSoftware() { return rb_browser_gl_is_software() != 0; }
 
 // The page's canvas, in its own pixels (which the host may keep below the screen's).
 void canvasPixels(int& w, int& h) {
@@ -81,24 +101,7 @@ void canvasPixels(int& w, int& h) {
     emscripten_get_canvas_element_size("#canvas", &w, &h);
 }
 
-// A finished frame onto the page's canvas through its 2D context, row for row.
-void putFrameOnCanvas(const uint8_t* rgba, int w, int h) {
-    EM_ASM(
-        {
-            var canvas = Module.canvas, w = $1, h = $2;
-            var s = Module.ringbladeFrame || (Module.ringbladeFrame = {});
-            if (s.canvas !== canvas) {
-                s.canvas = canvas;
-                s.context = canvas.getContext('2d', {alpha: false});
-                s.image = null;
-            }
-            if (!s.context) return;
-            if (!s.image || s.image.width !== w || s.image.height !== h) s.image = s.context.createImageData(w, h);
-            s.image.data.set(HEAPU8.subarray($0, $0 + w * h * 4));
-            s.context.putImageData(s.image, 0, 0);
-        },
-        rgba, w, h);
-}
+void putFrameOnCanvas(const uint8_t* rgba, int w, int h) { rb_put_frame_on_canvas(rgba, w, h); }
 #endif
 
 // RINGBLADE_RENDERER=gpu or =raster picks the window's way of drawing; anything else lets the
