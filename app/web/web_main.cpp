@@ -16,6 +16,9 @@
 #include "foundation/daily_run.h"
 #include "frame_pacer.h"
 #include "game_session.h"
+#include "player_store.h"
+#include "replay_run.h"
+#include "replay_watch.h"
 #include "sdl_events.h"
 #include "sdl_pixels.h"
 #include "platform/app/app_services.h"
@@ -39,6 +42,8 @@ namespace {
 struct WebHost {
     SDL_Window* window = nullptr;
     std::unique_ptr<GameSession> session;
+    /// While a replay is watched: it plays the session, and the player's taps reach only it.
+    std::unique_ptr<ReplayWatch> watch;
     FramePacer pacer;
     int cssWidth = 0;
     int cssHeight = 0;
@@ -75,6 +80,83 @@ void followViewport(WebHost& h) {
     updateScreenSize(h.window, h.session->engine());
 }
 
+void feedEvent(WebHost& h, const SDL_Event& event) {
+    if (h.watch) feedSdlEventToWatch(event, h.window, *h.watch, {.updateScreenSize = updateScreenSize});
+    else feedSdlEvent(event, h.window, h.session->engine(), {.updateScreenSize = updateScreenSize});
+}
+
+/// One frame of the game, or of the watched replay (which may run two, or none while paused).
+void runFrame(WebHost& h) {
+    if (h.watch) h.watch->tick();
+    else h.session->frame();
+}
+
+CliOptions pageOptions() {
+    CliOptions options;
+    options.assetsDir = "/";  // game.data puts the tables in /data and the font in /fonts
+    return options;
+}
+
+/// Draws the session's frames into the canvas and opens the sound device. False (with a message)
+/// when the canvas cannot be drawn into.
+bool attachCanvas(WebHost& h) {
+    engine::Engine& engine = h.session->engine();
+    // A daily run's shared link watches its replay on this page.
+    if (char* page = rb_page_address()) {
+        dailyRun().watchPageAddress = page;
+        std::free(page);
+    }
+    auto target = engine::RenderTarget::createWindowTarget(h.window, /*vsync=*/true);
+    if (!target) {
+        std::fprintf(stderr, "ringblade: cannot draw into the canvas (%s)\n", SDL_GetError());
+        return false;
+    }
+    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
+    updateScreenSize(h.window, engine);
+    // Without a sound device the game plays on silently; the mixer has logged why. The page
+    // resumes the browser's audio on the first tap.
+    engine.system<engine::AudioMixer>().openDevice();
+    h.pacer.start(nowSeconds());
+    return true;
+}
+
+/// Replaces what plays by a game of these options on the player's own data.
+bool startGame(WebHost& h, const CliOptions& options) {
+    h.watch.reset();
+    h.session.reset();  // one engine at a time
+    h.session = std::make_unique<GameSession>(options, engine::makeBrowserAppBackend());
+    if (!h.session->ok()) {
+        std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
+        return false;
+    }
+    return attachCanvas(h);
+}
+
+/// Watches the replay of a code in place of what plays. A refused code changes nothing and
+/// returns its message; empty when the replay runs.
+std::string watchReplay(WebHost& h, const std::string& code) {
+    CliOptions options = pageOptions();
+    options.replayCode = code;
+    std::string error;
+    std::vector<ScriptCommand> unused;
+    if (!replayRunOptions(options, unused, error)) return error;
+    h.watch.reset();
+    h.watch = ReplayWatch::open(options, h.session, engine::makeBrowserAppBackend(), error);
+    if (!h.watch || !attachCanvas(h)) {
+        startGame(h, pageOptions());
+        return error;
+    }
+    logPlayerEvent("", "replay_open", {{"date", h.watch->replayOptions().date}});
+    return {};
+}
+
+/// The watched replay's end button: today's daily run, on the player's own data.
+void leaveReplayForDaily(WebHost& h) {
+    const CliOptions daily = h.watch->dailyOptions();
+    EM_ASM({ if (Module.onReplayLeft) Module.onReplayLeft(); });
+    startGame(h, daily);
+}
+
 /// The canvas holds the page's size in device pixels times the drawing scale; the browser
 /// stretches a smaller one over the page. Drawing and taps follow its size.
 void applyDrawingScale(WebHost& h) {
@@ -100,26 +182,27 @@ void runOwedFrames(WebHost& h, double now) {
         return;
     }
     const int due = h.pacer.gameFramesDue(now);
-    auto& render = h.session->engine().system<engine::RenderSystem>();
     for (int i = 0; i < due; ++i) {
-        render.drawsFrames = i + 1 == due;
-        h.session->frame();
+        h.session->engine().system<engine::RenderSystem>().drawsFrames = i + 1 == due;
+        runFrame(h);
         if (!h.firstFrameAnnounced) {
             h.firstFrameAnnounced = true;
             EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
         }
     }
-    render.drawsFrames = true;
+    h.session->engine().system<engine::RenderSystem>().drawsFrames = true;
 }
 
 void browserFrame() {
     WebHost& h = host();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) feedSdlEvent(event, h.window, h.session->engine(), {.updateScreenSize = updateScreenSize});
+    while (SDL_PollEvent(&event)) feedEvent(h, event);
     followViewport(h);
     applyDrawingScale(h);
     runOwedFrames(h, nowSeconds());
-    if (h.session->quitRequested()) {
+    if (h.watch && h.watch->dailyAsked()) leaveReplayForDaily(h);
+    // A replayed quit ends the replay, not the page.
+    if (!h.watch && h.session->quitRequested()) {
         // A page cannot close itself; the page shows its goodbye instead.
         emscripten_cancel_main_loop();
         EM_ASM({ if (Module.onQuit) Module.onQuit(); });
@@ -131,6 +214,27 @@ std::string& scratch() {
     return text;
 }
 
+/// The page's first game: the replay of #replay=CODE when the page was opened on one (a refused
+/// code gives the game as usual and the page shows why), else the game from its splash.
+bool startPage(WebHost& h) {
+    std::string replayCode(size_t(EM_ASM_INT({ return Module.replayCode ? lengthBytesUTF8(Module.replayCode) : 0; })), '\0');
+    if (!replayCode.empty())
+        EM_ASM({ stringToUTF8(Module.replayCode, $0, $1); }, replayCode.data(), int(replayCode.size()) + 1);
+    if (!replayCode.empty()) {
+        CliOptions options = pageOptions();
+        options.replayCode = replayCode;
+        std::string error;
+        h.watch = ReplayWatch::open(options, h.session, engine::makeBrowserAppBackend(), error);
+        if (h.watch && attachCanvas(h)) {
+            logPlayerEvent("", "replay_open", {{"date", h.watch->replayOptions().date}});
+            return true;
+        }
+        h.watch.reset();
+        EM_ASM({ if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString($0)); }, error.c_str());
+    }
+    return startGame(h, pageOptions());
+}
+
 }  // namespace
 
 extern "C" {
@@ -139,7 +243,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void ringblade_web_set_hidden(int hidden) {
     WebHost& h = host();
     if (!h.session) return;
-    if (GameMaster::instance) GameMaster::instance->OnApplicationPause(hidden != 0);
+    // A watched replay plays on from the same frame: pausing its game would change the run.
+    if (GameMaster::instance && !h.watch) GameMaster::instance->OnApplicationPause(hidden != 0);
     // No frame owed for the time spent hidden.
     h.pacer.pause(nowSeconds());
 }
@@ -150,7 +255,7 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_set_turned_aside(int aside) {
     WebHost& h = host();
     if (!h.session || h.turnedAside == (aside != 0)) return;
     h.turnedAside = aside != 0;
-    if (GameMaster::instance) GameMaster::instance->OnApplicationPause(h.turnedAside);
+    if (GameMaster::instance && !h.watch) GameMaster::instance->OnApplicationPause(h.turnedAside);
     h.pacer.pause(nowSeconds());
 }
 
@@ -160,7 +265,25 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_stop_playing() { emscripten_cancel_main_
 
 /// The phone's back gesture, as the back key.
 EMSCRIPTEN_KEEPALIVE void ringblade_web_back() {
-    if (host().session) host().session->engine().input().feedBackReleased();
+    if (host().session && !host().watch) host().session->engine().input().feedBackReleased();
+}
+
+/// Watches the replay of a code (the page's #replay=CODE) in place of what plays: "" when it
+/// runs, else why the code was refused (the game goes on as it was).
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_watch_replay(const char* code) {
+    scratch() = host().session ? watchReplay(host(), code ? code : "") : "";
+    return scratch().c_str();
+}
+
+/// The watched replay as {"watching","paused","speed","ended"}.
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_replay_state() {
+    const ReplayWatch* watch = host().watch.get();
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "{\"watching\":%s,\"paused\":%s,\"speed\":%d,\"ended\":%s}",
+                  watch ? "true" : "false", watch && watch->paused() ? "true" : "false", watch ? watch->framesPerTick() : 1,
+                  watch && watch->ended() ? "true" : "false");
+    scratch() = buffer;
+    return scratch().c_str();
 }
 
 /// The active scene's name; empty before the game started.
@@ -227,31 +350,11 @@ int main() {
         std::fprintf(stderr, "ringblade: no canvas to draw on (%s)\n", SDL_GetError());
         return 1;
     }
-    CliOptions options;
-    options.assetsDir = "/";  // game.data puts the tables in /data and the font in /fonts
-    h.session = std::make_unique<GameSession>(options, engine::makeBrowserAppBackend());
-    if (!h.session->ok()) {
-        std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
-        return 2;
-    }
-    if (char* page = rb_page_address()) {
-        dailyRun().watchPageAddress = page;
-        std::free(page);
-    }
     // The browser's frame callback must be in place before a renderer that waits for vsync.
     emscripten_set_main_loop(browserFrame, 0, 0);
-    engine::Engine& engine = h.session->engine();
-    auto target = engine::RenderTarget::createWindowTarget(h.window, /*vsync=*/true);
-    if (!target) {
-        std::fprintf(stderr, "ringblade: cannot draw into the canvas (%s)\n", SDL_GetError());
+    if (!startPage(h)) {
         emscripten_cancel_main_loop();
         return 1;
     }
-    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
-    updateScreenSize(h.window, engine);
-    // Without a sound device the game plays on silently; the mixer has logged why. The page
-    // resumes the browser's audio on the first tap.
-    engine.system<engine::AudioMixer>().openDevice();
-    h.pacer.start(nowSeconds());
     return 0;
 }

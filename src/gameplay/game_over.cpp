@@ -202,13 +202,18 @@ GameManager::LogEventType GamePlayManager::GetNormalStageClearLogEventType(int S
 // ---- buttons ----
 
 void GamePlayManager::RestartGame() {
-    // Another go at the daily run is today's run, whatever date the last one had.
-    if (isDailyRun()) dailyRun().date = localDateText();
+    // Another go at the daily run is today's run, whatever date the last one had, and the
+    // player's own, after a watched one too.
+    if (isDailyRun()) {
+        dailyRun().date = localDateText();
+        dailyRun().watching = false;
+    }
     engine::Engine::current().loadScene("GameScene");
 }
 
 void GamePlayManager::BackToHome() {
     dailyRun().date.clear();  // home again: the next run is a normal one unless DAILY is pressed
+    dailyRun().watching = false;
     engine::Engine::current().loadScene("HomeScene");
 }
 

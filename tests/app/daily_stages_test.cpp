@@ -27,6 +27,7 @@
 #include "replay_run.h"
 #include "gameplay/game_play_manager.h"
 #include "platform/audio/audio.h"
+#include "platform/sdk/analytics_sdk.h"
 #include "platform/ui/ui_widgets.h"
 #include "platform/store/preferences.h"
 #include "run_summary.h"
@@ -61,6 +62,12 @@ std::string describeTarget(const TargetMask& mask) {
         text << " marbles " << ring->Marbles.size();
     }
     return text.str();
+}
+
+int dailyStarts() {
+    int count = 0;
+    for (const engine::AnalyticsEvent& event : engine::AnalyticsSdk::events()) count += event.name == "daily_start";
+    return count;
 }
 
 /// A player whose file says they have played for weeks: other weapons, coins, switches, a best
@@ -286,6 +293,22 @@ TEST_F(DailyStages, ARunFromTheHomeScreenTakesNoContinueKeepsItsDateOverMidnight
     EXPECT_EQ(watchedFailure, failedAfterFrames);
     EXPECT_EQ(loadDailyRecord(), DailyRecord{});
     EXPECT_EQ(GameManager::HighStage(), 0);
+    EXPECT_EQ(dailyStarts(), 0);
+
+    // RESTART after watching plays the watcher's own daily run of today, which enters their record.
+    useTestClock();
+    clockReading_ = start + std::chrono::hours(12);
+    GamePlayManager::instance->RestartGame();
+    CliOptions masher = *replay;
+    masher.autoplayPlayer = CliOptions::Player::Masher;
+    enableAutoplay(session.engine(), masher, 1);
+    for (int frame = 0; frame < kMaxFrames && loadDailyRecord().lastPlayed.empty(); ++frame) session.frame();
+    const DailyRecord own = loadDailyRecord();
+    EXPECT_EQ(own.date, "2027-01-05");
+    EXPECT_EQ(own.streak, 1);
+    EXPECT_FALSE(own.lastReplayCode.empty());
+    EXPECT_NE(own.lastReplayCode, record.lastReplayCode);
+    EXPECT_EQ(dailyStarts(), 1);
     session.finish();
 }
 
