@@ -56,7 +56,7 @@ std::unique_ptr<InputRecorder> GameSession::openRecorder(const CliOptions& optio
     return nullptr;
 }
 
-GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device) {
+GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device, PlayerData playerData) {
     // Everything the game keeps lives in the engine's context: the engine comes first.
     engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     if (device) engine::AppServices::installBackend(std::move(device));
@@ -68,7 +68,8 @@ GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppB
         return;
     }
     if (!prepareAssets(options.assetsDir, error_)) return;
-    openPlayerStore(options.dataDir, error_, failureStatus_);
+    if (playerData == PlayerData::Own) openPlayerStore(options.dataDir, error_, failureStatus_);
+    else engine::Preferences::install(engine::makeMemoryPreferenceStore());
     if (!error_.empty()) return;
     seed_ = options.seed.value_or(clockSeed());
     engine::Random::shared().reseed(seed_);

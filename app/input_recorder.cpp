@@ -49,16 +49,30 @@ bool InputRecorder::close() {
     return error_.empty();
 }
 
-engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
-    auto fitted = [](engine::Vec2 size, engine::Vec2& origin) {
-        const float scale = std::min(size.x / 9.0f, size.y / 16.0f);
-        origin = {(size.x - 9 * scale) / 2, (size.y - 16 * scale) / 2};
-        return scale;
-    };
-    if (screen.x <= 0 || screen.y <= 0) return p;
+namespace {
+
+/// The scale of the game's 9:16 area fitted into a screen, and where its top left corner sits.
+float fittedView(engine::Vec2 size, engine::Vec2& origin) {
+    const float scale = std::min(size.x / 9.0f, size.y / 16.0f);
+    origin = {(size.x - 9 * scale) / 2, (size.y - 16 * scale) / 2};
+    return scale;
+}
+
+engine::Vec2 betweenScreens(engine::Vec2 p, engine::Vec2 fromScreen, engine::Vec2 toScreen) {
+    if (fromScreen.x <= 0 || fromScreen.y <= 0 || toScreen.x <= 0 || toScreen.y <= 0) return p;
     engine::Vec2 from{}, to{};
-    const float fromScale = fitted(screen, from), toScale = fitted({kScriptWidth, kScriptHeight}, to);
+    const float fromScale = fittedView(fromScreen, from), toScale = fittedView(toScreen, to);
     return {to.x + (p.x - from.x) / fromScale * toScale, to.y + (p.y - from.y) / fromScale * toScale};
+}
+
+}  // namespace
+
+engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
+    return betweenScreens(p, screen, {kScriptWidth, kScriptHeight});
+}
+
+engine::Vec2 InputRecorder::fromScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
+    return betweenScreens(p, {kScriptWidth, kScriptHeight}, screen);
 }
 
 void InputRecorder::putProgramTaps(engine::Engine& engine) {

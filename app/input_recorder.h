@@ -37,6 +37,8 @@ public:
     /// A press at screen pixels on a screen of screenSize, as it lands on the script's screen:
     /// both show the game's 9:16 area scaled to fit and centred.
     static engine::Vec2 toScriptPixels(engine::Vec2 pixels, engine::Vec2 screenSize);
+    /// The other way: a point of the script's screen as it lands on a screen of screenSize.
+    static engine::Vec2 fromScriptPixels(engine::Vec2 scriptPixels, engine::Vec2 screenSize);
 
 private:
     void put(const std::string& text);
