@@ -104,7 +104,8 @@ std::string cliUsage() {
            "  --start-stage N    start the run at stage N (5 is the first boss)\n"
            "  --record FILE      in the window: write the run's taps and back presses as a script\n"
            "                     that replays it with --headless --script FILE and the seed it names\n"
-           "  --replay CODE     headless: play the run a replay code holds (@FILE: the code in FILE) to its end\n"
+           "  --replay CODE     play the run a replay code holds (@FILE: the code in FILE): headless to its\n"
+           "                    end; in the window to watch (Space pauses, F 2x, S skips to the end)\n"
            "  --record-code F   write the run's replay code to F when it ends\n"
            "  --date D          the local date (YYYY-MM-DD) the run takes as today\n"
            "  --daily           play the day's daily run: the same stages for every player that day\n"
@@ -230,10 +231,6 @@ std::optional<CliOptions> parseCliOptions(const std::vector<std::string>& args, 
             error = "unknown flag '" + flag + "'";
             return std::nullopt;
         }
-    }
-    if (options.replayCode && !options.headless) {
-        error = "--replay plays a code headless: add --headless";
-        return std::nullopt;
     }
     std::string runError;
     if (options.runForSeconds && !runFrameCount(*options.runForSeconds, options.stepSeconds, runError)) {

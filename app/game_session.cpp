@@ -56,7 +56,7 @@ std::unique_ptr<InputRecorder> GameSession::openRecorder(const CliOptions& optio
     return nullptr;
 }
 
-GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device) {
+GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device, PlayerData playerData) {
     // Everything the game keeps lives in the engine's context: the engine comes first.
     engine_ = std::make_unique<engine::Engine>(options.stepSeconds);
     if (device) engine::AppServices::installBackend(std::move(device));
@@ -68,7 +68,8 @@ GameSession::GameSession(const CliOptions& options, std::unique_ptr<engine::AppB
         return;
     }
     if (!prepareAssets(options.assetsDir, error_)) return;
-    openPlayerStore(options.dataDir, error_, failureStatus_);
+    if (playerData == PlayerData::Own) openPlayerStore(options.dataDir, error_, failureStatus_);
+    else engine::Preferences::install(engine::makeMemoryPreferenceStore());
     if (!error_.empty()) return;
     seed_ = options.seed.value_or(clockSeed());
     engine::Random::shared().reseed(seed_);
@@ -94,10 +95,11 @@ void GameSession::keepDailyRunCodes(const CliOptions& options) {
     // A replay of a daily run plays as one, but only to be watched.
     daily.watching = options.replayCode.has_value();
     if (!options.date.empty() && (options.daily || daily.watching)) daily.date = options.date;
-    if (daily.watching) return;
     const int startStage = options.startStage;
     const double stepSeconds = options.stepSeconds;
     daily.onStarted = [this, startStage, stepSeconds](const std::string& date, uint64_t seed) {
+        dailyCode_.reset();
+        if (dailyRun().watching) return;  // a watched run's code is the one it plays
         Replay header;
         header.tablesHash = hashLoadedTables();
         header.seed = seed;

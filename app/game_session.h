@@ -12,9 +12,14 @@
 /// store, the seeded randomness and the first scene. The host calls frame() once per frame.
 class GameSession {
 public:
+    /// Whose data the run plays from: the player's own store, or a fresh one in memory that
+    /// nothing outlives (a watched replay must leave the player's coins and records alone).
+    enum class PlayerData { Own, Scratch };
+
     /// Sets everything up; on failure ok() is false and error() says why. A device backend, when
     /// given, serves the app services from the start (the headless one otherwise).
-    explicit GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device = nullptr);
+    explicit GameSession(const CliOptions& options, std::unique_ptr<engine::AppBackend> device = nullptr,
+                         PlayerData playerData = PlayerData::Own);
     ~GameSession();
 
     bool ok() const { return error_.empty(); }

@@ -49,20 +49,46 @@ bool InputRecorder::close() {
     return error_.empty();
 }
 
-engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
-    auto fitted = [](engine::Vec2 size, engine::Vec2& origin) {
-        const float scale = std::min(size.x / 9.0f, size.y / 16.0f);
-        origin = {(size.x - 9 * scale) / 2, (size.y - 16 * scale) / 2};
-        return scale;
-    };
-    if (screen.x <= 0 || screen.y <= 0) return p;
+namespace {
+
+/// The scale of the game's 9:16 area fitted into a screen, and where its top left corner sits.
+float fittedView(engine::Vec2 size, engine::Vec2& origin) {
+    const float scale = std::min(size.x / 9.0f, size.y / 16.0f);
+    origin = {(size.x - 9 * scale) / 2, (size.y - 16 * scale) / 2};
+    return scale;
+}
+
+engine::Vec2 betweenScreens(engine::Vec2 p, engine::Vec2 fromScreen, engine::Vec2 toScreen) {
+    if (fromScreen.x <= 0 || fromScreen.y <= 0 || toScreen.x <= 0 || toScreen.y <= 0) return p;
     engine::Vec2 from{}, to{};
-    const float fromScale = fitted(screen, from), toScale = fitted({kScriptWidth, kScriptHeight}, to);
+    const float fromScale = fittedView(fromScreen, from), toScale = fittedView(toScreen, to);
     return {to.x + (p.x - from.x) / fromScale * toScale, to.y + (p.y - from.y) / fromScale * toScale};
+}
+
+}  // namespace
+
+engine::Vec2 InputRecorder::toScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
+    return betweenScreens(p, screen, {kScriptWidth, kScriptHeight});
+}
+
+engine::Vec2 InputRecorder::fromScriptPixels(engine::Vec2 p, engine::Vec2 screen) {
+    return betweenScreens(p, {kScriptWidth, kScriptHeight}, screen);
+}
+
+void InputRecorder::putProgramTaps(engine::Engine& engine) {
+    const uint64_t taps = engine.input().programTapCount();
+    if (taps > programTapsSeen_ && engine.frameCount() > 0) {
+        char line[128];
+        const double t = double(engine.frameCount() - 1) * engine.deltaTime();
+        std::snprintf(line, sizeof line, "%.9f tap %.3f %.3f\n", t, double(kProgramTapX), double(kProgramTapY));
+        put(line);
+    }
+    programTapsSeen_ = taps;
 }
 
 void InputRecorder::capture(engine::Engine& engine) {
     if (fd_ < 0) return;
+    putProgramTaps(engine);
     const engine::Input& input = engine.input();
     const double t = frameTime(engine);
     char line[128];
@@ -79,6 +105,7 @@ void InputRecorder::capture(engine::Engine& engine) {
 
 bool InputRecorder::finish(engine::Engine& engine) {
     if (fd_ < 0) return error_.empty();
+    putProgramTaps(engine);
     const double t = frameTime(engine);
     char text[64];
     std::snprintf(text, sizeof text, "# ended at %.6f s", t);

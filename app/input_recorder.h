@@ -9,6 +9,8 @@ class InputRecorder {
 public:
     /// The screen scripts are written for: the headless host's screen.
     static constexpr float kScriptWidth = 1080, kScriptHeight = 1920;
+    /// Where a bot's tap is written (script pixels): low on the screen, clear of every button.
+    static constexpr float kProgramTapX = 540, kProgramTapY = 1800;
 
     /// Opens path for writing (a regular file only: a pipe, device or folder there is refused, not
     /// waited on) and writes the header (seed, first scene, start stage). When it cannot be opened
@@ -35,9 +37,13 @@ public:
     /// A press at screen pixels on a screen of screenSize, as it lands on the script's screen:
     /// both show the game's 9:16 area scaled to fit and centred.
     static engine::Vec2 toScriptPixels(engine::Vec2 pixels, engine::Vec2 screenSize);
+    /// The other way: a point of the script's screen as it lands on a screen of screenSize.
+    static engine::Vec2 fromScriptPixels(engine::Vec2 scriptPixels, engine::Vec2 screenSize);
 
 private:
     void put(const std::string& text);
+    /// Writes the taps a bot gave the game in the last frame, at that frame's time.
+    void putProgramTaps(engine::Engine& engine);
     bool close();
 
     int fd_ = -1;
@@ -46,4 +52,5 @@ private:
     unsigned long long seed_ = 0;
     std::string scene_;
     int startStage_ = 0;
+    uint64_t programTapsSeen_ = 0;
 };

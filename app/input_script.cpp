@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "input_recorder.h"
 #include "platform/core/log.h"
 #include "platform/files/regular_file.h"
 #include "ui_locator.h"
@@ -97,6 +98,10 @@ std::optional<std::vector<ScriptCommand>> parseInputScript(const std::string& te
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, std::string fileName)
     : commands_(std::move(commands)), fileName_(std::move(fileName)) {}
 
+engine::Vec2 ScriptPlayer::onScreen(engine::Vec2 position, const engine::Input& input) const {
+    return fromScriptPixels_ ? InputRecorder::fromScriptPixels(position, input.screenSize()) : position;
+}
+
 engine::Vec2 ScriptPlayer::defaultTapPosition(engine::Vec2 screen) { return {screen.x * 0.5f, screen.y * 0.62f}; }
 
 void ScriptPlayer::feed(engine::Engine& engine) {
@@ -124,17 +129,17 @@ void ScriptPlayer::feed(engine::Engine& engine) {
         switch (command.kind) {
             case ScriptCommand::Kind::Back: input.feedBackReleased(); break;
             case ScriptCommand::Kind::Tap: {
-                const engine::Vec2 at = command.position.value_or(defaultTapPosition(input.screenSize()));
+                const engine::Vec2 at = command.position ? onScreen(*command.position, input) : defaultTapPosition(input.screenSize());
                 input.feedPress(at);
                 releasePending_ = true;
                 releaseAt_ = at;
                 break;
             }
             case ScriptCommand::Kind::Drag:
-                input.feedPress(*command.position);
                 dragging_ = true;
-                dragFrom_ = *command.position;
-                dragTo_ = command.dragEnd;
+                dragFrom_ = onScreen(*command.position, input);
+                dragTo_ = onScreen(command.dragEnd, input);
+                input.feedPress(dragFrom_);
                 dragStart_ = frameTime;
                 dragSeconds_ = command.dragSeconds;
                 break;

@@ -54,12 +54,19 @@ public:
     /// "<file>:<line>: ..." once a command could not be carried out at all; empty before.
     const std::string& failure() const { return failure_; }
 
+    /// Tap and drag positions are pixels of the headless screen (1080 x 1920), placed on the
+    /// engine's screen of any shape as they are fed, so they hit the same spot of the game.
+    void placeOnScreenFromScriptPixels() { fromScriptPixels_ = true; }
+
     /// Where a tap without coordinates lands: low in the middle, clear of the HUD buttons.
     static engine::Vec2 defaultTapPosition(engine::Vec2 screenPixels);
 
 private:
+    engine::Vec2 onScreen(engine::Vec2 position, const engine::Input& input) const;
+
     std::vector<ScriptCommand> commands_;
     std::string fileName_;
+    bool fromScriptPixels_ = false;
     std::string failure_;
     size_t next_ = 0;
     bool releasePending_ = false;

@@ -40,3 +40,12 @@ void openPlayerStore(const std::string& dataDirOverride, std::string& error, int
     if (folder.ready) engine::AnalyticsSdk::setDataFolder(folder.path);
     if (recovered) content::notePlayerDataWasReset();
 }
+
+void logPlayerEvent(const std::string& dataDirOverride, const std::string& name,
+                    const std::vector<engine::AnalyticsParameter>& parameters) {
+    const engine::AnalyticsSdk::Settings running = engine::AnalyticsSdk::settings();
+    const engine::DataFolder folder = engine::prepareDataFolder(engine::DataFolderSources::fromEnvironment(dataDirOverride));
+    if (folder.ready) engine::AnalyticsSdk::setDataFolder(folder.path);
+    engine::AnalyticsSdk::logEvent(name, parameters);
+    engine::AnalyticsSdk::configure(running);
+}

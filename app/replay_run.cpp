@@ -86,6 +86,7 @@ void ReplayCodeRecorder::capture(engine::Engine& engine) {
         firstFramePending_ = false;
     }
     const int64_t frame = int64_t(engine.frameCount()) - firstFrame_;
+    takeProgramTaps(engine);
     if (input.pressedThisFrame()) {
         const engine::Vec2 at = InputRecorder::toScriptPixels(input.pointerPosition(), input.screenSize());
         replay_.inputs.push_back({Replay::Input::Kind::Tap, frame, int(std::lround(at.x)), int(std::lround(at.y))});
@@ -93,13 +94,24 @@ void ReplayCodeRecorder::capture(engine::Engine& engine) {
     if (input.backReleasedThisFrame()) replay_.inputs.push_back({Replay::Input::Kind::Back, frame, 0, 0});
 }
 
-std::string ReplayCodeRecorder::codeSoFar(const engine::Engine& engine, int64_t afterFrames) const {
+void ReplayCodeRecorder::takeProgramTaps(engine::Engine& engine) {
+    // A bot's taps went to the game during the frame that just ran: the replay feeds them before it.
+    const uint64_t taps = engine.input().programTapCount();
+    const int64_t frame = int64_t(engine.frameCount()) - 1 - firstFrame_;
+    if (taps > programTapsSeen_ && frame >= 0)
+        replay_.inputs.push_back({Replay::Input::Kind::Tap, frame, int(InputRecorder::kProgramTapX), int(InputRecorder::kProgramTapY)});
+    programTapsSeen_ = taps;
+}
+
+std::string ReplayCodeRecorder::codeSoFar(engine::Engine& engine, int64_t afterFrames) {
+    takeProgramTaps(engine);
     Replay replay = replay_;
     replay.endFrame = int64_t(engine.frameCount()) - firstFrame_ + afterFrames;
     return encodeReplayCode(replay);
 }
 
 bool ReplayCodeRecorder::finish(engine::Engine& engine) {
+    takeProgramTaps(engine);
     replay_.endFrame = int64_t(engine.frameCount()) - firstFrame_;
     if (path_.empty()) return true;
     std::string why;

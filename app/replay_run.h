@@ -32,7 +32,7 @@ public:
     void startAtNextCapture() { firstFramePending_ = true; }
     /// The code of the run so far, lasting until the current frame and afterFrames more (the
     /// result screen it ends on then shows in a replay).
-    std::string codeSoFar(const engine::Engine& engine, int64_t afterFrames) const;
+    std::string codeSoFar(engine::Engine& engine, int64_t afterFrames);
     /// Writes the code; false with error() set when the file cannot be written.
     bool finish(engine::Engine& engine);
     const std::string& error() const { return error_; }
@@ -41,9 +41,13 @@ public:
     std::string code() const { return encodeReplayCode(replay_); }
 
 private:
+    /// Keeps the taps a bot gave the game in the last frame, as taps of that frame.
+    void takeProgramTaps(engine::Engine& engine);
+
     std::string path_;
     std::string error_;
     Replay replay_;
+    uint64_t programTapsSeen_ = 0;
     int64_t firstFrame_ = 0;
     bool firstFramePending_ = false;
 };

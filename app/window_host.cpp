@@ -10,6 +10,7 @@
 
 #include "game_session.h"
 #include "player_store.h"
+#include "replay_watch.h"
 #include "sdl_events.h"
 #include "sdl_pixels.h"
 #include "content/sound_bank.h"
@@ -83,9 +84,89 @@ void reportFirstFrame() {
     std::fprintf(stderr, "ringblade: first frame presented at %lld ns\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
 }
 
+/// Draws the engine's frames into the window and opens the sound device. False (with a message)
+/// when the window cannot be drawn into.
+bool attachWindow(SDL_Window* window, engine::Engine& engine) {
+    auto target = engine::RenderTarget::createWindowTarget(window, /*vsync=*/false);
+    if (!target) {
+        std::fprintf(stderr, "ringblade: cannot draw into the window (%s)\n", SDL_GetError());
+        return false;
+    }
+    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
+    updateScreenSize(window, engine);
+    // Without a sound device the game plays on silently; the mixer has logged why.
+    engine.system<engine::AudioMixer>().openDevice();
+    return true;
+}
+
+void detachWindow(engine::Engine& engine) {
+    engine.system<engine::AudioMixer>().closeDevice();
+    engine.system<engine::RenderSystem>().detachTarget();
+}
+
+bool writeStateOut(engine::Engine& engine, const std::string& path) {
+    if (path.empty()) return true;
+    std::string error;
+    if (writeRunState(collectRunState(engine), path, error)) return true;
+    std::fprintf(stderr, "ringblade: %s\n", error.c_str());
+    return false;
+}
+
+/// How watching a replay in the window ended: the window was closed (with the exit status), or
+/// the player asked for today's daily run.
+struct WatchEnd {
+    bool closed = true;
+    int status = 0;
+    CliOptions daily;
+};
+
+/// Plays the replay the options name in the window, at the window's frame rate.
+WatchEnd watchInWindow(SDL_Window* window, const CliOptions& options) {
+    std::string error;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<ReplayWatch> watch = ReplayWatch::open(options, session, engine::makeDesktopAppBackend(), error);
+    if (!watch) {
+        std::fprintf(stderr, "ringblade: %s\n", error.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ringblade", error.c_str(), window);
+        return {.status = 2, .daily = {}};
+    }
+    engine::Engine& engine = watch->session().engine();
+    if (!attachWindow(window, engine)) return {.status = 1, .daily = {}};
+    logPlayerEvent(options.dataDir, "replay_open", {{"date", watch->replayOptions().date}});
+
+    const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+    const double frameTicks = kFrameSeconds * double(ticksPerSecond);
+    double nextFrameAt = double(SDL_GetPerformanceCounter());
+    bool open = true;
+    while (open && !watch->dailyAsked()) {
+        const double now = double(SDL_GetPerformanceCounter());
+        if (now < nextFrameAt) {
+            const double waitMs = (nextFrameAt - now) * 1000.0 / double(ticksPerSecond);
+            SDL_Delay(waitMs > 1.5 ? Uint32(waitMs - 0.5) : 1);
+            continue;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) open = false;
+            feedSdlEventToWatch(event, window, *watch, {.updateScreenSize = updateScreenSize});
+        }
+        if (!open) break;
+        watch->tick();
+        prepareSoundBankInBackground();
+        nextFrameAt += frameTicks;
+        if (now - nextFrameAt > frameTicks * kMaxCatchUpFrames) nextFrameAt = now;
+    }
+    WatchEnd end{.closed = open == false, .status = 0, .daily = watch->dailyOptions()};
+    if (end.closed && !writeStateOut(engine, options.stateOutPath)) end.status = 1;
+    detachWindow(engine);
+    watch.reset();
+    return end;
+}
+
 }  // namespace
 
-int runInWindow(const CliOptions& options) {
+int runInWindow(const CliOptions& given) {
+    CliOptions options = given;
     if (displayEnvironmentMissing()) {
         std::fprintf(stderr, "ringblade: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); to run without a window use --headless\n");
         return 1;
@@ -107,6 +188,15 @@ int runInWindow(const CliOptions& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
+    if (options.replayCode) {
+        // A watched replay that ends in today's daily run plays it on in the same window.
+        WatchEnd watched = watchInWindow(window, options);
+        if (watched.closed) {
+            SDL_DestroyWindow(window);
+            return watched.status;
+        }
+        options = watched.daily;
+    }
     GameSession session(options, engine::makeDesktopAppBackend());
     if (!session.ok()) {
         std::fprintf(stderr, "ringblade: %s\n", session.error().c_str());
@@ -117,16 +207,10 @@ int runInWindow(const CliOptions& options) {
         return session.failureStatus();
     }
     engine::Engine& engine = session.engine();
-    auto target = engine::RenderTarget::createWindowTarget(window, /*vsync=*/false);
-    if (!target) {
-        std::fprintf(stderr, "ringblade: cannot draw into the window (%s)\n", SDL_GetError());
+    if (!attachWindow(window, engine)) {
         SDL_DestroyWindow(window);
         return 1;
     }
-    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
-    updateScreenSize(window, engine);
-    // Without a sound device the game plays on silently; the mixer has logged why.
-    engine.system<engine::AudioMixer>().openDevice();
     // The bot plays in the window too, so that a window's cost can be measured over real play.
     if (options.autoplay) enableAutoplay(engine, options, session.seed());
 
@@ -182,15 +266,8 @@ int runInWindow(const CliOptions& options) {
         std::fprintf(stderr, "ringblade: %s\n", recorder->error().c_str());
         status = 1;
     }
-    if (!options.stateOutPath.empty()) {
-        std::string error;
-        if (!writeRunState(collectRunState(engine), options.stateOutPath, error)) {
-            std::fprintf(stderr, "ringblade: %s\n", error.c_str());
-            status = 1;
-        }
-    }
-    engine.system<engine::AudioMixer>().closeDevice();
-    engine.system<engine::RenderSystem>().detachTarget();
+    if (!writeStateOut(engine, options.stateOutPath)) status = 1;
+    detachWindow(engine);
     SDL_DestroyWindow(window);
     return status;
 }

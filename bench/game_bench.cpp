@@ -410,14 +410,12 @@ void BM_AutoplayLateInALongSession(benchmark::State& state) {
         stage = GameManager::Stage();
         late.push_back(timedAutoplaySeconds(*e, kTimed));
         e.reset();
-        engine::Preferences::install(nullptr);
 
         auto started = startGameScene(stage, 1);
         started->system<engine::AudioMixer>().mixSamples = false;
         installAutoplay(*started);
         fresh.push_back(timedAutoplaySeconds(*started, kTimed));
         started.reset();
-        engine::Preferences::install(nullptr);
         ratios.push_back(late.back() / fresh.back());
     }
     state.counters["late_s"] = median(late);

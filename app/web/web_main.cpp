@@ -6,11 +6,16 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "cli_options.h"
+#include "foundation/daily_run.h"
 #include "game_session.h"
+#include "player_store.h"
+#include "replay_run.h"
+#include "replay_watch.h"
 #include "sdl_events.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
@@ -22,6 +27,11 @@
 #include "platform/app/browser/browser_app_backend.h"
 
 extern "C" void ringblade_keep_sdl_helpers();
+
+// This page's address without its '#' part: where a shared daily run is watched.
+EM_JS(char*, rb_page_address, (), {
+    return allocateUTF8(location.origin + location.pathname + location.search);
+});
 
 namespace {
 
@@ -35,6 +45,8 @@ constexpr int kMaxCatchUpFrames = 4;
 struct WebHost {
     SDL_Window* window = nullptr;
     std::unique_ptr<GameSession> session;
+    /// While a replay is watched: it plays the session, and the player's taps reach only it.
+    std::unique_ptr<ReplayWatch> watch;
     double lastTickSeconds = 0;
     double owedSeconds = 0;
     int cssWidth = 0;
@@ -72,10 +84,88 @@ void followViewport(WebHost& h) {
     updateScreenSize(h.window, h.session->engine());
 }
 
+void feedEvent(WebHost& h, const SDL_Event& event) {
+    if (h.watch) feedSdlEventToWatch(event, h.window, *h.watch, {.updateScreenSize = updateScreenSize});
+    else feedSdlEvent(event, h.window, h.session->engine(), {.updateScreenSize = updateScreenSize});
+}
+
+/// One frame of the game, or of the watched replay (which may run two, or none while paused).
+void runFrame(WebHost& h) {
+    if (h.watch) h.watch->tick();
+    else h.session->frame();
+}
+
+CliOptions pageOptions() {
+    CliOptions options;
+    options.assetsDir = "/";  // game.data puts the tables in /data and the font in /fonts
+    return options;
+}
+
+/// Draws the session's frames into the canvas and opens the sound device. False (with a message)
+/// when the canvas cannot be drawn into.
+bool attachCanvas(WebHost& h) {
+    engine::Engine& engine = h.session->engine();
+    // A daily run's shared link watches its replay on this page.
+    if (char* page = rb_page_address()) {
+        dailyRun().watchPageAddress = page;
+        std::free(page);
+    }
+    auto target = engine::RenderTarget::createWindowTarget(h.window, /*vsync=*/true);
+    if (!target) {
+        std::fprintf(stderr, "ringblade: cannot draw into the canvas (%s)\n", SDL_GetError());
+        return false;
+    }
+    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
+    updateScreenSize(h.window, engine);
+    // Without a sound device the game plays on silently; the mixer has logged why. The page
+    // resumes the browser's audio on the first tap.
+    engine.system<engine::AudioMixer>().openDevice();
+    h.lastTickSeconds = nowSeconds();
+    h.owedSeconds = kFrameSeconds;
+    return true;
+}
+
+/// Replaces what plays by a game of these options on the player's own data.
+bool startGame(WebHost& h, const CliOptions& options) {
+    h.watch.reset();
+    h.session.reset();  // one engine at a time
+    h.session = std::make_unique<GameSession>(options, engine::makeBrowserAppBackend());
+    if (!h.session->ok()) {
+        std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
+        return false;
+    }
+    return attachCanvas(h);
+}
+
+/// Watches the replay of a code in place of what plays. A refused code changes nothing and
+/// returns its message; empty when the replay runs.
+std::string watchReplay(WebHost& h, const std::string& code) {
+    CliOptions options = pageOptions();
+    options.replayCode = code;
+    std::string error;
+    std::vector<ScriptCommand> unused;
+    if (!replayRunOptions(options, unused, error)) return error;
+    h.watch.reset();
+    h.watch = ReplayWatch::open(options, h.session, engine::makeBrowserAppBackend(), error);
+    if (!h.watch || !attachCanvas(h)) {
+        startGame(h, pageOptions());
+        return error;
+    }
+    logPlayerEvent("", "replay_open", {{"date", h.watch->replayOptions().date}});
+    return {};
+}
+
+/// The watched replay's end button: today's daily run, on the player's own data.
+void leaveReplayForDaily(WebHost& h) {
+    const CliOptions daily = h.watch->dailyOptions();
+    EM_ASM({ if (Module.onReplayLeft) Module.onReplayLeft(); });
+    startGame(h, daily);
+}
+
 void browserFrame() {
     WebHost& h = host();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) feedSdlEvent(event, h.window, h.session->engine(), {.updateScreenSize = updateScreenSize});
+    while (SDL_PollEvent(&event)) feedEvent(h, event);
     followViewport(h);
 
     const double now = nowSeconds();
@@ -85,7 +175,7 @@ void browserFrame() {
     // Fast screens (90, 120 Hz) skip callbacks so that the game keeps its 60 frames a second.
     // Before the first frame the game starts whatever the phone's way up, so the page can show.
     while (h.owedSeconds >= kFrameSeconds - kEarlyToleranceSeconds && !(h.turnedAside && h.firstFrameAnnounced)) {
-        h.session->frame();
+        runFrame(h);
         h.owedSeconds -= kFrameSeconds;
         if (!h.firstFrameAnnounced) {
             h.firstFrameAnnounced = true;
@@ -93,7 +183,9 @@ void browserFrame() {
         }
     }
     if (h.owedSeconds < 0) h.owedSeconds = 0;
-    if (h.session->quitRequested()) {
+    if (h.watch && h.watch->dailyAsked()) leaveReplayForDaily(h);
+    // A replayed quit ends the replay, not the page.
+    if (!h.watch && h.session->quitRequested()) {
         // A page cannot close itself; the page shows its goodbye instead.
         emscripten_cancel_main_loop();
         EM_ASM({ if (Module.onQuit) Module.onQuit(); });
@@ -105,6 +197,27 @@ std::string& scratch() {
     return text;
 }
 
+/// The page's first game: the replay of #replay=CODE when the page was opened on one (a refused
+/// code gives the game as usual and the page shows why), else the game from its splash.
+bool startPage(WebHost& h) {
+    std::string replayCode(size_t(EM_ASM_INT({ return Module.replayCode ? lengthBytesUTF8(Module.replayCode) : 0; })), '\0');
+    if (!replayCode.empty())
+        EM_ASM({ stringToUTF8(Module.replayCode, $0, $1); }, replayCode.data(), int(replayCode.size()) + 1);
+    if (!replayCode.empty()) {
+        CliOptions options = pageOptions();
+        options.replayCode = replayCode;
+        std::string error;
+        h.watch = ReplayWatch::open(options, h.session, engine::makeBrowserAppBackend(), error);
+        if (h.watch && attachCanvas(h)) {
+            logPlayerEvent("", "replay_open", {{"date", h.watch->replayOptions().date}});
+            return true;
+        }
+        h.watch.reset();
+        EM_ASM({ if (Module.onReplayRefused) Module.onReplayRefused(UTF8ToString($0)); }, error.c_str());
+    }
+    return startGame(h, pageOptions());
+}
+
 }  // namespace
 
 extern "C" {
@@ -113,7 +226,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void ringblade_web_set_hidden(int hidden) {
     WebHost& h = host();
     if (!h.session) return;
-    if (GameMaster::instance) GameMaster::instance->OnApplicationPause(hidden != 0);
+    // A watched replay plays on from the same frame: pausing its game would change the run.
+    if (GameMaster::instance && !h.watch) GameMaster::instance->OnApplicationPause(hidden != 0);
     // No frame owed for the time spent hidden.
     h.lastTickSeconds = nowSeconds();
     h.owedSeconds = 0;
@@ -125,7 +239,7 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_set_turned_aside(int aside) {
     WebHost& h = host();
     if (!h.session || h.turnedAside == (aside != 0)) return;
     h.turnedAside = aside != 0;
-    if (GameMaster::instance) GameMaster::instance->OnApplicationPause(h.turnedAside);
+    if (GameMaster::instance && !h.watch) GameMaster::instance->OnApplicationPause(h.turnedAside);
     h.lastTickSeconds = nowSeconds();
     h.owedSeconds = 0;
 }
@@ -136,7 +250,25 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_stop_playing() { emscripten_cancel_main_
 
 /// The phone's back gesture, as the back key.
 EMSCRIPTEN_KEEPALIVE void ringblade_web_back() {
-    if (host().session) host().session->engine().input().feedBackReleased();
+    if (host().session && !host().watch) host().session->engine().input().feedBackReleased();
+}
+
+/// Watches the replay of a code (the page's #replay=CODE) in place of what plays: "" when it
+/// runs, else why the code was refused (the game goes on as it was).
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_watch_replay(const char* code) {
+    scratch() = host().session ? watchReplay(host(), code ? code : "") : "";
+    return scratch().c_str();
+}
+
+/// The watched replay as {"watching","paused","speed","ended"}.
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_replay_state() {
+    const ReplayWatch* watch = host().watch.get();
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "{\"watching\":%s,\"paused\":%s,\"speed\":%d,\"ended\":%s}",
+                  watch ? "true" : "false", watch && watch->paused() ? "true" : "false", watch ? watch->framesPerTick() : 1,
+                  watch && watch->ended() ? "true" : "false");
+    scratch() = buffer;
+    return scratch().c_str();
 }
 
 /// The active scene's name; empty before the game started.
@@ -186,28 +318,11 @@ int main() {
         std::fprintf(stderr, "ringblade: no canvas to draw on (%s)\n", SDL_GetError());
         return 1;
     }
-    CliOptions options;
-    options.assetsDir = "/";  // game.data puts the tables in /data and the font in /fonts
-    h.session = std::make_unique<GameSession>(options, engine::makeBrowserAppBackend());
-    if (!h.session->ok()) {
-        std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
-        return 2;
-    }
     // The browser's frame callback must be in place before a renderer that waits for vsync.
     emscripten_set_main_loop(browserFrame, 0, 0);
-    engine::Engine& engine = h.session->engine();
-    auto target = engine::RenderTarget::createWindowTarget(h.window, /*vsync=*/true);
-    if (!target) {
-        std::fprintf(stderr, "ringblade: cannot draw into the canvas (%s)\n", SDL_GetError());
+    if (!startPage(h)) {
         emscripten_cancel_main_loop();
         return 1;
     }
-    engine.system<engine::RenderSystem>().attachTarget(std::move(target));
-    updateScreenSize(h.window, engine);
-    // Without a sound device the game plays on silently; the mixer has logged why. The page
-    // resumes the browser's audio on the first tap.
-    engine.system<engine::AudioMixer>().openDevice();
-    h.lastTickSeconds = nowSeconds();
-    h.owedSeconds = kFrameSeconds;
     return 0;
 }

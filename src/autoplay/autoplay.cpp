@@ -162,6 +162,7 @@ void AutoplayBot::playSecondBattle(GamePlayManager& controller) {
     const double blow = controller.NextSwingBlowDelaySeconds();
     const double step = engine::Engine::current().deltaTime();
     if (!timing->IsInnerCircleTimeAfter(blow) || !timing->IsInnerCircleTimeAfter(blow + 2 * step)) return;
+    engine::Engine::current().input().noteProgramTap();  // a recording keeps it as a tap
     controller.OnTouch();
     ++summary().swings;
 }
@@ -193,6 +194,7 @@ void AutoplayBot::playThrow(GamePlayManager& controller) {
                          (forecast.outcome == Outcome::Segment && (forecast.collectsCoin || stalled));
     if (!safe || !worthIt) return;
 
+    engine::Engine::current().input().noteProgramTap();  // a recording keeps it as a tap
     controller.OnTouch();
     AutoplaySummary& s = summary();
     ++s.knivesThrown;

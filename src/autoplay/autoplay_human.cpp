@@ -180,11 +180,13 @@ void HumanAutoplayBot::tapNow(GamePlayManager& controller) {
     AutoplaySummary& s = AutoplayBot::summary();
     if (controller.SecondBattle) {
         const bool swings = controller.CanSwingLongSword();
+        engine::Engine::current().input().noteProgramTap();  // a recording keeps it as a tap
         controller.OnTouch();
         if (swings) ++s.swings;
         return;
     }
     const bool throws = controller.KnifeThrowable();
+    engine::Engine::current().input().noteProgramTap();  // a recording keeps it as a tap
     controller.OnTouch();
     if (throws) ++s.knivesThrown;
     waitingSince_ = -1;

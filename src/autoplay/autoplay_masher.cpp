@@ -31,6 +31,7 @@ void MasherAutoplayBot::update() {
     if (!controller->currentKnife) return;  // as the controller's own frame loop
     const bool swing = controller->SecondBattle && controller->CanSwingLongSword();
     const bool throwing = !controller->SecondBattle && controller->KnifeThrowable();
+    engine::Engine::current().input().noteProgramTap();  // a recording keeps it as a tap
     controller->OnTouch();
     if (swing) ++s.swings;
     if (throwing) ++s.knivesThrown;

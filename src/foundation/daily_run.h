@@ -22,6 +22,8 @@ struct DailyRunState {
     /// The replay code of the daily run so far (whole once its result shows); empty when the host
     /// keeps none.
     std::function<std::string()> replayCode;
+    /// The code of the run whose result shows (what its share line links to); empty before.
+    std::string resultCode;
     /// The page a replay code is watched at, without any '#' part (the browser sets its own
     /// address); empty: GameConfig's webPlayURL.
     std::string watchPageAddress;

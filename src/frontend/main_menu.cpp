@@ -127,6 +127,7 @@ void MainMenu::DecGiftTimeHour(int Hour) {
 
 void MainMenu::OnPlayClick() {
     dailyRun().date.clear();
+    dailyRun().watching = false;
     GameManager::LogFirebaseEvent(GameManager::LogEventType::gameplay_button_click);
     if (LoadingScreen) LoadingScreen->setActive(true);
     GameManager::LogFirebaseEvent(GameManager::LogEventType::load_start);
@@ -137,6 +138,7 @@ void MainMenu::OnDailyClick() {
     if (LoadingScreen) LoadingScreen->setActive(true);
     // The date is taken now and kept for the whole run, across midnight too.
     dailyRun().date = localDateText();
+    dailyRun().watching = false;  // the player's own run, whatever was watched before
     if (GeneralFunction* front = GeneralFunction::instance.get()) front->LoadSceneByNameAsync("GameScene");
 }
 

@@ -145,10 +145,11 @@ void GamePlayManager::ShowGameOverPopup() {
 }
 
 void GamePlayManager::ShowDailyResult(int stage) {
-    const DailyRunState& daily = dailyRun();
+    DailyRunState& daily = dailyRun();
+    daily.resultCode = daily.replayCode ? daily.replayCode() : std::string();
     DailyRecord record = loadDailyRecord();
     if (!daily.watching) {
-        record = afterDailyRun(record, daily.date, stage, daily.replayCode ? daily.replayCode() : std::string());
+        record = afterDailyRun(record, daily.date, stage, daily.resultCode);
         saveDailyRecord(record);
         engine::AnalyticsSdk::logEvent("daily_end", {{"date", daily.date}, {"stage", int64_t(stage)}});
     }
@@ -201,13 +202,18 @@ GameManager::LogEventType GamePlayManager::GetNormalStageClearLogEventType(int S
 // ---- buttons ----
 
 void GamePlayManager::RestartGame() {
-    // Another go at the daily run is today's run, whatever date the last one had.
-    if (isDailyRun()) dailyRun().date = localDateText();
+    // Another go at the daily run is today's run, whatever date the last one had, and the
+    // player's own, after a watched one too.
+    if (isDailyRun()) {
+        dailyRun().date = localDateText();
+        dailyRun().watching = false;
+    }
     engine::Engine::current().loadScene("GameScene");
 }
 
 void GamePlayManager::BackToHome() {
     dailyRun().date.clear();  // home again: the next run is a normal one unless DAILY is pressed
+    dailyRun().watching = false;
     engine::Engine::current().loadScene("HomeScene");
 }
 
@@ -230,15 +236,23 @@ void GamePlayManager::ShareClick() {
     if (!toast) return;
     // The share sheet speaks for itself; a copy needs saying, or the player sees nothing happen.
     if (outcome == engine::ShareOutcome::CopiedToClipboard)
-        toast->ShowMessage("Copied to the clipboard: " + line, kShareToastSeconds);
+        toast->ShowMessage("Copied to the clipboard: " + ShownShareLine(line), kShareToastSeconds);
     else if (outcome == engine::ShareOutcome::Failed)
         toast->ShowMessage("Could not share this time.", kShareToastSeconds);
+}
+
+std::string GamePlayManager::ShownShareLine(const std::string& line) {
+    // A replay code grows with the run; the toast shows where it starts, not all of it.
+    const size_t code = line.find(kReplayLinkMark);
+    if (code == std::string::npos) return line;
+    const size_t end = code + std::string(kReplayLinkMark).size() + kShownCodeCharacters;
+    return end < line.size() ? line.substr(0, end) + "..." : line;
 }
 
 std::string GamePlayManager::ShareLine(int stage) {
     if (isDailyRun()) {
         const DailyRunState& daily = dailyRun();
-        const std::string code = daily.replayCode ? daily.replayCode() : std::string();
+        const std::string& code = daily.resultCode;
         const std::string link = code.empty() ? std::string() : replayWatchLink(DailyWatchPage(), code);
         return dailyShareLine(daily.date, stage, streakOn(loadDailyRecord(), daily.date), link);
     }

@@ -282,6 +282,11 @@ public:
     /// The line the share button offers: the stage the run reached (a daily run's line names
     /// its date, bosses, streak and the link that plays it).
     static std::string ShareLine(int stage);
+    /// The shared line as the clipboard toast shows it: a replay link's code cut after its first
+    /// kShownCodeCharacters characters (with "..."), the rest as it is.
+    static std::string ShownShareLine(const std::string& line);
+    static constexpr const char* kReplayLinkMark = "#replay=";
+    static constexpr size_t kShownCodeCharacters = 12;
     /// The daily result: the player's daily record takes the run (unless it is being watched),
     /// the screen shows the date, the stage, today's best and the streak. The best stage of
     /// normal runs stays as it is.

@@ -84,11 +84,12 @@ void GamePlayManager::StartGame() {
     GameManager::SetStage(1);
     GameManager::isGameOver = false;
     if (isDebug) GameManager::SetStage(cLevel);
+    dailyRun().resultCode.clear();
     if (isDailyRun()) {
         // No throw lock from the program's start: a daily run plays alike however long the
         // player stayed on the home screen, and so does its replay.
         BossFirstBattleReturnTime = -std::numeric_limits<double>::infinity();
-        engine::AnalyticsSdk::logEvent("daily_start", {{"date", dailyRun().date}});
+        if (!dailyRun().watching) engine::AnalyticsSdk::logEvent("daily_start", {{"date", dailyRun().date}});
     }
 
     if (!HandSkeletonAnimation) {

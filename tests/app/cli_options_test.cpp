@@ -34,7 +34,19 @@ INSTANTIATE_TEST_SUITE_P(Cli, BadFlags,
                                          BadFlagCase{{"--record"}, "missing value after --record"},
                                          BadFlagCase{{"--date", "2027-02-29"}, "--date needs a date as YYYY-MM-DD"},
                                          BadFlagCase{{"--date", "2027-1-4"}, "--date needs a date as YYYY-MM-DD"},
-                                         BadFlagCase{{"--replay", "abc"}, "--replay plays a code headless"}));
+                                         BadFlagCase{{"--replay"}, "missing value after --replay"}));
+
+TEST(Cli, AReplayPlaysHeadlessOrIsWatchedInTheWindow) {
+    std::string error;
+    for (const bool headless : {true, false}) {
+        std::vector<std::string> args{"--replay", "@code.txt"};
+        if (headless) args.push_back("--headless");
+        const auto o = parseCliOptions(args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->replayCode, "@code.txt");
+        EXPECT_EQ(o->headless, headless);
+    }
+}
 
 TEST(Cli, AutoplayNamesItsPlayerOrDefaultsToThePerfectOne) {
     std::string error;

@@ -3,6 +3,8 @@
 #include "audio/music.h"
 #include "audio/sound_manager.h"
 #include "front_end_fixture.h"
+#include "foundation/daily_record.h"
+#include "foundation/daily_run.h"
 #include "foundation/game_config.h"
 #include "platform/animation/skeleton_animation.h"
 
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Indices, HomeCharacter,
 TEST_F(HomeScreen, TheBackgroundSkinIsDrawnAtRandomFromEveryOne) {
     std::set<std::string> seen;
     for (uint64_t seed = 1; seed <= 40 && seen.size() < 4; ++seed) {
-        engine::Random::shared().reseed(seed);
+        engine::Random::look().reseed(seed);
         openHome();
         seen.insert(std::string(menu().BackgroundGraphic->skeleton()->skin().name));
     }
@@ -158,6 +160,86 @@ TEST_F(HomeScreen, PlayShowsTheLoadingScreen) {
     ASSERT_TRUE(click("Canvas/PlayButton"));
     EXPECT_EQ(eventCount("gameplay_button_click"), 1);
     EXPECT_GE(runUntil([&] { return sceneName() == content::kGameSceneName; }, 120), 0);
+}
+
+struct DailyRecordCase {
+    const char* name;
+    int daysAgo;  // the record's date: today less this many days; -1 for no record
+    int bestStage;
+    const char* shown;
+};
+
+class HomeDailyButton : public FrontEndFixture, public testing::WithParamInterface<DailyRecordCase> {};
+
+TEST_P(HomeDailyButton, ShowsTodaysDateAndTodaysBestOnceThereIsOne) {
+    const DailyRecordCase& c = GetParam();
+    const std::string today = localDateText();
+    if (c.daysAgo >= 0) {
+        const std::string date = dailyDateText(LocalClock::Now() - std::chrono::hours(24 * c.daysAgo));
+        saveDailyRecord({date, c.bestStage, 1, "code", date});
+    }
+    openHome();
+    EXPECT_EQ(textOf("Canvas/DailyButton/DateLabel"), "DAILY " + today) << c.name;
+    EXPECT_EQ(textOf("Canvas/DailyButton/BestLabel"), c.shown) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, HomeDailyButton,
+                         testing::Values(DailyRecordCase{"NoRecord", -1, 0, "NOT PLAYED YET"},
+                                         DailyRecordCase{"Today", 0, 17, "TODAY'S BEST 17"},
+                                         DailyRecordCase{"Yesterday", 1, 23, "NOT PLAYED YET"}),
+                         [](const testing::TestParamInfo<DailyRecordCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HomeScreen, TheDailyButtonTurnsToTheNewDayAtMidnight) {
+    // Ten seconds before the next local midnight.
+    const LocalDateTime now = LocalClock::Now();
+    const LocalDateTime midnight = std::chrono::floor<std::chrono::days>(now) + std::chrono::days(1);
+    advanceClock(std::chrono::duration_cast<std::chrono::seconds>(midnight - now) - 10s);
+    const std::string today = localDateText();
+    saveDailyRecord({today, 9, 1, "code", today});
+    openHome();
+    EXPECT_EQ(textOf("Canvas/BestStage/HighStageText"), "0");
+    EXPECT_EQ(textOf("Canvas/DailyButton/BestLabel"), "TODAY'S BEST 9");
+    advanceClock(11s);
+    nextStatusUpdate();
+    EXPECT_EQ(textOf("Canvas/DailyButton/DateLabel"), "DAILY " + localDateText());
+    EXPECT_NE(localDateText(), today);
+    EXPECT_EQ(textOf("Canvas/DailyButton/BestLabel"), "NOT PLAYED YET");
+}
+
+TEST_F(HomeScreen, DailyStartsTodaysRunAndPlayANormalOne) {
+    openHome();
+    ASSERT_TRUE(click("Canvas/DailyButton"));
+    EXPECT_TRUE(isShown("Canvas/LoadingScreen"));
+    EXPECT_EQ(dailyRun().date, localDateText());
+    EXPECT_GE(runUntil([&] { return sceneName() == content::kGameSceneName; }, 120), 0);
+    dailyRun().date.clear();
+    load(content::kHomeSceneName);
+    step(2);
+    dailyRun().date = "2027-01-04";  // a daily run left behind
+    ASSERT_TRUE(click("Canvas/PlayButton"));
+    EXPECT_FALSE(isDailyRun());
+}
+
+TEST_F(HomeScreen, TheDailyButtonOverlapsNothingOnAWindowOrAPhone) {
+    for (const engine::Vec2 screen : {engine::Vec2{540, 960}, engine::Vec2{390, 844}}) {
+        engine().input().setScreenSize(screen);
+        engine::AppServices::setScreenSize(int(screen.x), int(screen.y), engine::AppServices::screenDpi());
+        openHome();
+        const engine::Rect daily = component<engine::RectTransform>("Canvas/DailyButton")->canvasRect();
+        for (const char* other : {"Canvas/PlayButton", "Canvas/ShopButton", "Canvas/giftButton", "Canvas/DecTimeButton",
+                                  "Canvas/BestStage", "Canvas/SettingButton", "Canvas/RateButton"}) {
+            const engine::Rect r = component<engine::RectTransform>(other)->canvasRect();
+            const bool apart = daily.xMax() <= r.x || r.xMax() <= daily.x || daily.yMax() <= r.y || r.yMax() <= daily.y;
+            EXPECT_TRUE(apart) << other << " on " << screen.x << "x" << screen.y;
+        }
+        // Inside the screen's canvas, clear of its bottom edge.
+        EXPECT_GE(std::min(daily.y, daily.yMax()), 0.0f);
+        for (const char* label : {"Canvas/DailyButton/DateLabel", "Canvas/DailyButton/BestLabel"}) {
+            const engine::Rect r = component<engine::RectTransform>(label)->canvasRect();
+            EXPECT_GE(r.x, daily.x) << label;
+            EXPECT_LE(r.xMax(), daily.xMax()) << label;
+        }
+    }
 }
 
 TEST_F(HomeScreen, TheStoreLinkOpensTheGamesDetailsPage) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/daily_record.h"
+#include "foundation/daily_run.h"
 #include "foundation/game_manager.h"
 #include "foundation/helper.h"
 #include "foundation/toast.h"
@@ -362,6 +364,55 @@ TEST_F(GameOverTest, ShareOffersTheStageReachedAndSaysSoWhenItWasCopied) {
         step(int(Toast::kHideSeconds * 60) + 30);
         EXPECT_FALSE(Toast::instance->isShowing());
     }
+}
+
+TEST_F(GameOverTest, ADailyResultSharesItsDateBossesStreakAndLinkAndTheToastCutsTheCode) {
+    auto textOf = [this](const std::string& path) {
+        engine::GameObject* object = find(path);
+        engine::Text* text = object ? object->getComponent<engine::Text>() : nullptr;
+        return text ? text->text : std::string("(none)");
+    };
+    engine::AppServices::installBackend(std::make_unique<ShareBackend>(engine::ShareOutcome::CopiedToClipboard));
+    const std::string code(300, 'Q');  // a long run's code
+    dailyRun().date = "2027-01-04";
+    dailyRun().replayCode = [code] { return code; };
+    dailyRun().watchPageAddress = "https://example.org/ringblade/";
+    saveDailyRecord({"2027-01-03", 12, 3, "old", "2027-01-03"});
+    GameManager::SetHighStage(4);
+    loadGameScene();
+    step();
+    GameManager::SetStage(17);
+    controller().ShowGameOverPopup();
+    EXPECT_EQ(GameManager::HighStage(), 4);
+    EXPECT_EQ(loadDailyRecord(), (DailyRecord{"2027-01-04", 17, 4, code, "2027-01-04"}));
+    EXPECT_EQ(textOf("Canvas/ResultView/DailyTitle"), "DAILY 2027-01-04");
+    EXPECT_EQ(textOf("Canvas/ResultView/StageLabel"), "17");
+    EXPECT_EQ(textOf("Canvas/ResultView/BestStageText"), "TODAY'S BEST : 17");
+    EXPECT_EQ(textOf("Canvas/ResultView/DailyStreakText"), "STREAK : 4");
+    EXPECT_FALSE(isShown("Canvas/ResultView/Title"));
+    ASSERT_TRUE(click("Canvas/ResultView/ShareButton"));
+    const std::string line = "Ringblade daily 2027-01-04: stage 17, 3 bosses, streak 4. Watch: https://example.org/ringblade/#replay=" + code;
+    EXPECT_EQ(engine::AppServices::sharedTexts(), std::vector<std::string>{line});
+    step(2);
+    ASSERT_TRUE(Toast::instance);
+    EXPECT_EQ(Toast::instance->messageText->text,
+              "Copied to the clipboard: Ringblade daily 2027-01-04: stage 17, 3 bosses, streak 4. Watch: "
+              "https://example.org/ringblade/#replay=QQQQQQQQQQQQ...");
+}
+
+TEST(DailyShareLine, CountsTheBossesBeatenOnTheWay) {
+    struct Case {
+        int stage, streak;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1, 1, "Ringblade daily 2027-01-04: stage 1, 0 bosses, streak 1. Watch: L"},
+        {5, 2, "Ringblade daily 2027-01-04: stage 5, 0 bosses, streak 2. Watch: L"},
+        {6, 2, "Ringblade daily 2027-01-04: stage 6, 1 boss, streak 2. Watch: L"},
+        {17, 4, "Ringblade daily 2027-01-04: stage 17, 3 bosses, streak 4. Watch: L"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dailyShareLine("2027-01-04", c.stage, c.streak, "L"), c.line);
+    EXPECT_EQ(dailyShareLine("2027-01-04", 3, 1, ""), "Ringblade daily 2027-01-04: stage 3, 0 bosses, streak 1.");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -28,6 +29,12 @@ public:
     /// Called by the engine at the end of each frame.
     void endFrame();
 
+    /// A tap that a player program (a bot) gave the game straight, not through the host's input:
+    /// counted, so that a recording of the run keeps it as a tap of its frame.
+    void noteProgramTap() { ++programTaps_; }
+    /// Program taps since the engine started.
+    uint64_t programTapCount() const { return programTaps_; }
+
 private:
     bool pressed_ = false;
     bool released_ = false;
@@ -35,6 +42,7 @@ private:
     bool backReleased_ = false;
     Vec2 position_{};
     Vec2 screenSize_{1080, 1920};
+    uint64_t programTaps_ = 0;
 };
 
 }  // namespace engine

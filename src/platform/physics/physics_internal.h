@@ -58,6 +58,11 @@ struct BodySlot {
     // nothing (Box2D only pairs a dynamic body with anything), so its shapes need not be in the
     // broad phase. It still follows its transform, and goes back in before any dynamic body steps.
     bool parked = false;
+    // While parked, where its transform stood at the last step: the body is placed there only
+    // when something reads or changes it, or when it goes back in (World::settle).
+    bool placePending = false;
+    b2Vec2 pendingPosition{0, 0};
+    float pendingAngle = 0;
 };
 
 /// A collider's fixture and the body it is attached to.
@@ -127,6 +132,9 @@ public:
     void setBodyLive(BodySlot& slot, bool live);
     void applyBodyType(BodySlot& slot);
     void applyBodySettings(BodySlot& slot);
+    /// Places a parked body where its transform stood at the last step, if it is not there yet:
+    /// before anything reads or changes the Box2D body.
+    static void settle(BodySlot& slot);
 
     // Collider2D hooks.
     ColliderSlot* addCollider(Collider2D& collider);

@@ -96,6 +96,7 @@ void World::dropB2Body(BodySlot& slot) {
     slot.colliders.clear();
     world_.DestroyBody(slot.body);
     slot.body = nullptr;
+    slot.placePending = false;
     countDynamic(slot);
     if (slot.rigidbody) structureDirty_ = true;  // it may have carried riders
 }
@@ -175,9 +176,19 @@ void World::removeBody(BodySlot& slot) {
     countDynamic(slot);
 }
 
+void World::settle(BodySlot& slot) {
+    if (!slot.placePending) return;
+    slot.placePending = false;
+    b2Body& body = *slot.body;
+    if (body.GetPosition() != slot.pendingPosition || body.GetAngle() != slot.pendingAngle)
+        body.SetTransform(slot.pendingPosition, slot.pendingAngle);
+    stopBody(body);
+}
+
 void World::setBodyLive(BodySlot& slot, bool live) {
     assert(!world_.IsLocked());
     if (!slot.body) return;  // riding: its host's state decides
+    settle(slot);
     b2Body& body = *slot.body;
     if (slot.live == live) return;
     if (live) {
@@ -208,6 +219,7 @@ void World::countDynamic(BodySlot& slot) {
 void World::applyBodyType(BodySlot& slot) {
     assert(!world_.IsLocked());
     if (!slot.body) return;  // riding: the type applies when it is a body again
+    settle(slot);
     b2Body& body = *slot.body;
     const b2BodyType wanted = slot.rigidbody->isDynamic() ? b2_dynamicBody : b2_kinematicBody;
     if (wanted == b2_dynamicBody) unpark(slot);  // a dynamic body is always in the world
@@ -221,6 +233,7 @@ void World::applyBodyType(BodySlot& slot) {
 
 void World::applyBodySettings(BodySlot& slot) {
     if (!slot.body) return;
+    settle(slot);
     const Rigidbody2D& rb = *slot.rigidbody;
     b2Body& body = *slot.body;
     body.SetGravityScale(rb.gravityScale_);
@@ -234,6 +247,7 @@ void World::applyBodySettings(BodySlot& slot) {
 void World::applyMass(BodySlot& slot) {
     slot.massDirty = false;
     if (!slot.body) return;
+    settle(slot);
     b2Body& body = *slot.body;
     if (!slot.rigidbody || body.GetType() != b2_dynamicBody) return;
     // Box2D derives mass from fixture densities; ours is set on the body. Keep the centre of
@@ -252,6 +266,7 @@ void World::applyMass(BodySlot& slot) {
 
 void World::recordTransform(BodySlot& slot) {
     if (!slot.body) return;
+    settle(slot);
     const Transform& t = slot.object->transform();
     slot.transformPosition = t.position().xy();
     slot.transformRotationDegrees = t.rotation();
@@ -284,6 +299,7 @@ void World::detachCollider(ColliderSlot& slot) {
     BodySlot* body = slot.body;
     if (!body) return;
     assert(!world_.IsLocked() && "colliders are never detached while the world steps");
+    settle(*body);
     if (slot.fixture) {
         body->body->DestroyFixture(slot.fixture);
         slot.fixture = nullptr;
@@ -371,6 +387,7 @@ void World::syncCollider(ColliderSlot& slot) {
 void World::rebuildFixture(ColliderSlot& slot) {
     Collider2D& collider = *slot.collider;
     BodySlot& body = *slot.body;
+    settle(body);
     b2PolygonShape polygon;
     b2CircleShape circle;
     const bool isBox = collider.kind_ == Collider2D::Kind::Box;
@@ -428,6 +445,7 @@ void World::compact() {
 
 void World::unpark(BodySlot& slot) {
     if (!slot.parked) return;
+    settle(slot);  // it goes back in from where it stood at the last step
     slot.parked = false;
     slot.body->SetEnabled(true);
 }
@@ -455,12 +473,12 @@ void World::takeUpTransform(BodySlot& slot, float dtSeconds) {
     const Vec2 position = t.position().xy();
     const float degrees = t.rotation();
     if (slot.parked) {
-        // Out of the broad phase, a body is placed for nothing: stand where the transform is, so
-        // that going back in it sweeps from there as if it had been in all along.
-        const b2Vec2 target = toB2(position);
-        const float targetAngle = degrees * kDegToRad;
-        if (body.GetPosition() != target || body.GetAngle() != targetAngle) body.SetTransform(target, targetAngle);
-        stopBody(body);
+        // Out of the broad phase, a body is placed for nothing: it stands where the transform is
+        // as soon as anything looks (settle), so that going back in it sweeps from there as if it
+        // had been in all along.
+        slot.pendingPosition = toB2(position);
+        slot.pendingAngle = degrees * kDegToRad;
+        slot.placePending = true;
         return;
     }
     if (body.GetType() == b2_dynamicBody) {
@@ -592,6 +610,7 @@ Collider2D* World::overlapPoint(Vec2 worldPoint) const {
     // Parked bodies are out of the broad phase: look at their shapes one by one.
     for (const auto& slot : bodies_) {
         if (slot->dead || !slot->parked) continue;
+        settle(*slot);
         for (const ColliderSlot* collider : slot->colliders)
             if (collider->fixture && collider->fixture->TestPoint(query.point) &&
                 (!query.found || collider->serial < query.found->serial))

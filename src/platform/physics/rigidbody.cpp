@@ -91,8 +91,12 @@ void Rigidbody2D::setBullet(bool bullet) {
 }
 
 namespace {
-/// The body's Box2D body: null before it exists and while it rides another.
-b2Body* b2BodyOf(physics_detail::BodySlot* slot) { return slot ? slot->body : nullptr; }
+/// The body's Box2D body, placed where it stands: null before it exists and while it rides another.
+b2Body* b2BodyOf(physics_detail::BodySlot* slot) {
+    if (!slot || !slot->body) return nullptr;
+    physics_detail::World::settle(*slot);
+    return slot->body;
+}
 }  // namespace
 
 void Rigidbody2D::setRidesBodyAbove(bool ride) {

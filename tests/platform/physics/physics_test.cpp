@@ -335,6 +335,69 @@ TEST_F(Physics, KinematicBodiesWaitOutsideTheBroadPhaseWhileNothingDynamicIsLive
     EXPECT_EQ(b2.GetProxyCount(), 0);
 }
 
+// A parked body is placed only when something looks at it; whoever looks, it stands where its
+// transform stood at the last step, however far the ring has turned since it last looked.
+struct ParkedReader {
+    const char* what;
+    std::function<bool(PhysicsSystem&, Rigidbody2D& blade, BoxCollider2D& box)> standsThere;
+};
+struct ParkedBody : Physics, ::testing::WithParamInterface<ParkedReader> {};
+
+TEST_P(ParkedBody, StandsWhereItsTransformStoodAtTheLastStepWhenLookedAt) {
+    GameObject& ring = object("Ring", "Untagged", {0, 3});
+    ring.addComponent<Spinner>().degreesPerSecond = 150;
+    GameObject& blade = object("Blade", "Protector", {0, -1.5f}, &ring);
+    BoxCollider2D& box = blade.addComponent<BoxCollider2D>(Vec2{1.2f, 0.05f});
+    Rigidbody2D& body = blade.addComponent<Rigidbody2D>();
+    body.setBodyType(BodyType::Kinematic);
+    for (int look : {1, 7, 2, 30}) {
+        steps(look);
+        ASSERT_EQ(physics.world().b2().GetProxyCount(), 0);  // parked all along
+        ASSERT_TRUE(GetParam().standsThere(physics, body, box)) << "after " << look << " steps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ParkedBody,
+    ::testing::Values(
+        ParkedReader{"Position",
+                     [](PhysicsSystem&, Rigidbody2D& b, BoxCollider2D&) {
+                         const Vec2 at = b.transform().position().xy();
+                         return std::fabs(b.position().x - at.x) < 1e-5f && std::fabs(b.position().y - at.y) < 1e-5f;
+                     }},
+        ParkedReader{"Rotation",
+                     [](PhysicsSystem&, Rigidbody2D& b, BoxCollider2D&) {
+                         return std::fabs(std::remainder(b.rotation() - b.transform().rotation(), 360.0f)) < 1e-3f;
+                     }},
+        ParkedReader{"OverlapPoint",
+                     [](PhysicsSystem& p, Rigidbody2D& b, BoxCollider2D& box) {
+                         const Transform& t = b.transform();
+                         return p.overlapPoint(t.transformPoint({0.55f, 0})) == &box &&
+                                p.overlapPoint(t.transformPoint({0.55f, 0.05f})) == nullptr;
+                     }},
+        ParkedReader{"StillAfterTheTurns",
+                     [](PhysicsSystem&, Rigidbody2D& b, BoxCollider2D&) {
+                         return b.velocity() == Vec2{} && b.angularVelocity() == 0;
+                     }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Going back into the broad phase, a parked ring sweeps on from where it stood at the last step
+// (the velocity of one step's turn), not from wherever it was last looked at.
+TEST_F(Physics, AParkedBodyGoesBackInSweepingFromWhereItStoodAtTheLastStep) {
+    GameObject& ring = object("Ring", "Untagged", {0, 3});
+    ring.addComponent<Spinner>().degreesPerSecond = 200;
+    GameObject& blade = object("Blade", "Protector", {0, -1.5f}, &ring);
+    blade.addComponent<BoxCollider2D>(Vec2{1.2f, 0.05f});
+    Rigidbody2D& bladeBody = blade.addComponent<Rigidbody2D>();
+    bladeBody.setBodyType(BodyType::Kinematic);
+    Rigidbody2D& knife = ball("Knife", {6, -6}, 0.1f);
+    knife.setBodyType(BodyType::Kinematic);
+    steps(40);  // parked, a good part of a turn away from where it began
+    knife.setBodyType(BodyType::Dynamic);
+    steps(1);
+    EXPECT_NEAR(bladeBody.angularVelocity(), 200, 1);
+}
+
 // ---- riding ----
 
 // How a knife stuck in a turning ring piece stops riding it.
