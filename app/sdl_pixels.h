@@ -1,6 +1,9 @@
 #pragma once
 // Pointer positions for the SDL hosts (the window and the browser).
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include "pixel_scale.h"
 #include "platform/core/math.h"
@@ -12,6 +15,12 @@ inline void drawablePixels(SDL_Window* window, int& pixelsW, int& pixelsH) {
         SDL_GetRendererOutputSize(renderer, &pixelsW, &pixelsH);
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    // Our own rasterizer draws the page's canvas, at the canvas's own size.
+    (void)window;
+    emscripten_get_canvas_element_size("#canvas", &pixelsW, &pixelsH);
+    return;
+#endif
 #if SDL_VERSION_ATLEAST(2, 26, 0)
     SDL_GetWindowSizeInPixels(window, &pixelsW, &pixelsH);
 #else

@@ -102,7 +102,7 @@ foreach(font ${web_fonts})
   list(APPEND web_preloads "SHELL:--preload-file ${font}@/fonts/${name}")
 endforeach()
 
-set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_set_turned_aside,_ringblade_web_stop_playing,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect,_ringblade_web_watch_replay,_ringblade_web_replay_state")
+set(web_exports "_main,_malloc,_free,_ringblade_web_set_hidden,_ringblade_web_set_turned_aside,_ringblade_web_stop_playing,_ringblade_web_back,_ringblade_web_scene_name,_ringblade_web_state_json,_ringblade_web_object_screen_rect,_ringblade_web_watch_replay,_ringblade_web_replay_state,_ringblade_web_frame_stats")
 target_link_options(ringblade_wasm PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web

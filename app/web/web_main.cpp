@@ -5,6 +5,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,11 +14,13 @@
 
 #include "cli_options.h"
 #include "foundation/daily_run.h"
+#include "frame_pacer.h"
 #include "game_session.h"
 #include "player_store.h"
 #include "replay_run.h"
 #include "replay_watch.h"
 #include "sdl_events.h"
+#include "sdl_pixels.h"
 #include "platform/app/app_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -35,20 +39,12 @@ EM_JS(char*, rb_page_address, (), {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
-// A frame callback that comes a little early still runs a frame, so a 60 Hz screen whose
-// callbacks jitter never drops one.
-constexpr double kEarlyToleranceSeconds = 0.004;
-// After a stall (a hidden tab) the game catches up at most this many frames.
-constexpr int kMaxCatchUpFrames = 4;
-
 struct WebHost {
     SDL_Window* window = nullptr;
     std::unique_ptr<GameSession> session;
     /// While a replay is watched: it plays the session, and the player's taps reach only it.
     std::unique_ptr<ReplayWatch> watch;
-    double lastTickSeconds = 0;
-    double owedSeconds = 0;
+    FramePacer pacer;
     int cssWidth = 0;
     int cssHeight = 0;
     bool firstFrameAnnounced = false;
@@ -65,11 +61,11 @@ double nowSeconds() { return emscripten_get_now() / 1000.0; }
 
 void updateScreenSize(SDL_Window* window, engine::Engine& engine) {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &w, &h);
+    drawablePixels(window, w, h);
     if (w <= 0 || h <= 0) return;
     engine.input().setScreenSize({float(w), float(h)});
-    // Browsers count 96 CSS pixels to the inch.
-    const float dpi = 96.0f * float(emscripten_get_device_pixel_ratio());
+    // Browsers count 96 CSS pixels to the inch; the canvas may have fewer pixels than the screen.
+    const float dpi = 96.0f * float(emscripten_get_device_pixel_ratio() * host().pacer.drawingScale());
     engine::AppServices::setScreenSize(w, h, dpi);
 }
 
@@ -120,8 +116,7 @@ bool attachCanvas(WebHost& h) {
     // Without a sound device the game plays on silently; the mixer has logged why. The page
     // resumes the browser's audio on the first tap.
     engine.system<engine::AudioMixer>().openDevice();
-    h.lastTickSeconds = nowSeconds();
-    h.owedSeconds = kFrameSeconds;
+    h.pacer.start(nowSeconds());
     return true;
 }
 
@@ -162,27 +157,49 @@ void leaveReplayForDaily(WebHost& h) {
     startGame(h, daily);
 }
 
-void browserFrame() {
-    WebHost& h = host();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) feedEvent(h, event);
-    followViewport(h);
+/// The canvas holds the page's size in device pixels times the drawing scale; the browser
+/// stretches a smaller one over the page. Drawing and taps follow its size.
+void applyDrawingScale(WebHost& h) {
+    const double ratio = emscripten_get_device_pixel_ratio() * h.pacer.drawingScale();
+    const int width = std::max(1, int(std::lround(h.cssWidth * ratio)));
+    const int height = std::max(1, int(std::lround(h.cssHeight * ratio)));
+    int shownWidth = 0, shownHeight = 0;
+    emscripten_get_canvas_element_size("#canvas", &shownWidth, &shownHeight);
+    if (shownWidth == width && shownHeight == height) return;
+    emscripten_set_canvas_element_size("#canvas", width, height);
+    // SDL's renderer learns of a new size only from its own resizes.
+    if (SDL_Renderer* renderer = SDL_GetRenderer(h.window)) SDL_RenderSetViewport(renderer, nullptr);
+    updateScreenSize(h.window, h.session->engine());
+}
 
-    const double now = nowSeconds();
-    h.owedSeconds += now - h.lastTickSeconds;
-    h.lastTickSeconds = now;
-    if (h.owedSeconds > kFrameSeconds * kMaxCatchUpFrames) h.owedSeconds = kFrameSeconds * kMaxCatchUpFrames;
-    // Fast screens (90, 120 Hz) skip callbacks so that the game keeps its 60 frames a second.
-    // Before the first frame the game starts whatever the phone's way up, so the page can show.
-    while (h.owedSeconds >= kFrameSeconds - kEarlyToleranceSeconds && !(h.turnedAside && h.firstFrameAnnounced)) {
+/// Runs the game frames the browser's frame owes, drawing only the last of them: a late frame
+/// costs one drawing, not several, and the game never falls behind the wall clock.
+void runOwedFrames(WebHost& h, double now) {
+    // Turned aside the game takes no frame; before the first frame it starts whatever the
+    // phone's way up, so the page can show.
+    if (h.turnedAside && h.firstFrameAnnounced) {
+        h.pacer.pause(now);
+        return;
+    }
+    const int due = h.pacer.gameFramesDue(now);
+    for (int i = 0; i < due; ++i) {
+        h.session->engine().system<engine::RenderSystem>().drawsFrames = i + 1 == due;
         runFrame(h);
-        h.owedSeconds -= kFrameSeconds;
         if (!h.firstFrameAnnounced) {
             h.firstFrameAnnounced = true;
             EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
         }
     }
-    if (h.owedSeconds < 0) h.owedSeconds = 0;
+    h.session->engine().system<engine::RenderSystem>().drawsFrames = true;
+}
+
+void browserFrame() {
+    WebHost& h = host();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) feedEvent(h, event);
+    followViewport(h);
+    applyDrawingScale(h);
+    runOwedFrames(h, nowSeconds());
     if (h.watch && h.watch->dailyAsked()) leaveReplayForDaily(h);
     // A replayed quit ends the replay, not the page.
     if (!h.watch && h.session->quitRequested()) {
@@ -229,8 +246,7 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_set_hidden(int hidden) {
     // A watched replay plays on from the same frame: pausing its game would change the run.
     if (GameMaster::instance && !h.watch) GameMaster::instance->OnApplicationPause(hidden != 0);
     // No frame owed for the time spent hidden.
-    h.lastTickSeconds = nowSeconds();
-    h.owedSeconds = 0;
+    h.pacer.pause(nowSeconds());
 }
 
 /// The phone was turned on its side (1) or upright again (0): the page shows its "turn your
@@ -240,8 +256,7 @@ EMSCRIPTEN_KEEPALIVE void ringblade_web_set_turned_aside(int aside) {
     if (!h.session || h.turnedAside == (aside != 0)) return;
     h.turnedAside = aside != 0;
     if (GameMaster::instance && !h.watch) GameMaster::instance->OnApplicationPause(h.turnedAside);
-    h.lastTickSeconds = nowSeconds();
-    h.owedSeconds = 0;
+    h.pacer.pause(nowSeconds());
 }
 
 /// Another tab took the game over: no frame runs here any more (the page shows its card, and
@@ -293,11 +308,28 @@ EMSCRIPTEN_KEEPALIVE const char* ringblade_web_object_screen_rect(const char* pa
     if (!centre) return scratch().c_str();
     int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
     SDL_GetWindowSize(h.window, &pointsW, &pointsH);
-    SDL_GetRendererOutputSize(SDL_GetRenderer(h.window), &pixelsW, &pixelsH);
+    drawablePixels(h.window, pixelsW, pixelsH);
     const float sx = pixelsW > 0 ? float(pointsW) / float(pixelsW) : 1.0f;
     const float sy = pixelsH > 0 ? float(pointsH) / float(pixelsH) : 1.0f;
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "{\"x\":%.2f,\"y\":%.2f}", centre->x * sx, centre->y * sy);
+    scratch() = buffer;
+    return scratch().c_str();
+}
+
+/// How the page is drawn: {"drawn": frames drawn so far, "scale": the drawing resolution as a
+/// fraction of the screen's, "width"/"height": the canvas's pixels, "ownRasterizer": true when the
+/// game's own rasterizer draws them rather than WebGL}.
+EMSCRIPTEN_KEEPALIVE const char* ringblade_web_frame_stats() {
+    WebHost& h = host();
+    scratch() = "{}";
+    if (!h.session) return scratch().c_str();
+    auto& render = h.session->engine().system<engine::RenderSystem>();
+    const engine::RenderTarget* target = render.target();
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "{\"drawn\":%lld,\"scale\":%.2f,\"width\":%d,\"height\":%d,\"ownRasterizer\":%s}",
+                  (long long)render.framesRendered(), h.pacer.drawingScale(), target ? target->width() : 0,
+                  target ? target->height() : 0, target && target->drawsWithOwnRasterizer() ? "true" : "false");
     scratch() = buffer;
     return scratch().c_str();
 }

@@ -226,6 +226,69 @@ async function checkWholeScreen(page) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Frames a second on a dense phone screen (390 x 844 at 3 device pixels to the CSS pixel), as it
+// comes and with the CPU throttled four times: the game clock must keep pace with the wall clock
+// (the game catches up and draws less finely, never plays in slow motion).
+
+const frameStats = (page) => page.evaluate(() => JSON.parse(window.Module.ccall('ringblade_web_frame_stats', 'string', [], [])));
+
+/// Game and drawn frames a second over the given wall seconds of play.
+async function frameRates(page, seconds) {
+  const before = {state: await stateOf(page), stats: await frameStats(page), at: Date.now()};
+  await sleep(seconds * 1000);
+  const after = {state: await stateOf(page), stats: await frameStats(page), at: Date.now()};
+  const wall = (after.at - before.at) / 1000;
+  return {
+    gameFramesPerSecond: Math.round((after.state.frames - before.state.frames) / wall),
+    drawnFramesPerSecond: Math.round((after.stats.drawn - before.stats.drawn) / wall),
+    // Game seconds per wall second: 1 keeps pace, below it is slow motion.
+    pace: Number(((after.state.time - before.state.time) / wall).toFixed(3)),
+    scale: after.stats.scale,
+    canvas: `${after.stats.width}x${after.stats.height}`,
+    ownRasterizer: after.stats.ownRasterizer,
+  };
+}
+
+async function measureFrameRates(browser, report) {
+  const server = await startServer(site);
+  const context = await browser.newContext({viewport: PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  // The region query leaves the page's origin: answered here as the service would.
+  await context.route((u) => u.origin !== `http://127.0.0.1:${server.port}`, (route) => route.fulfill({
+    status: 200, contentType: 'application/json', headers: {'Access-Control-Allow-Origin': '*'},
+    body: JSON.stringify({countryCode: 'US'})}));
+  try {
+    const page = await context.newPage();
+    watch(page, 'frame rates');
+    await page.goto(`http://127.0.0.1:${server.port}/`);
+    must('at 390x844 @3 the game starts', (await firstFrame(page)).at);
+    await intoPlay(page, 'dense');
+    // The drawing resolution settles in the first seconds.
+    await sleep(4000);
+    const normal = await frameRates(page, 6);
+    await shot(page, 'dense-play-390x844@3');
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+    await sleep(4000);
+    const throttled = await frameRates(page, 8);
+    await shot(page, 'dense-play-throttled');
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+    report.denseScreen = {normal, throttled};
+    console.log(`web: 390x844 @3: ${normal.gameFramesPerSecond} game frames a second, ${normal.drawnFramesPerSecond} drawn ` +
+                `(canvas ${normal.canvas}, scale ${normal.scale}, ${normal.ownRasterizer ? 'own rasterizer' : 'WebGL'})`);
+    console.log(`web: 390x844 @3, CPU throttled 4x: ${throttled.gameFramesPerSecond} game frames a second, ` +
+                `${throttled.drawnFramesPerSecond} drawn (canvas ${throttled.canvas}, scale ${throttled.scale}), ` +
+                `game clock at ${throttled.pace} of the wall clock`);
+    // A loaded CI machine may lose a little: a tenth of the wall clock at most.
+    check('with the CPU throttled 4x the game clock keeps pace with the wall clock (no slow motion)',
+          throttled.pace >= 0.9, `${throttled.pace} game seconds per second`);
+    check('at 390x844 @3 the game keeps pace with the wall clock', normal.pace >= 0.9, `${normal.pace} game seconds per second`);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Two tabs on one player's data: only one plays. Tab A claims the gift, tab B takes the game over
 // with PLAY HERE and buys a weapon, tab A takes it back and buys another: every change must add
 // up in the storage, each tab starting from what the other stored (a tab that played on from its
@@ -649,6 +712,8 @@ async function main() {
 
     check('no exception in the console, no failed load', problems.length === 0, problems.slice(0, 5).join(' | '));
     await context.close();
+    await measureFrameRates(browser, report);
+    check('no exception in the console, no failed load at 390x844 @3', problems.length === 0, problems.slice(0, 5).join(' | '));
   } catch (e) {
     if (!(e instanceof Stop)) check('the test ran to its end', false, e.stack || String(e));
     if (problems.length) console.log('problems seen:\n  ' + problems.join('\n  '));

@@ -362,6 +362,9 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
     const bool smooth = texture.smooth;
     const float shift = smooth ? 0.5f : 0.0f;
     auto fixed = [](float v) { return int32_t(std::max(v, 0.0f) * 65536.0f + 0.5f); };
+    // The texel rows the rectangle samples, with a row to spare on either side.
+    const int texelTop = std::clamp(int(std::floor(std::min(vT, vB))) - 2, 0, texture.height);
+    const int texelEnd = std::clamp(int(std::ceil(std::max(vT, vB))) + 2, texelTop, texture.height);
     ++imagesDrawn_;
     // The same image shown the same way is a copy; one that only moved up or down since the last
     // frame (a scrolling background) keeps its rows; several upright pieces of one image (the
@@ -376,7 +379,7 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
             entry = &r;
             break;
         }
-        if (r.lastFrame != frame_) moved = &r;
+        if (r.lastFrame != frame_ && r.texelTop <= texelTop && r.texelEnd >= texelEnd) moved = &r;
     }
     if (!entry) entry = moved;
     if (!entry) {
@@ -389,20 +392,25 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
                                        [](const ResampledImage& p, const ResampledImage& q) { return p.lastUsed < q.lastUsed; });
         }
         std::vector<uint32_t> rows = std::move(entry->rows), shown = std::move(entry->shown);
+        std::vector<ResampledImage::RowSpan> rowSpans = std::move(entry->rowSpans), shownSpans = std::move(entry->shownSpans);
         *entry = ResampledImage{};
         entry->textureId = texture.id, entry->textureVersion = texture.version;
-        entry->x0 = x0, entry->x1 = x1, entry->u0 = uL, entry->u1 = uR, entry->opaque = true;
+        entry->x0 = x0, entry->x1 = x1, entry->u0 = uL, entry->u1 = uR;
         entry->rows = std::move(rows);
         entry->shown = std::move(shown);
+        entry->rowSpans = std::move(rowSpans);
+        entry->shownSpans = std::move(shownSpans);
         // Pixel centres inside the rectangle, within the image, as the triangles would light them.
         const int left = std::clamp(ceilToInt(x0 - 0.5f), 0, width_), right = std::clamp(ceilToInt(x1 - 0.5f), 0, width_);
         entry->left = left, entry->width = right - left;
-        entry->rows.resize(size_t(entry->width) * size_t(texture.height));
+        entry->texelTop = texelTop, entry->texelEnd = texelEnd;
+        entry->rows.resize(size_t(entry->width) * size_t(texelEnd - texelTop));
+        entry->rowSpans.clear();
         const float dudx = (uR - uL) / (x1 - x0);
         const int32_t du = int32_t(dudx * 65536.0f);
         const int32_t u0 = fixed(uL + (float(left) + 0.5f - x0) * dudx + shift);
-        for (int ty = 0; ty < texture.height; ++ty) {
-            uint32_t* out = &entry->rows[size_t(ty) * size_t(entry->width)];
+        for (int ty = texelTop; ty < texelEnd; ++ty) {
+            uint32_t* out = &entry->rows[size_t(ty - texelTop) * size_t(entry->width)];
             int32_t u = u0;
             for (int x = 0; x < entry->width; ++x, u += du) {
                 const int ix = u >> 16;
@@ -415,8 +423,8 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
                     t = texel(texture.rgbaPixels.data(), texture.width, std::min(ix, texture.width - 1), ty);
                 }
                 out[x] = t;
-                if ((t >> 24) != 255) entry->opaque = false;
             }
+            entry->rowSpans.push_back(measureRow(out, entry->width));
         }
     }
     entry->lastUsed = imagesDrawn_;
@@ -435,6 +443,7 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
     const int fullTop = std::clamp(ceilToInt(y0 - 0.5f), 0, height_), fullBottom = std::clamp(ceilToInt(y1 - 0.5f), 0, height_);
     if (!(entry->hasShown && entry->shownY0 == y0 && entry->shownY1 == y1 && entry->shownV0 == vT && entry->shownV1 == vB)) {
         entry->shown.resize(size_t(entry->width) * size_t(std::max(0, fullBottom - fullTop)));
+        entry->shownSpans.resize(size_t(std::max(0, fullBottom - fullTop)));
         const float dvdy = (vB - vT) / (y1 - y0);
         for (int row = fullTop; row < fullBottom; ++row) {
             // The two texel rows around this screen row's sample point and the weight between them.
@@ -443,34 +452,53 @@ bool SoftwareRasterizer::uprightImage(const TextureData& texture, const Corner& 
             const int ya = smooth ? std::clamp(iv - 1, 0, texture.height - 1) : std::min(iv, texture.height - 1);
             const int yb = smooth ? std::min(iv, texture.height - 1) : ya;
             const uint32_t wy = smooth ? uint32_t(v >> 8) & 0xff : 0;
-            const uint32_t* upper = &entry->rows[size_t(ya) * size_t(entry->width)];
-            const uint32_t* lower = &entry->rows[size_t(yb) * size_t(entry->width)];
+            const int bandLast = entry->texelEnd - 1;
+            const size_t upperRow = size_t(std::clamp(ya, entry->texelTop, bandLast) - entry->texelTop);
+            const size_t lowerRow = size_t(std::clamp(yb, entry->texelTop, bandLast) - entry->texelTop);
+            const uint32_t* upper = &entry->rows[upperRow * size_t(entry->width)];
+            const uint32_t* lower = &entry->rows[lowerRow * size_t(entry->width)];
             uint32_t* out = &entry->shown[size_t(row - fullTop) * size_t(entry->width)];
-            if (wy == 0 || ya == yb)
+            ResampledImage::RowSpan& span = entry->shownSpans[size_t(row - fullTop)];
+            span = entry->rowSpans[upperRow];
+            if (wy == 0 || upperRow == lowerRow) {
                 std::memcpy(out, upper, size_t(entry->width) * 4);
-            else
-                for (int x = 0; x < entry->width; ++x) out[x] = lerpTexel(upper[x], lower[x], wy);
+                continue;
+            }
+            lerpRows(out, upper, lower, entry->width, wy);
+            // Opaque over opaque stays opaque; outside both rows' spans both texels are clear.
+            const ResampledImage::RowSpan below = entry->rowSpans[lowerRow];
+            span.opaque = span.opaque && below.opaque && span.first == below.first && span.end == below.end;
+            span.first = std::min(span.first, below.first), span.end = std::max(span.end, below.end);
         }
         entry->hasShown = true;
         entry->shownY0 = y0, entry->shownY1 = y1, entry->shownV0 = vT, entry->shownV1 = vB;
         entry->shownTop = fullTop, entry->shownBottom = fullBottom;
     }
+    const uint32_t tintBytes[4] = {tr, tg, tb, ta};
     for (int row = top; row < bottom; ++row) {
-        const uint32_t* in = &entry->shown[size_t(row - entry->shownTop) * size_t(entry->width) + size_t(cx0 - entry->left)];
-        uint32_t* out = &pixels_[size_t(row) * size_t(width_) + size_t(cx0)];
-        pixelsFilled += n;
-        if (plain && entry->opaque) {
-            std::memcpy(out, in, size_t(n) * 4);
+        // Only the columns between the row's clear margins change anything.
+        const ResampledImage::RowSpan span = entry->shownSpans[size_t(row - entry->shownTop)];
+        const int first = std::max(cx0, entry->left + span.first), end = std::min(cx1, entry->left + span.end);
+        if (first >= end) continue;
+        const uint32_t* in = &entry->shown[size_t(row - entry->shownTop) * size_t(entry->width) + size_t(first - entry->left)];
+        uint32_t* out = &pixels_[size_t(row) * size_t(width_) + size_t(first)];
+        pixelsFilled += end - first;
+        if (plain && span.opaque) {
+            std::memcpy(out, in, size_t(end - first) * 4);
             continue;
         }
-        for (int x = 0; x < n; ++x) {
-            const uint32_t t = in[x];
-            uint32_t r = t & 0xff, g = (t >> 8) & 0xff, b = (t >> 16) & 0xff, al = t >> 24;
-            if (!plain) r = div255(r * tr), g = div255(g * tg), b = div255(b * tb), al = div255(al * ta);
-            if (al) out[x] = blend(out[x], r, g, b, al);
-        }
+        blendImageRun(out, in, end - first, tintBytes, plain);
     }
     return true;
+}
+
+SoftwareRasterizer::ResampledImage::RowSpan SoftwareRasterizer::measureRow(const uint32_t* row, int width) {
+    int first = 0, end = width;
+    while (first < end && (row[first] >> 24) == 0) ++first;
+    while (end > first && (row[end - 1] >> 24) == 0) --end;
+    bool opaque = true;
+    for (int x = first; x < end && opaque; ++x) opaque = (row[x] >> 24) == 255;
+    return {first, end, opaque};
 }
 
 bool SoftwareRasterizer::uprightQuad(const TextureData& texture, const Corner& a, const Corner& c) {

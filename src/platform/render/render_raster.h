@@ -79,16 +79,27 @@ private:
         uint32_t textureVersion = 0;
         float x0 = 0, x1 = 0, u0 = 0, u1 = 0;
         int left = 0, width = 0;  // screen columns covered, within the image
-        bool opaque = false;
         int64_t lastUsed = 0, lastFrame = -1;
-        std::vector<uint32_t> rows;  // texture height × width
+        // Texel rows [texelTop, texelEnd) × width: only the band the rectangle shows (a label's
+        // piece of a big image resamples its own rows, not the whole image's).
+        int texelTop = 0, texelEnd = 0;
+        std::vector<uint32_t> rows;
+        // Each row's columns between its clear margins, and whether all of them are opaque
+        // (such a row of a plain image is copied, not blended).
+        struct RowSpan {
+            int first = 0, end = 0;
+            bool opaque = false;
+        };
+        std::vector<RowSpan> rowSpans;
         // The image as last put on screen (rows top to bottom of the clip-free rectangle), and
         // the vertical mapping it was made with: drawn again unmoved, it is a copy.
         std::vector<uint32_t> shown;
+        std::vector<RowSpan> shownSpans;  // of two texel rows blended: within both rows' spans
         int shownTop = 0, shownBottom = 0;
         float shownY0 = 0, shownY1 = 0, shownV0 = 0, shownV1 = 0;
         bool hasShown = false;
     };
+    static ResampledImage::RowSpan measureRow(const uint32_t* row, int width);
     std::vector<ResampledImage> resampled_;
     int64_t imagesDrawn_ = 0;
     int64_t frame_ = 0;  // counts clears: a frame each

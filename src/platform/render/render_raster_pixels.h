@@ -60,10 +60,71 @@ struct FlatBlend {
     uint32_t over(uint32_t dst) const {
         return div255Lanes(rb + (dst & 0x00ff00ff) * keep) | (div255Lanes(ag + ((dst >> 8) & 0x00ff00ff) * keep) << 8);
     }
+    // Four pixels at a time with SSE2, each 16-bit lane at most 255 × 255, so the pixels are
+    // the ones over gives.
     void overSpan(uint32_t* pixels, int count) const {
-        for (int x = 0; x < count; ++x) pixels[x] = over(pixels[x]);
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+        const __m128i share = _mm_set_epi16(short(ag >> 16), short(rb >> 16), short(ag & 0xffff), short(rb & 0xffff),
+                                            short(ag >> 16), short(rb >> 16), short(ag & 0xffff), short(rb & 0xffff));
+        const __m128i rest = _mm_set1_epi16(short(keep));
+        auto pair = [&](__m128i dst) {
+            __m128i v = _mm_add_epi16(_mm_add_epi16(share, _mm_mullo_epi16(dst, rest)), half);
+            return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+        };
+        for (; x + 4 <= count; x += 4) {
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+            const __m128i lo = pair(_mm_unpacklo_epi8(dst, zero)), hi = pair(_mm_unpackhi_epi8(dst, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; x < count; ++x) pixels[x] = over(pixels[x]);
     }
 };
+
+// Straight-alpha pixels (an image's, already resampled to the screen) over what is there, each
+// multiplied by the tint first unless it is plain white: as blend does it pixel by pixel, four
+// at a time with SSE2, skipping clear groups and copying opaque ones of a plain image.
+void blendImageRun(uint32_t* out, const uint32_t* in, int count, const uint32_t tint[4], bool plain) {
+    const uint32_t tr = tint[0], tg = tint[1], tb = tint[2], ta = tint[3];
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    const __m128i tints = _mm_set_epi16(short(ta), short(tb), short(tg), short(tr), short(ta), short(tb), short(tg), short(tr));
+    const __m128i rgbMask = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1), opaqueAlpha = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xff000000u));
+    auto divide255 = [&](__m128i v) {
+        v = _mm_add_epi16(v, half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    auto pair = [&](__m128i source, __m128i dst) {
+        if (!plain) source = divide255(_mm_mullo_epi16(source, tints));
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, 0xff), 0xff);
+        source = _mm_or_si128(_mm_and_si128(source, rgbMask), opaqueAlpha);
+        return divide255(_mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(dst, _mm_sub_epi16(bytes, alpha))));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const int seen = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alphaBytes), zero));
+        if (seen == 0xffff) continue;  // four clear texels
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alphaBytes), alphaBytes)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), source);
+            continue;
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i lo = pair(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = pair(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < count; ++x) {
+        const uint32_t t = in[x];
+        uint32_t r = t & 0xff, g = (t >> 8) & 0xff, b = (t >> 16) & 0xff, al = t >> 24;
+        if (!plain) r = div255(r * tr), g = div255(g * tg), b = div255(b * tb), al = div255(al * ta);
+        if (al) out[x] = blend(out[x], r, g, b, al);
+    }
+}
 
 inline uint32_t texel(const uint8_t* pixels, int width, int x, int y) {
     uint32_t t;
@@ -76,6 +137,26 @@ inline uint32_t lerpTexel(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t rb = (((a & 0x00ff00ff) * (256 - w) + (b & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
     const uint32_t ag = ((((a >> 8) & 0x00ff00ff) * (256 - w) + ((b >> 8) & 0x00ff00ff) * w)) & 0xff00ff00;
     return rb | ag;
+}
+
+// lerpTexel along two rows at one weight (1..255), four pixels at a time with SSE2: each
+// channel's sum is at most 255 × 256, so 16-bit lanes give the same bytes.
+void lerpRows(uint32_t* out, const uint32_t* upper, const uint32_t* lower, int count, uint32_t w) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), keep = _mm_set1_epi16(short(256 - w)), take = _mm_set1_epi16(short(w));
+    auto pair = [&](__m128i a, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), 8);
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + x));
+        const __m128i lo = pair(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = pair(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < count; ++x) out[x] = lerpTexel(upper[x], lower[x], w);
 }
 
 struct Sampler {

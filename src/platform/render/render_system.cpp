@@ -27,7 +27,7 @@ void RenderSystem::attachTarget(std::unique_ptr<RenderTarget> target) { target_ 
 std::unique_ptr<RenderTarget> RenderSystem::detachTarget() { return std::move(target_); }
 
 void RenderSystem::tick(double) {
-    if (!target_) return;
+    if (!target_ || !drawsFrames) return;
     renderFrame();
     target_->backend().present();
 }

@@ -80,8 +80,12 @@ public:
     bool hasTarget() const { return target_ != nullptr; }
     RenderTarget* target() const { return target_.get(); }
 
-    /// Draws the frame and, for a window, presents it. Skipped without a target.
+    /// Draws the frame and, for a window, presents it. Skipped without a target, and while
+    /// drawsFrames is false.
     void tick(double deltaSeconds) override;
+    /// A host that runs several game frames for one frame of the screen (catching up after a
+    /// late one) turns this off for all but the last of them.
+    bool drawsFrames = true;
     /// Draws the current state into the target without presenting. False without a target.
     bool renderFrame();
     /// Writes the current frame as a PNG (whole or not at all: see replaceRegularFile). False,

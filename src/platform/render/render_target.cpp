@@ -7,6 +7,11 @@
 #include "platform/core/log.h"
 #include "platform/render/render_backend.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 namespace {
 // An upload unused for this many frames is freed; a texture that comes back is uploaded again.
@@ -51,6 +56,54 @@ bool glIsSoftware(SDL_Renderer* renderer) {
 #endif
 }
 
+#if defined(__EMSCRIPTEN__)
+}  // namespace
+}  // namespace engine
+
+// The browser's WebGL asked beforehand, on a canvas of its own: once the page's canvas has a
+// WebGL context it cannot take the 2D one our frames are put through.
+EM_JS(int, rb_browser_gl_is_software, (), {
+    try {
+        var gl = document.createElement('canvas').getContext('webgl');
+        if (!gl) return 1;
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return /SwiftShader|llvmpipe|softpipe|swrast|Software/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// A finished frame onto the page's canvas through its 2D context, row for row.
+EM_JS(void, rb_put_frame_on_canvas, (const uint8_t* rgba, int w, int h), {
+    var canvas = Module.canvas;
+    var s = Module.ringbladeFrame || (Module.ringbladeFrame = {});
+    if (s.canvas !== canvas) {
+        s.canvas = canvas;
+        s.context = canvas.getContext('2d', {alpha: false});
+        s.image = null;
+    }
+    if (!s.context) return;
+    if (!s.image || s.image.width !== w || s.image.height !== h) s.image = s.context.createImageData(w, h);
+    s.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    s.context.putImageData(s.image, 0, 0);
+});
+
+namespace engine {
+namespace {
+bool browserGlIsSoftware() { return rb_browser_gl_is_software() != 0; }
+
+// The page's canvas, in its own pixels (which the host may keep below the screen's).
+void canvasPixels(int& w, int& h) {
+    w = h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+}
+
+void putFrameOnCanvas(const uint8_t* rgba, int w, int h) { rb_put_frame_on_canvas(rgba, w, h); }
+#endif
+
 // RINGBLADE_RENDERER=gpu or =raster picks the window's way of drawing; anything else lets the
 // target choose.
 std::string rendererChoice() {
@@ -67,7 +120,10 @@ std::unique_ptr<RenderTarget> RenderTarget::createWindowTarget(void* sdlWindow, 
     }
     auto backend = std::make_unique<Backend>();
     backend->window = window;
-    const std::string choice = rendererChoice();
+    std::string choice = rendererChoice();
+#if defined(__EMSCRIPTEN__)
+    if (choice.empty() && browserGlIsSoftware()) choice = "raster";
+#endif
     if (choice != "raster") {
         const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
@@ -78,6 +134,12 @@ std::unique_ptr<RenderTarget> RenderTarget::createWindowTarget(void* sdlWindow, 
         backend->renderer = renderer;
     }
     if (!backend->renderer) {
+#if defined(__EMSCRIPTEN__)
+        // The page's canvas takes the finished frame (present).
+        backend->raster = std::make_unique<SoftwareRasterizer>();
+        backend->beginFrame();
+        return std::unique_ptr<RenderTarget>(new RenderTarget(std::move(backend)));
+#endif
         // The frame is finished in memory: the window's own surface takes it as it is, with no
         // GL between (SDL would otherwise put one behind the surface).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -115,6 +177,9 @@ RenderTarget::Backend::~Backend() {
 int RenderTarget::Backend::width() const {
     if (raster && !window) return raster->width();
     int w = 0, h = 0;
+#if defined(__EMSCRIPTEN__)
+    if (!renderer) return canvasPixels(w, h), w;
+#endif
     if (renderer)
         SDL_GetRendererOutputSize(renderer, &w, &h);
     else
@@ -125,6 +190,9 @@ int RenderTarget::Backend::width() const {
 int RenderTarget::Backend::height() const {
     if (raster && !window) return raster->height();
     int w = 0, h = 0;
+#if defined(__EMSCRIPTEN__)
+    if (!renderer) return canvasPixels(w, h), h;
+#endif
     if (renderer)
         SDL_GetRendererOutputSize(renderer, &w, &h);
     else
@@ -217,6 +285,10 @@ void RenderTarget::Backend::present() {
         SDL_RenderPresent(renderer);
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    if (raster->width() > 0 && raster->height() > 0) putFrameOnCanvas(raster->rgba(), raster->width(), raster->height());
+    return;
+#endif
     SDL_Surface* screen = SDL_GetWindowSurface(window);  // made again by SDL after a resize
     if (!screen || raster->width() <= 0 || raster->height() <= 0) return;
     if (!frameSurface_) {

@@ -184,6 +184,53 @@ TEST(SoftwareRaster, CachedUprightImagesMatchTheTriangles) {
     EXPECT_EQ(pixelAt(r, 60, 55), 0xffffffffu);
 }
 
+// A piece of a tall image (a label's band of a big one): opaque rows between clear margins,
+// half-seen rows and clear ones, drawn plain and tinted while it moves down a little each
+// frame, lights what its two triangles light.
+TEST(SoftwareRaster, MovingPiecesOfImagesMatchTheTriangles) {
+    constexpr int kW = 40, kH = 200;
+    std::vector<uint8_t> px(size_t(kW) * kH * 4, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* p = &px[(size_t(y) * kW + size_t(x)) * 4];
+            const bool margin = x < 7 || x >= 33;
+            const uint8_t alpha = y < 100 ? (margin ? 0 : 255) : y < 150 ? (x % 5 == 0 ? 0 : uint8_t(60 + x * 4)) : 0;
+            p[0] = uint8_t(x * 6), p[1] = uint8_t(y), p[2] = uint8_t(200 - x), p[3] = alpha;
+        }
+    Texture texture = RenderSystem::createTexture(kW, kH, px);
+    struct Case {
+        const char* name;
+        Color tint;
+        float v0, v1;
+    };
+    const Case cases[] = {
+        {"plain, opaque rows into half-seen ones", Color::white(), 0.3f, 0.7f},
+        {"tinted, the same band", Color{1, 0.5f, 0.25f, 0.6f}, 0.3f, 0.7f},
+        {"plain, half-seen rows into clear ones", Color::white(), 0.6f, 0.95f},
+        {"plain, opaque rows only", Color::white(), 0.1f, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoftwareRasterizer asQuad, asTriangles;
+        for (float top : {4.0f, 4.37f, 6.9f, 6.9f, 11.2f}) {
+            SCOPED_TRACE(top);
+            const CanvasVertex v[4] = {corner(3.3f, top, c.tint, {0, c.v0}), corner(117.6f, top, c.tint, {1, c.v0}),
+                                       corner(117.6f, top + 85.4f, c.tint, {1, c.v1}), corner(3.3f, top + 85.4f, c.tint, {0, c.v1})};
+            const int quad[6] = {0, 1, 2, 0, 2, 3}, general[6] = {0, 1, 2, 2, 3, 0};
+            for (SoftwareRasterizer* r : {&asQuad, &asTriangles}) {
+                r->resize(120, 110);
+                r->clear(Color::hex(0x203040ff));
+            }
+            asQuad.drawTriangles(texture.data(), v, quad);
+            asTriangles.drawTriangles(texture.data(), v, general);
+            int worst = 0;
+            for (size_t i = 0; i < size_t(120) * 110 * 4; ++i)
+                worst = std::max(worst, std::abs(int(asQuad.rgba()[i]) - int(asTriangles.rgba()[i])));
+            EXPECT_LE(worst, 2);
+        }
+    }
+}
+
 // What is drawn over a background: a shape's fading edge (one colour whose alpha falls to 0) and
 // a small tinted image with see-through texels, against the blend worked out in floats.
 TEST(SoftwareRaster, FadingEdgesAndTintedImagesBlendOverWhatIsThere) {
