@@ -138,7 +138,8 @@ void GamePlayManager::ShowGameOverPopup() {
     const bool daily = isDailyRun();
     Helper::ActiveGameObject(ResultTitleText, !daily);
     Helper::ActiveGameObject(DailyTitleText, daily);
-    Helper::ActiveGameObject(DailyStreakText, daily);
+    // A watched run's code carries no streak: the watcher's own would say nothing of that run.
+    Helper::ActiveGameObject(DailyStreakText, daily && !dailyRun().watching);
     LogGameOver();
     const GameOverButtonSelect pick = GetSelectedIndex(&ButtonSelectEnums, &ButtonSelectRates);
     Helper::ActiveGameObject(FreeCoinButtonRoot, pick == GameOverButtonSelect::FreeCoin);

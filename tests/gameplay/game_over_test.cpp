@@ -400,6 +400,21 @@ TEST_F(GameOverTest, ADailyResultSharesItsDateBossesStreakAndLinkAndTheToastCuts
               "https://example.org/ringblade/#replay=QQQQQQQQQQQQ...");
 }
 
+TEST_F(GameOverTest, AWatchedDailyResultLeavesTheRecordAndShowsNoStreakOfTheWatcher) {
+    const DailyRecord watchers{"2027-01-04", 9, 2, "mine", "2027-01-04"};
+    dailyRun().date = "2027-01-04";
+    dailyRun().watching = true;
+    dailyRun().replayCode = [] { return std::string("theirs"); };
+    saveDailyRecord(watchers);
+    loadGameScene();
+    step();
+    GameManager::SetStage(17);
+    controller().ShowGameOverPopup();
+    EXPECT_EQ(loadDailyRecord(), watchers);
+    EXPECT_TRUE(isShown("Canvas/ResultView/DailyTitle"));
+    EXPECT_FALSE(isShown("Canvas/ResultView/DailyStreakText"));
+}
+
 TEST(DailyShareLine, CountsTheBossesBeatenOnTheWay) {
     struct Case {
         int stage, streak;
