@@ -189,6 +189,8 @@ TEST_F(DailyStages, InstallsThatDifferInAllTheyOwnAndSetPlayTheSameTargetsThatDa
     }
     EXPECT_TRUE(bought) << "the shop's draw did not happen";
     EXPECT_EQ(seasoned, fresh);
+    writeSeasonedPlayer(dir_ / "seasonedStraightIn");
+    EXPECT_EQ(dailyStraightIn("seasonedStraightIn", "2027-01-04"), fresh);
 
     const std::vector<std::string> nextDay = dailyStraightIn("nextDay", "2027-01-05");
     ASSERT_EQ(nextDay.size(), size_t(kStagesCompared));

@@ -67,6 +67,11 @@ Vec3 Transform::position() const {
     return {xy.x, xy.y, p->worldZ() + localPosition_.z};
 }
 
+Vec2 Transform::position2D() const {
+    const Transform* p = parent();
+    return p ? p->transformPoint(localPosition_.xy()) : localPosition_.xy();
+}
+
 void Transform::setPosition(Vec3 world) {
     const Transform* p = parent();
     ++version_;

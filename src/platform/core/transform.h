@@ -40,6 +40,9 @@ public:
     }
 
     Vec3 position() const;
+    /// The world position's x and y, exactly as position() gives them, without the walk that
+    /// adds up the depth.
+    Vec2 position2D() const;
     void setPosition(Vec3 worldPosition);
     /// World rotation about the view axis in degrees (not normalised).
     float rotation() const;

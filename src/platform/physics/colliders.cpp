@@ -107,7 +107,7 @@ ShapeFrame shapeFrameInBody(const Transform& collider, const Transform& bodyObje
     const Vec2 origin = frame[0];
     const Vec2 axisX = frame[1] - origin;
     const Vec2 axisY = frame[2] - origin;
-    const Vec2 bodyPosition = bodyObject.position().xy();
+    const Vec2 bodyPosition = bodyObject.position2D();
     const float bodyDegrees = bodyObject.rotation();
     return {rotateDegrees(origin - bodyPosition, -bodyDegrees), rotateDegrees(axisX, -bodyDegrees),
             rotateDegrees(axisY, -bodyDegrees)};

@@ -67,7 +67,7 @@ void World::createB2Body(BodySlot& slot) {
     const Transform& t = slot.object->transform();
     b2BodyDef def;
     def.type = rigidbody.isDynamic() ? b2_dynamicBody : b2_kinematicBody;
-    def.position = toB2(t.position().xy());
+    def.position = toB2(t.position2D());
     def.angle = radiansOf(t);
     if (rigidbody.isDynamic()) {
         def.linearVelocity = toB2(rigidbody.pendingVelocity_);
@@ -140,7 +140,7 @@ BodySlot& World::createOwnBody(ColliderSlot& collider) {
     // Kinematic rather than static: the object may be moved by tweens and parents, and a
     // kinematic body can be given the velocity of that motion, so fast bodies meet it.
     def.type = b2_kinematicBody;
-    def.position = toB2(object.transform().position().xy());
+    def.position = toB2(object.transform().position2D());
     def.angle = radiansOf(object.transform());
     slot->body = world_.CreateBody(&def);
     BodySlot& ref = *slot;
@@ -194,7 +194,7 @@ void World::setBodyLive(BodySlot& slot, bool live) {
     if (live) {
         // The object may have been moved while its body slept: wake up where it is now.
         const Transform& t = slot.object->transform();
-        body.SetTransform(toB2(t.position().xy()), radiansOf(t));
+        body.SetTransform(toB2(t.position2D()), radiansOf(t));
         if (body.GetType() != b2_dynamicBody) stopBody(body);
     }
     slot.live = live;
@@ -268,7 +268,7 @@ void World::recordTransform(BodySlot& slot) {
     if (!slot.body) return;
     settle(slot);
     const Transform& t = slot.object->transform();
-    slot.transformPosition = t.position().xy();
+    slot.transformPosition = t.position2D();
     slot.transformRotationDegrees = t.rotation();
     slot.writtenBodyPosition = slot.body->GetPosition();
     slot.writtenBodyAngle = slot.body->GetAngle();
@@ -373,10 +373,13 @@ void World::syncCollider(ColliderSlot& slot) {
     }
     slot.owner = owner;
     const Transform& bodyTransform = slot.body->object->transform();
+    // On the same body with no watched change since: only a new round of marks brought it here.
+    const bool placedAsBefore = !slot.shapeDirty && slot.frameWatched && slot.seenChanges == transform.watchedChanges();
     slot.frameWatched = watchPlacement(transform, bodyTransform);
     if (!slot.frameWatched) hasUnwatchedCollider_ = true;
     slot.watchRound = Transform::watchRound();
     slot.seenChanges = transform.watchedChanges();
+    if (placedAsBefore && slot.frameWatched) return;
     const ShapeFrame frame = shapeFrameInBody(transform, bodyTransform);
     if (!slot.shapeDirty && sameFrame(frame, slot.frame)) return;
     slot.frame = frame;
@@ -470,7 +473,7 @@ void World::takeUpTransform(BodySlot& slot, float dtSeconds) {
     b2Body& body = *slot.body;
     if (!slot.live) return;
     const Transform& t = slot.object->transform();
-    const Vec2 position = t.position().xy();
+    const Vec2 position = t.position2D();
     const float degrees = t.rotation();
     if (slot.parked) {
         // Out of the broad phase, a body is placed for nothing: it stands where the transform is
@@ -522,7 +525,7 @@ void World::writeBack(BodySlot& slot) {
 void World::snapToTransform(BodySlot& slot) {
     b2Body& body = *slot.body;
     const Transform& t = slot.object->transform();
-    const b2Vec2 target = toB2(t.position().xy());
+    const b2Vec2 target = toB2(t.position2D());
     const float targetAngle = radiansOf(t);
     if (body.GetPosition() == target && body.GetAngle() == targetAngle) return;
     body.SetTransform(target, targetAngle);

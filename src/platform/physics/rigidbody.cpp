@@ -138,7 +138,7 @@ void Rigidbody2D::addImpulse(Vec2 impulse) {
 
 Vec2 Rigidbody2D::position() const {
     if (b2Body* body = b2BodyOf(slot_)) return fromB2(body->GetPosition());
-    return transform().position().xy();
+    return transform().position2D();
 }
 
 float Rigidbody2D::rotation() const {
