@@ -1,6 +1,7 @@
 #include "content/first_throw_hint.h"
 
 #include <cmath>
+#include <string>
 
 #include "content/art/frontend_art.h"
 #include "content/game_scene_parts.h"
@@ -32,7 +33,7 @@ public:
 
     void update() override {
         if (learnt_) return;
-        if (engine::Preferences::GetInt(kTapToThrowLearntKey, 0) != 0) return learn(false);
+        if (engine::Preferences::GetInt(learntKey_, 0) != 0) return learn(false);
         GamePlayManager* controller = GamePlayManager::instance.get();
         if (!controller || GameManager::Stage() != 1) return show(false);
         const Knife* knife = controller->currentKnife.get();
@@ -42,9 +43,11 @@ public:
 
 private:
     bool learnt_ = false;
+    // Kept as a string so that the read made every frame builds none.
+    const std::string learntKey_{kTapToThrowLearntKey};
 
     void learn(bool store) {
-        if (store) engine::Preferences::SetInt(kTapToThrowLearntKey, 1);
+        if (store) engine::Preferences::SetInt(learntKey_, 1);
         learnt_ = true;
         show(false);
     }

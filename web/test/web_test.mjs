@@ -413,6 +413,15 @@ async function twoTabsCoinsAddUp(browser, server, url) {
             total === afterGift - 500 && stored === total,
           `gift 1000 -> ${afterGift}; B starts at ${bStarts}, buys: ${afterFirstBuy}; A starts at ${aStarts}, ` +
             `buys: ${total}; stored ${stored}`);
+
+    // The tab that plays reloads: the lock it lets go must come back to it, not to the other tab.
+    await a.reload();
+    const again = await firstFrame(a).catch(() => ({at: null}));
+    await sleep(500);
+    check('two tabs: a reload of the tab that plays keeps the game there, the other tab keeps its card',
+          again.at && await a.evaluate(() => window.ringblade.tab === 'playing') && await showsOtherTab(b) &&
+            (await stateOf(a)).prefs[COINS] === stored,
+          `A ${await a.evaluate(() => window.ringblade.tab)}, B ${await b.evaluate(() => window.ringblade.tab)}`);
   } finally {
     await context.close();
   }
