@@ -67,9 +67,10 @@ void ReplayWatch::runFrame(bool drawn) {
         return;
     }
     auto& render = engine.system<engine::RenderSystem>();
-    std::unique_ptr<engine::RenderTarget> target = render.detachTarget();
+    const bool draws = render.drawsFrames;
+    render.drawsFrames = false;
     session_.frame();
-    render.attachTarget(std::move(target));
+    render.drawsFrames = draws;
 }
 
 void ReplayWatch::tick() {

@@ -97,9 +97,15 @@ CliOptions pageOptions() {
     return options;
 }
 
-/// Draws the session's frames into the canvas and opens the sound device. False (with a message)
-/// when the canvas cannot be drawn into.
-bool attachCanvas(WebHost& h) {
+/// The sound device of what plays, kept open for the game that replaces it.
+std::unique_ptr<engine::AudioOutput> keepSound(WebHost& h) {
+    return h.session ? h.session->engine().system<engine::AudioMixer>().releaseOutput() : nullptr;
+}
+
+/// Draws the session's frames into the canvas and sends its sound to the device (the one kept
+/// from the game before, else a new one). False (with a message) when the canvas cannot be drawn
+/// into.
+bool attachCanvas(WebHost& h, std::unique_ptr<engine::AudioOutput> sound = nullptr) {
     engine::Engine& engine = h.session->engine();
     // A daily run's shared link watches its replay on this page.
     if (char* page = rb_page_address()) {
@@ -115,13 +121,15 @@ bool attachCanvas(WebHost& h) {
     updateScreenSize(h.window, engine);
     // Without a sound device the game plays on silently; the mixer has logged why. The page
     // resumes the browser's audio on the first tap.
-    engine.system<engine::AudioMixer>().openDevice();
+    if (sound) engine.system<engine::AudioMixer>().setOutput(std::move(sound));
+    else engine.system<engine::AudioMixer>().openDevice();
     h.pacer.start(nowSeconds());
     return true;
 }
 
 /// Replaces what plays by a game of these options on the player's own data.
-bool startGame(WebHost& h, const CliOptions& options) {
+bool startGame(WebHost& h, const CliOptions& options, std::unique_ptr<engine::AudioOutput> sound = nullptr) {
+    if (!sound) sound = keepSound(h);
     h.watch.reset();
     h.session.reset();  // one engine at a time
     h.session = std::make_unique<GameSession>(options, engine::makeBrowserAppBackend());
@@ -129,7 +137,7 @@ bool startGame(WebHost& h, const CliOptions& options) {
         std::fprintf(stderr, "ringblade: %s\n", h.session->error().c_str());
         return false;
     }
-    return attachCanvas(h);
+    return attachCanvas(h, std::move(sound));
 }
 
 /// Watches the replay of a code in place of what plays. A refused code changes nothing and
@@ -140,10 +148,11 @@ std::string watchReplay(WebHost& h, const std::string& code) {
     std::string error;
     std::vector<ScriptCommand> unused;
     if (!replayRunOptions(options, unused, error)) return error;
+    std::unique_ptr<engine::AudioOutput> sound = keepSound(h);
     h.watch.reset();
     h.watch = ReplayWatch::open(options, h.session, engine::makeBrowserAppBackend(), error);
-    if (!h.watch || !attachCanvas(h)) {
-        startGame(h, pageOptions());
+    if (!h.watch || !attachCanvas(h, std::move(sound))) {
+        startGame(h, pageOptions(), std::move(sound));
         return error;
     }
     logPlayerEvent("", "replay_open", {{"date", h.watch->replayOptions().date}});

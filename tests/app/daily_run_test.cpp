@@ -75,6 +75,12 @@ TEST_F(DailyRun, AFinishedRunEntersTheRecordAndTheStateFileShowsIt) {
     EXPECT_EQ(normal["daily"], next["daily"]);
 }
 
+TEST_F(DailyRun, WithoutADateItIsTodaysRun) {
+    const nlohmann::json today = play("masher --daily --run-for 3", "player");
+    ASSERT_FALSE(today["analytics"].empty());
+    EXPECT_EQ(today["analytics"][0].dump(), nlohmann::json({{"name", "daily_start"}, {"params", {{"date", localDateText()}}}}).dump());
+}
+
 TEST(DailySeed, FollowsTheDateAloneAndADailyRunTakesItsDateAndScene) {
     EXPECT_EQ(dailySeed("2027-01-04"), dailySeed("2027-01-04"));
     EXPECT_NE(dailySeed("2027-01-04"), dailySeed("2027-01-05"));

@@ -12,6 +12,7 @@
 #include "daily_run.h"
 #include "replay_code.h"
 #include "replay_watch.h"
+#include "sdl_events.h"
 #include "state_file.h"
 #include "support/scratch_folder_test.h"
 #include "platform/ui/ui_events.h"
@@ -154,6 +155,42 @@ TEST_F(ReplayWatching, PausesOnItsButtonAndOffersTodaysDailyAtTheEnd) {
     EXPECT_TRUE(next.daily);
     EXPECT_EQ(next.date, localDateText());
     EXPECT_EQ(next.seed, dailySeed(localDateText()));
+}
+
+TEST_F(ReplayWatching, TakesTheHostsKeysAndPressesForItsButtonsNeverForTheGame) {
+    std::unique_ptr<ReplayWatch> watch = openWatch();
+    ASSERT_TRUE(watch);
+    engine::Engine& engine = watch->session().engine();
+    engine.input().setScreenSize({540, 960});  // without a window, SDL's points are these pixels
+    const auto keyDown = [](SDL_Keycode sym) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        return event;
+    };
+    const auto press = [](int x, int y) {
+        SDL_Event event{};
+        event.button = {SDL_MOUSEBUTTONDOWN, 0, 0, 0, SDL_BUTTON_LEFT, SDL_PRESSED, 1, 0, x, y};
+        return event;
+    };
+    feedSdlEventToWatch(press(270, 600), nullptr, *watch, {});
+    EXPECT_FALSE(engine.input().pressedThisFrame());
+    EXPECT_FALSE(engine.input().isHeld());
+    feedSdlEventToWatch(keyDown(SDLK_SPACE), nullptr, *watch, {});
+    EXPECT_TRUE(watch->paused());
+    feedSdlEventToWatch(keyDown(SDLK_f), nullptr, *watch, {});
+    EXPECT_EQ(watch->framesPerTick(), 2);
+    feedSdlEventToWatch(keyDown(SDLK_RETURN), nullptr, *watch, {});
+    EXPECT_FALSE(watch->dailyAsked());  // only at the end
+    feedSdlEventToWatch(keyDown(SDLK_s), nullptr, *watch, {});
+    EXPECT_TRUE(watch->skipping());
+    for (int i = 0; i < 1000 && !watch->ended(); ++i) watch->tick();
+    ASSERT_TRUE(watch->ended());
+    watch->tick();
+    const auto daily = uiObjectScreenCentre("ReplayWatch/End/DailyButton");
+    ASSERT_TRUE(daily);
+    feedSdlEventToWatch(press(int(daily->x), int(daily->y)), nullptr, *watch, {});
+    EXPECT_TRUE(watch->dailyAsked());
 }
 
 TEST_F(ReplayWatching, LeavesThePlayersDataAlone) {

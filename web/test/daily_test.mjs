@@ -151,6 +151,12 @@ async function main() {
     check('a damaged replay link is refused with its message and play goes on',
           notice === 'this replay code is damaged' && state.scene === 'GameScene', `notice "${notice}"`);
     await shot(page, 'replay-damaged');
+    // Opened on it, the page starts the game as usual and says why.
+    await page.reload();
+    must('reloaded on the damaged link, the game starts', (await firstFrame(page)).at);
+    const opening = await page.evaluate(() => ({notice: window.ringblade.notice, replay: window.ringblade.replay()}));
+    check('a page opened on a damaged link shows the message over the game as usual',
+          opening.notice === 'this replay code is damaged' && !opening.replay.watching, JSON.stringify(opening));
 
     check('no exception in the console, no failed load', problems.length === 0, problems.slice(0, 5).join(' | '));
     await context.close();

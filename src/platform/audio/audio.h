@@ -149,6 +149,9 @@ public:
     bool hasOutput() const { return output_ != nullptr; }
     /// Replaces the output (null: nothing); tests capture the mix this way.
     void setOutput(std::unique_ptr<AudioOutput> output);
+    /// Gives the output up unclosed, for the host's next game to take with setOutput: in the
+    /// browser a sound device closed while its page still asks it for samples fails that page.
+    std::unique_ptr<AudioOutput> releaseOutput() { return std::move(output_); }
 
     /// How many times a sound with this clip name was started since the last clearStarted().
     int startedCount(const std::string& clipName) const;
