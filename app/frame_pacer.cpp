@@ -16,12 +16,15 @@ constexpr int kJudgedCallbacks = 6;
 constexpr double kLateSeconds = 1.0 / 50.0;
 constexpr double kOnTimeSeconds = 1.0 / 57.0;
 constexpr double kFirstBackOffSeconds = 4.0;
+// The first frames make the game's images and are slow on any machine: not judged.
+constexpr double kStartUpSeconds = 1.0;
 constexpr double kMaxBackOffSeconds = 64.0;
 }  // namespace
 
 void FramePacer::start(double nowSeconds) {
     pause(nowSeconds);
     owedSeconds_ = kFrameSeconds;
+    judgedFrom_ = nowSeconds + kStartUpSeconds;
 }
 
 void FramePacer::pause(double nowSeconds) {
@@ -47,6 +50,7 @@ int FramePacer::gameFramesDue(double nowSeconds) {
 }
 
 void FramePacer::judgeDelivery(double nowSeconds, double intervalSeconds) {
+    if (nowSeconds < judgedFrom_) return;
     ++callbacks_;
     spanSeconds_ += intervalSeconds;
     if (spanSeconds_ < kJudgedSeconds || callbacks_ < kJudgedCallbacks) return;

@@ -31,6 +31,7 @@ private:
     // The browser frames since the last judgement and the time they spanned.
     int callbacks_ = 0;
     double spanSeconds_ = 0;
+    double judgedFrom_ = 0;
     std::size_t level_ = 0;
     // A resolution that proved too slow is tried again only after a wait that doubles each time.
     std::array<double, kScales.size()> retryAt_{};

@@ -62,12 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Pacing, SteadyBrowser,
                              return n;
                          });
 
+// On time, the full resolution stays, also after the slow first frames that make the images.
 TEST(Pacing, OnTimeFramesKeepTheFullResolution) {
     FramePacer pacer;
     double now = 0;
     pacer.start(now);
+    const PacedRun startUp = play(pacer, now, 0.9, [](double) { return 0.15; });
     const PacedRun run = play(pacer, now, 30, [](double) { return 1.0 / 60; });
-    EXPECT_EQ(run.lowestScale, 1.0);
+    EXPECT_EQ(std::min(startUp.lowestScale, run.lowestScale), 1.0);
 }
 
 // A browser whose frames take longer the more pixels are drawn (45 ms at full resolution, so

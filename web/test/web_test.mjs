@@ -523,13 +523,21 @@ async function main() {
     const first = await firstFrame(page);
     must('the game starts and draws its first frame', first.at && !first.failed, first.failed || `${first.at.toFixed(0)} ms`);
     report.firstInteractiveFrameMs = Math.round(first.at);
-    const canvas = await page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio};
-    });
+    // A machine too slow for every pixel draws fewer, stretched over the whole screen (a new
+    // scale takes the canvas on the browser's next frame).
+    let canvas;
+    for (let tries = 0; tries < 5; ++tries, await sleep(50)) {
+      canvas = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const scale = JSON.parse(window.Module.ccall('ringblade_web_frame_stats', 'string', [], [])).scale;
+        return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio, scale};
+      });
+      if (canvas.w === Math.round(PHONE.width * canvas.dpr * canvas.scale)) break;
+    }
     check('the canvas fills the phone screen at its pixel density',
-          canvas.cssW === PHONE.width && canvas.cssH === PHONE.height && canvas.w === PHONE.width * canvas.dpr &&
-            canvas.h === PHONE.height * canvas.dpr,
+          canvas.cssW === PHONE.width && canvas.cssH === PHONE.height &&
+            canvas.w === Math.round(PHONE.width * canvas.dpr * canvas.scale) &&
+            canvas.h === Math.round(PHONE.height * canvas.dpr * canvas.scale),
           JSON.stringify(canvas));
 
     const shots = {};

@@ -174,10 +174,7 @@ void blendGradientRun(uint32_t* out, float cy, int first, int end, const ColourP
         return;
     }
     if (exact) {
-        for (int x = first; x < end; ++x) {
-            out[x] = blend(out[x], uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(bl >> 16), uint32_t(al >> 16));
-            r += dr, g += dg, bl += db, al += da;
-        }
+        blendSteppingRun(out + first, end - first, r, g, bl, al, dr, dg, db, da);
     } else {
         for (int x = first; x < end; ++x) {
             out[x] = blend(out[x], channelOf(r), channelOf(g), channelOf(bl), channelOf(al));

@@ -269,6 +269,44 @@ void blendFadingRun(uint32_t* out, int count, uint32_t r, uint32_t g, uint32_t b
     for (; x < count; ++x, alpha += step) out[x] = blendEvenly(out[x], r, g, b, channelOf(alpha));
 }
 
+// Colours stepping along a row (16.16 fixed point, every pixel's channels already within
+// 0..255) blended over the pixels there as blend does, four pixels at a time with SSE2.
+void blendSteppingRun(uint32_t* out, int count, int32_t r, int32_t g, int32_t b, int32_t a, int32_t dr, int32_t dg,
+                      int32_t db, int32_t da) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    auto lanes = [](int32_t v, int32_t d) { return _mm_add_epi32(_mm_set1_epi32(v), _mm_set_epi32(3 * d, 2 * d, d, 0)); };
+    __m128i rs = lanes(r, dr), gs = lanes(g, dg), bs = lanes(b, db), as = lanes(a, da);
+    const __m128i dr4 = _mm_set1_epi32(4 * dr), dg4 = _mm_set1_epi32(4 * dg), db4 = _mm_set1_epi32(4 * db), da4 = _mm_set1_epi32(4 * da);
+    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xff000000u));
+    auto divide255 = [&](__m128i v) {
+        v = _mm_add_epi16(v, half);
+        return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+    };
+    auto pair = [&](__m128i source, __m128i alpha, __m128i dst) {
+        return divide255(_mm_add_epi16(_mm_mullo_epi16(source, alpha), _mm_mullo_epi16(dst, _mm_sub_epi16(bytes, alpha))));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i source = _mm_or_si128(
+            _mm_or_si128(_mm_srli_epi32(rs, 16), _mm_slli_epi32(_mm_srli_epi32(gs, 16), 8)),
+            _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(bs, 16), 16), opaqueAlpha));
+        const __m128i alpha8 = _mm_srli_epi32(as, 16);
+        const __m128i alpha16 = _mm_or_si128(alpha8, _mm_slli_epi32(alpha8, 16));  // a a per pixel
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i lo = pair(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi32(alpha16, alpha16), _mm_unpacklo_epi8(dst, zero));
+        const __m128i hi = pair(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi32(alpha16, alpha16), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+        rs = _mm_add_epi32(rs, dr4), gs = _mm_add_epi32(gs, dg4), bs = _mm_add_epi32(bs, db4), as = _mm_add_epi32(as, da4);
+    }
+    r += x * dr, g += x * dg, b += x * db, a += x * da;
+#endif
+    for (; x < count; ++x) {
+        out[x] = blend(out[x], uint32_t(r >> 16), uint32_t(g >> 16), uint32_t(b >> 16), uint32_t(a >> 16));
+        r += dr, g += dg, b += db, a += da;
+    }
+}
+
 // A run of pixels across an upright image in one tint (text, icons), sampled smoothly: u steps
 // along the run in 16.16 texel units (the half-texel shift already in), v stays put. The two
 // texel rows it samples between are found once, and each texel column is blended down from them

@@ -298,6 +298,35 @@ TEST(SoftwareRaster, FadingEdgesAndTintedImagesBlendOverWhatIsThere) {
     }
 }
 
+// A triangle whose corners differ in colour and in alpha blends each pixel with the colour and
+// alpha interpolated at its centre.
+TEST(SoftwareRaster, SeeThroughGradientsBlendOverWhatIsThere) {
+    const Color background = Color::hex(0x40608080);
+    const Color corners[3] = {{1, 0, 0, 1}, {0, 1, 0, 0.5f}, {0, 0, 1, 0.2f}};
+    const Vec2 at[3] = {{0, 0}, {24, 0}, {0, 24}};
+    SoftwareRasterizer r;
+    r.resize(24, 24);
+    r.clear(background);
+    const CanvasVertex v[3] = {corner(at[0].x, at[0].y, corners[0]), corner(at[1].x, at[1].y, corners[1]),
+                               corner(at[2].x, at[2].y, corners[2])};
+    const int idx[3] = {0, 1, 2};
+    r.drawTriangles(nullptr, v, idx);
+    int checked = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x + y < 23; ++x) {
+            // Barycentric weights of the pixel's centre.
+            const float u = (float(x) + 0.5f) / 24, w = (float(y) + 0.5f) / 24, t = 1 - u - w;
+            auto mix = [&](float Color::*c) { return corners[0].*c * t + corners[1].*c * u + corners[2].*c * w; };
+            const float a = mix(&Color::a), keep = 1 - a;
+            const float expected[4] = {mix(&Color::r) * a + background.r * keep, mix(&Color::g) * a + background.g * keep,
+                                       mix(&Color::b) * a + background.b * keep, a + background.a * keep};
+            const uint32_t p = pixelAt(r, x, y);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(channel(p, k), expected[k] * 255, 1.5) << x << "," << y << " channel " << k;
+            ++checked;
+        }
+    EXPECT_GT(checked, 200);
+}
+
 namespace {
 // Hands the canvas's triangles on to a rasterizer but takes no whole outlines: the canvas then
 // draws every shape as fill and fringe triangles.
