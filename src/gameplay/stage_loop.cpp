@@ -267,7 +267,8 @@ engine::Sequence GamePlayManager::GenerateKnifeSequence() {
     }
     // The check and the readying below run in one step, so at most one unthrown knife exists.
     // A named awaiter: GCC 12 destroys a temporary of a co_await expression twice.
-    auto spawnPointEmpty = engine::until([spawnPoint] { return !spawnPoint || spawnPoint->children().empty(); });
+    auto spawnPointEmpty = engine::until(spawnPoint->childrenChanged(),
+                                         [spawnPoint] { return !spawnPoint || spawnPoint->children().empty(); });
     co_await spawnPointEmpty;
     if (!spawnPoint || GameManager::isGameOver) co_return;
 

@@ -137,7 +137,8 @@ void TestGamePlayManager::StartKnifeGeneration() { startSequence(GenerateKnifeSe
 engine::Sequence TestGamePlayManager::GenerateKnifeSequence() {
     const engine::Ref<engine::GameObject> spawnPoint = KnifeSpawnPoint;
     if (!spawnPoint) co_return;
-    auto spawnPointEmpty = engine::until([spawnPoint] { return !spawnPoint || spawnPoint->children().empty(); });
+    auto spawnPointEmpty = engine::until(spawnPoint->childrenChanged(),
+                                         [spawnPoint] { return !spawnPoint || spawnPoint->children().empty(); });
     co_await spawnPointEmpty;
     if (!spawnPoint || GameManager::isGameOver) co_return;
 

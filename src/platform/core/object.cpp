@@ -149,6 +149,7 @@ void GameObject::destroyNow() {
     destroyed_ = true;
     invalidateActivity();
     markDestroyed();
+    childrenChanged_.raise();
     detachFromParent();
     scene_->markDirty();
 }
@@ -157,6 +158,7 @@ void GameObject::detachFromParent() {
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parent_->childrenChanged_.raise();
         parent_ = nullptr;
         invalidateActivity();
     } else {
@@ -178,10 +180,12 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     scene_->noteHierarchyChange();
     invalidateActivity();
     transform_.markChanged();
-    if (parent)
+    if (parent) {
         parent->children_.push_back(this);
-    else
+        parent->childrenChanged_.raise();
+    } else {
         scene_->addRoot(this);
+    }
     if (keepWorld) {
         transform_.setPosition(worldPos);
         transform_.setRotation(worldRot);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/core/signal.h"
 #include "platform/time/sequence.h"
 #include "platform/core/transform.h"
 
@@ -159,6 +160,9 @@ public:
     GameObject* parent() const { return parent_; }
     /// Children in order; destroyed children are removed at once.
     const std::vector<GameObject*>& children() const { return children_; }
+    /// Raised when a child is added or removed (re-parenting counts on both parents), and when
+    /// this object is destroyed: a sequence waiting for an empty object asks again only then.
+    const Signal& childrenChanged() const { return childrenChanged_; }
     /// Re-parents (nullptr makes it a root). keepWorld keeps the world placement; otherwise the
     /// local values are kept and the world placement follows the new parent.
     void setParent(GameObject* parent, bool keepWorld = true);
@@ -220,6 +224,7 @@ private:
     uint32_t nextAttachOrder_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
+    Signal childrenChanged_;
     std::vector<std::unique_ptr<Component>> components_;
     // The UI asks each object for a handful of types every frame (its rect, mask, group, canvas).
     static constexpr int kRememberedLookups = 8;

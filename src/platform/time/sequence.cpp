@@ -102,12 +102,20 @@ double Scheduler::currentTaskTime() {
 
 int64_t Scheduler::currentFrame() { return gCurrent.frame; }
 
-bool Scheduler::isReady(const Task& task, double now, int64_t frame) const {
+bool Scheduler::isReady(Task& task, double now, int64_t frame) {
     switch (task.wait.kind) {
         case WaitCondition::Kind::Immediate: return true;
         case WaitCondition::Kind::Seconds: return now + kTimeEpsilon >= task.wait.wakeTime;
         case WaitCondition::Kind::Frames: return frame >= task.wait.wakeFrame;
-        case WaitCondition::Kind::Until: return task.wait.condition && task.wait.condition();
+        case WaitCondition::Kind::Until: {
+            SignalWatch& watch = task.wait.watch;
+            if (watch) {
+                if (!watch.raisedSinceSeen()) return false;
+                watch.see();
+            }
+            ++conditionTests_;
+            return task.wait.condition && task.wait.condition();
+        }
         case WaitCondition::Kind::EndOfFrame: return false;
     }
     return false;

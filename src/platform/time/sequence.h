@@ -4,6 +4,7 @@
 //     engine::Sequence Blink(Component& self) {
 //         co_await engine::seconds(0.1);
 //         co_await engine::until([&] { return ready; });
+//         co_await engine::until(box.childrenChanged(), [&] { return box.children().empty(); });
 //         co_await OtherSequence();   // runs the child to its end, then continues
 //     }
 //     int id = component.startSequence(Blink(*this));
@@ -26,6 +27,7 @@
 
 #include "platform/time/coroutine_compat.h"
 #include "platform/core/ref.h"
+#include "platform/core/signal.h"
 
 namespace engine {
 
@@ -81,6 +83,8 @@ struct WaitCondition {
     double wakeTime = 0;
     int64_t wakeFrame = 0;
     std::function<bool()> condition;
+    /// When set, the condition is asked again only after this signal was raised.
+    SignalWatch watch;
 };
 
 /// Runs the engine's timed sequences and delayed calls. One per Engine.
@@ -112,8 +116,10 @@ public:
     void runEndOfFrame(double now, int64_t frame);
 
     size_t runningCount() const { return tasks_.size(); }
-    /// Sequences waiting on a condition (checked every frame).
+    /// Sequences waiting on a condition (every frame, or when their signal was raised).
     size_t conditionWaitCount() const;
+    /// Times the timed phase has asked a waiting sequence's condition so far.
+    uint64_t conditionTestCount() const { return conditionTests_; }
     /// Delayed and repeating calls still to run (cancelled ones until the next sweep).
     size_t delayedCallCount() const { return calls_.size(); }
 
@@ -147,7 +153,7 @@ private:
         bool cancelled = false;
     };
 
-    bool isReady(const Task& task, double now, int64_t frame) const;
+    bool isReady(Task& task, double now, int64_t frame);
     void pump(Task& task);
     static void destroyChain(Task& task);
     void compact();
@@ -158,6 +164,7 @@ private:
     double now_ = 0;
     int64_t frame_ = 0;
     Task* current_ = nullptr;
+    uint64_t conditionTests_ = 0;
     int ownedSequenceCount(const Component& owner) const;
 };
 
@@ -185,11 +192,16 @@ struct FramesAwaiter {
 };
 struct UntilAwaiter {
     std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
+    SignalWatch watch;
+    bool await_ready() {
+        watch.see();
+        return condition();
+    }
     RB_ALWAYS_INLINE void await_suspend(coro::coroutine_handle<>) noexcept {
         WaitCondition w;
         w.kind = WaitCondition::Kind::Until;
         w.condition = std::move(condition);
+        w.watch = std::move(watch);
         Scheduler::suspendCurrent(std::move(w));
     }
     void await_resume() const noexcept {}
@@ -211,7 +223,15 @@ inline SecondsAwaiter seconds(double s) { return {s}; }
 inline FramesAwaiter frames(int n) { return {n}; }
 inline FramesAwaiter nextFrame() { return {1}; }
 /// Continues at once when the condition holds, otherwise checks it once a frame.
-inline UntilAwaiter until(std::function<bool()> condition) { return {std::move(condition)}; }
+inline UntilAwaiter until(std::function<bool()> condition) { return {std::move(condition), {}}; }
+/// Continues at once when the condition holds; otherwise asks it again in the timed phase of a
+/// frame only when signal was raised since it last asked (at most once a frame, however often it
+/// was raised), which is where the every-frame wait above would have seen it change. The
+/// condition must depend only on what raises the signal; a source destroyed while waited on
+/// raises it, so the condition should check that it is still there.
+inline UntilAwaiter until(const Signal& signal, std::function<bool()> condition) {
+    return {std::move(condition), signal.watch()};
+}
 /// Resumes after this frame's after-frame hooks.
 inline EndOfFrameAwaiter endOfFrame() { return {}; }
 
