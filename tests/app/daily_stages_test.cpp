@@ -23,14 +23,15 @@
 #include "frontend/knife_shop.h"
 #include "frontend/main_menu.h"
 #include "game_session.h"
-#include "input_script.h"
-#include "replay_run.h"
 #include "gameplay/game_play_manager.h"
+#include "input_script.h"
 #include "platform/audio/audio.h"
 #include "platform/sdk/analytics_sdk.h"
-#include "platform/ui/ui_widgets.h"
 #include "platform/store/preferences.h"
+#include "platform/ui/ui_widgets.h"
+#include "replay_run.h"
 #include "run_summary.h"
+#include "support/scratch_folder_test.h"
 #include "targets/protector.h"
 #include "targets/protector_node.h"
 #include "targets/random_protect_rotation.h"
@@ -88,20 +89,18 @@ void writeSeasonedPlayer(const fs::path& folder) {
     store->setString("DailyLastPlayed", "2027-01-02");
 }
 
-class DailyStages : public testing::Test {
+class DailyStages : public ScratchFolderTest {
 protected:
+    DailyStages() : ScratchFolderTest("ringblade-daily-stages-") {}
+
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringblade-daily-stages-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ScratchFolderTest::SetUp();
         ::setenv(GeneralFunction::kRegionURLEnvironment, "", 1);
         // Noon of one day, local time.
         clockReading_ = LocalClock::ToUtc(LocalDateTime(std::chrono::sys_days(std::chrono::year_month_day(
                                               std::chrono::year(2027), std::chrono::month(1), std::chrono::day(4)))) +
                                           std::chrono::hours(12));
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     /// The session's engine reads the test's clock from now on.
     static void useTestClock() {
         LocalClock::SetUtcSource([] { return clockReading_; });
@@ -152,7 +151,6 @@ protected:
         return stagesPlayed(session);
     }
 
-    fs::path dir_;
     static inline UtcDateTime clockReading_{};
 };
 

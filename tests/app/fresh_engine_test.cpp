@@ -14,6 +14,7 @@
 
 #include "cli_options.h"
 #include "headless_host.h"
+#include "support/scratch_folder_test.h"
 
 namespace {
 
@@ -25,14 +26,9 @@ struct HeadlessRun {
     bool withoutFonts;      // an assets folder with the tables only
 };
 
-class FreshEngine : public testing::Test {
+class FreshEngine : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringblade-fresh-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    FreshEngine() : ScratchFolderTest("ringblade-fresh-") {}
 
     /// The arguments of run as one process or the other makes it, its folders under where.
     std::vector<std::string> arguments(const HeadlessRun& run, const fs::path& where) const {
@@ -61,7 +57,6 @@ protected:
         return nlohmann::json::parse(state);
     }
 
-    fs::path dir_;
 };
 
 TEST_F(FreshEngine, RunsOneAfterAnotherInOneProcessEndAsFreshProcessesDo) {

@@ -9,39 +9,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/program_run.h"
+#include "support/scratch_folder_test.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A scratch folder per test, removed afterwards.
-class HeadlessRun : public testing::Test {
+class HeadlessRun : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ringblade-run-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    HeadlessRun() : ScratchFolderTest("ringblade-run-") {}
 
     /// Runs the game binary with arguments; returns its exit status and fills output with stderr+stdout.
     int run(const std::string& arguments, std::string& output, const std::string& prefix = "") const {
-        const std::string logFile = (dir_ / "out.txt").string();
-        const std::string command = prefix + std::string(RINGBLADE_BINARY) + " " + arguments + " > '" + logFile + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(logFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        output = text.str();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runProgram(RINGBLADE_BINARY, arguments, path("out.txt"), output, prefix);
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
     nlohmann::json readJson(const std::string& name) const {
         std::ifstream in(path(name));
         return nlohmann::json::parse(in);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(HeadlessRun, WritesAValidStateFile) {
@@ -200,10 +186,8 @@ TEST_P(BadRuns, ExitWithStatusTwoAndSayWhy) {
         std::ofstream script(path("bad.txt"));
         script << "0.5 tap\n1.0 wiggle\n";
     }
-    std::string arguments = GetParam().arguments;
-    for (size_t at; (at = arguments.find("DIR/")) != std::string::npos;) arguments.replace(at, 4, dir_.string() + "/");
     std::string output;
-    EXPECT_EQ(run(arguments, output), 2);
+    EXPECT_EQ(run(withDir(GetParam().arguments), output), 2);
     EXPECT_NE(output.find(GetParam().message), std::string::npos) << output;
 }
 

@@ -21,34 +21,22 @@
 
 #include "platform/store/player_data_folder.h"
 #include "platform/store/preferences.h"
+#include "support/program_run.h"
+#include "support/scratch_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class HostileRun : public testing::Test {
+class HostileRun : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ringblade-hostile-" + std::to_string(::getpid()) + "-" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    HostileRun() : ScratchFolderTest("ringblade-hostile-") {}
 
     /// Runs the game with arguments (DIR/ stands for the scratch folder); returns the exit status
     /// and fills output with stderr and stdout. A run that does not end in a minute is killed.
-    int run(std::string arguments, std::string& output, const std::string& environment = "") const {
-        for (size_t at; (at = arguments.find("DIR/")) != std::string::npos;) arguments.replace(at, 4, dir_.string() + "/");
-        const std::string logFile = (dir_ / "out.txt").string();
-        const std::string command = environment + " timeout -s KILL 60 " + std::string(RINGBLADE_BINARY) + " " + arguments +
-                                    " > '" + logFile + "' 2>&1 < /dev/null";
-        const int status = std::system(command.c_str());
-        std::ifstream in(logFile);
-        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int run(const std::string& arguments, std::string& output, const std::string& environment = "") const {
+        return runProgram(RINGBLADE_BINARY, withDir(arguments), path("out.txt"), output, environment);
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
@@ -56,8 +44,6 @@ protected:
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-
-    fs::path dir_;
 };
 
 // ---- refused runs ----
@@ -80,8 +66,7 @@ TEST_P(RefusedRun, EndsAtOnceWithItsStatusAndAMessageNamingWhat) {
     write("blocker", "a file where a folder should go");
     std::string output;
     EXPECT_EQ(run(GetParam().arguments, output), GetParam().status) << output;
-    std::string message = GetParam().message;
-    for (size_t at; (at = message.find("DIR/")) != std::string::npos;) message.replace(at, 4, dir_.string() + "/");
+    const std::string message = withDir(GetParam().message);
     EXPECT_NE(output.find(message), std::string::npos) << output;
 }
 

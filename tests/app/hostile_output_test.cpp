@@ -24,34 +24,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/program_run.h"
+#include "support/scratch_folder_test.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class OutputRun : public testing::Test {
+class OutputRun : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringblade-output-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    OutputRun() : ScratchFolderTest("ringblade-output-") {}
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string withDir(std::string text) const {
-        for (size_t at; (at = text.find("DIR/")) != std::string::npos;) text.replace(at, 4, dir_.string() + "/");
-        return text;
-    }
     /// Runs the game through the shell (prefix goes before it: variables); the exit status, with
     /// stdout and stderr in output. A run that does not end in a minute is killed.
     int run(const std::string& arguments, std::string& output, const std::string& prefix = "") const {
-        const std::string logFile = path("out.txt");
-        const std::string command = prefix + " timeout -s KILL 60 " + std::string(RINGBLADE_BINARY) + " " +
-                                    withDir(arguments) + " > '" + logFile + "' 2>&1 < /dev/null";
-        const int status = std::system(command.c_str());
-        std::ifstream in(logFile);
-        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runProgram(RINGBLADE_BINARY, withDir(arguments), path("out.txt"), output, prefix);
     }
     /// The same with every file the game writes limited to blocks of 512 bytes, as a full disk
     /// would: a write past it fails (EFBIG, SIGXFSZ ignored). Its output passes through a pipe to
@@ -76,8 +63,6 @@ protected:
             if (entry.path().filename() != "out.txt" && entry.path().filename() != "data") names.push_back(entry.path().filename());
         return names;
     }
-
-    fs::path dir_;
 };
 
 // ---- a target that is not a regular file ----

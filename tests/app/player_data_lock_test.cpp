@@ -13,33 +13,22 @@
 #include "platform/store/data_folder_lock.h"
 #include "platform/store/player_data_folder.h"
 #include "platform/store/preferences.h"
+#include "support/program_run.h"
+#include "support/scratch_folder_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class PlayerDataLock : public testing::Test {
+class PlayerDataLock : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ringblade-lock-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    PlayerDataLock() : ScratchFolderTest("ringblade-lock-") {}
 
     /// A short headless run on the folder; returns the exit status, output gets stderr and stdout.
     int play(std::string& output) const {
-        const std::string log = (dir_ / "out.txt").string();
-        const std::string command = "timeout -s KILL 60 " + std::string(RINGBLADE_BINARY) +
-                                    " --headless --scene HomeScene --run-for 0.5 --data-dir '" + dir_.string() +
-                                    "' > '" + log + "' 2>&1 < /dev/null";
-        const int status = std::system(command.c_str());
-        std::ifstream in(log);
-        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return runProgram(RINGBLADE_BINARY, "--headless --scene HomeScene --run-for 0.5 --data-dir '" + dir_.string() + "'",
+                          path("out.txt"), output);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(PlayerDataLock, ASecondProgramOnTheSameDataIsRefusedAndWritesNothing) {

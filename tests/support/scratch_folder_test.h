@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,8 +15,10 @@ protected:
     explicit ScratchFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
 
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               (prefix_ + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/', which would nest the folder.
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        dir_ = std::filesystem::temp_directory_path() / (prefix_ + std::to_string(::getpid()) + "-" + test);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -23,6 +26,11 @@ protected:
 
     /// The path of name inside the scratch folder.
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    /// text with every "DIR/" standing for the scratch folder.
+    std::string withDir(std::string text) const {
+        for (size_t at; (at = text.find("DIR/")) != std::string::npos;) text.replace(at, 4, dir_.string() + "/");
+        return text;
+    }
 
     std::filesystem::path dir_;
 

@@ -4,11 +4,13 @@
 // build to see it replace the kept one. Screenshots and a report go to the output folder.
 // Usage: node web_test.mjs <site folder> <output folder>
 import {chromium} from 'playwright-core';
-import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import {
+  PHONE, startServer, results, check, Stop, must, sleep, watchPage, firstFrame, stateOf, pathNamed, shown,
+  tapObject, playFor, chromiumLaunchOptions,
+} from './page_helpers.mjs';
 
 const site = path.resolve(process.argv[2] || '');
 const out = path.resolve(process.argv[3] || 'web-test-output');
@@ -18,98 +20,20 @@ if (!process.argv[2] || !fs.existsSync(path.join(site, 'index.html'))) {
 }
 fs.mkdirSync(out, {recursive: true});
 
-const PHONE = {width: 390, height: 844};
-const FIRST_FRAME_TIMEOUT_MS = 90_000;
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
-  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json',
-  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
-};
-
-// ---------------------------------------------------------------------------------------------
-// A static server that can be stopped (every open connection dropped) and started again on the
-// same port, so the page's origin, and with it its storage and worker, stays the same.
-
-function startServer(root, port = 0) {
-  const sockets = new Set();
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(root)) { response.writeHead(403).end(); return; }
-    if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
-    fs.readFile(file, (error, body) => {
-      if (error) { response.writeHead(404).end('not found'); return; }
-      response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                               'Cache-Control': 'no-cache'});
-      response.end(body);
-    });
-  });
-  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
-  return new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => resolve({
-      port: server.address().port,
-      stop: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(() => done()); }),
-    }));
-  });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Checks: each one passes or fails with its reason; a failed step that later steps need ends the run.
-
-const results = [];
-function check(name, ok, detail = '') {
-  results.push({name, ok: !!ok, detail});
-  console.log(`${ok ? 'ok' : 'not ok'} - ${name}${detail ? ': ' + detail : ''}`);
-  return !!ok;
-}
-class Stop extends Error {}
-function must(name, ok, detail) { if (!check(name, ok, detail)) throw new Stop(name); }
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 // ---------------------------------------------------------------------------------------------
 // The page, as the game shows it.
 
 const problems = [];  // exceptions, failed loads: any one fails the run
 let expectOffline = false;
 
-function watch(page, label) {
-  page.on('pageerror', (e) => problems.push(`${label}: page exception: ${e.message}`));
-  page.on('console', (m) => {
-    const text = m.text();
-    if (/analytics /.test(text)) return;
-    if (m.type() === 'error' && /exception|abort|RuntimeError|Uncaught|could not start/i.test(text))
-      problems.push(`${label}: console: ${text}`);
-  });
-  page.on('requestfailed', (r) => {
-    if (!expectOffline) problems.push(`${label}: load failed: ${r.url()} (${r.failure()?.errorText})`);
-  });
-  page.on('response', (r) => { if (r.status() >= 400) problems.push(`${label}: load failed: ${r.url()} (${r.status()})`); });
-}
-
-async function firstFrame(page) {
-  await page.waitForFunction(() => window.ringblade && (window.ringblade.firstFrameAt || window.ringblade.failed),
-                             null, {timeout: FIRST_FRAME_TIMEOUT_MS, polling: 100});
-  return page.evaluate(() => ({at: window.ringblade.firstFrameAt, failed: window.ringblade.failed}));
-}
+const watch = (page, label) => watchPage(page, label, {problems, events: [], offline: () => expectOffline});
 
 const sceneOf = (page) => page.evaluate(() => window.ringblade.scene());
-const stateOf = (page) => page.evaluate(() => window.ringblade.state());
-const pathNamed = (state, name) => state.objects.find((p) => p === name || p.endsWith('/' + name));
-const shown = (state, name) => !!pathNamed(state, name);
 
 async function shot(page, name) {
   const file = path.join(out, name + '.png');
   const image = await page.screenshot({path: file});
   return image.length;
-}
-
-async function tapObject(page, objectPath) {
-  const centre = await page.evaluate((p) => window.ringblade.objectCentre(p), objectPath);
-  if (!centre) return false;
-  await page.touchscreen.tap(centre.x, centre.y);
-  return true;
 }
 
 /// Waits out the splash and taps the home screen's play button until the game scene runs.
@@ -141,12 +65,6 @@ async function waitGameTime(page, seconds, timeoutMs = 20_000) {
     if (Date.now() > deadline) throw new Stop(`game time did not reach ${seconds} s`);
     await sleep(100);
   }
-}
-
-/// Waits until the game has played the given seconds more (its clock, not the wall's: a busy
-/// machine draws fewer frames a second).
-async function playFor(page, seconds) {
-  await waitGameTime(page, (await gameTime(page)) + seconds, 30_000 + seconds * 4000);
 }
 
 /// A tap in the lower middle of the screen: a throw, away from every button.
@@ -473,22 +391,10 @@ function gzipSizes() {
   return sizes;
 }
 
-function chromiumPath() {
-  try {
-    return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {encoding: 'utf8'}).trim();
-  } catch {
-    return '';
-  }
-}
-
 async function main() {
-  const executablePath = chromiumPath();
-  must('chromium is on PATH', executablePath, executablePath || 'not found');
-  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-                // WebGL through the software rasteriser: there is no GPU here.
-                '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({executablePath, args, headless: true});
+  const launch = chromiumLaunchOptions();
+  must('chromium is on PATH', launch.executablePath, launch.executablePath || 'not found');
+  const browser = await chromium.launch(launch);
   let server = await startServer(site);
   const url = `http://127.0.0.1:${server.port}/`;
   const report = {url, viewport: PHONE};
