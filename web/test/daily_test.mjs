@@ -8,8 +8,8 @@ import {chromium} from 'playwright-core';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {PHONE, Stop, check, chromiumLaunchOptions, firstFrame, must, pathNamed, playFor, results, shown, sleep,
-        startServer, stateOf, tapObject, watchPage} from './page_helpers.mjs';
+import {PHONE, Stop, check, chromiumLaunchOptions, firstFrame, must, pathNamed, playFor, shown, sleep,
+        exitWithSummary, runMain, startServer, stateOf, tapObject, watchPage} from './page_helpers.mjs';
 
 const site = path.resolve(process.argv[2] || '');
 const out = path.resolve(process.argv[3] || 'web-test-output');
@@ -167,12 +167,7 @@ async function main() {
     await server.stop().catch(() => {});
     await browser.close();
   }
-  const failed = results.filter((r) => !r.ok).length;
-  console.log(`daily: ${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  exitWithSummary('daily');
 }
 
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+runMain(main);

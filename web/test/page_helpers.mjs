@@ -49,6 +49,21 @@ export function must(name, ok, detail) { if (!check(name, ok, detail)) throw new
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+/// Prints how many checks passed under label and ends the process, failing if any check failed.
+export function exitWithSummary(label) {
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`${label}: ${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+/// Runs a test's main; anything it throws ends the process as a failure.
+export function runMain(main) {
+  main().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}
+
 /// Page exceptions, errors in the console and failed loads go to problems (while offline is not
 /// expected); the analytics lines the game logs go to events.
 export function watchPage(page, label, {problems, events, offline = () => false}) {

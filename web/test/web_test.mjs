@@ -8,8 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {
-  PHONE, startServer, results, check, Stop, must, sleep, watchPage, firstFrame, stateOf, pathNamed, shown,
-  tapObject, playFor, chromiumLaunchOptions,
+  PHONE, startServer, check, Stop, must, sleep, watchPage, firstFrame, stateOf, pathNamed, shown,
+  tapObject, playFor, chromiumLaunchOptions, exitWithSummary, runMain,
 } from './page_helpers.mjs';
 
 const site = path.resolve(process.argv[2] || '');
@@ -645,12 +645,7 @@ async function main() {
   console.log(`web: download ${(report.gzipTotalBytes / 1048576).toFixed(2)} MiB gzip; first interactive frame ` +
               `${report.firstInteractiveFrameMs} ms online, ${report.offlineFirstInteractiveFrameMs} ms offline ` +
               `(localhost), ${report.framesPerSecond} frames a second; screenshots in ${out}`);
-  const failed = results.filter((r) => !r.ok).length;
-  console.log(`web: ${results.length - failed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  exitWithSummary('web');
 }
 
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+runMain(main);
